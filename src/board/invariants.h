@@ -1,0 +1,21 @@
+// Consistency checks of the board state, run after every make and unmake in debug builds.
+#pragma once
+
+#include <string>
+
+namespace quorvane {
+
+// Empty when every counter, list and key agrees with a recomputation from board/color;
+// otherwise a description of the first disagreement.
+std::string BoardInconsistency();
+
+// Aborts with the description when the board is inconsistent.
+void CheckBoardInvariants();
+
+}  // namespace quorvane
+
+#if defined(QUORVANE_CHECK_INVARIANTS) && QUORVANE_CHECK_INVARIANTS
+#define QUORVANE_CHECK_BOARD() ::quorvane::CheckBoardInvariants()
+#else
+#define QUORVANE_CHECK_BOARD() ((void)0)
+#endif

@@ -1,0 +1,37 @@
+// The transposition table.
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+namespace quorvane {
+
+struct HashEntry {
+  uint32_t boardCheck;
+  uint16_t bestMove;
+  uint16_t boundKind;
+  int16_t entryScore;
+  int16_t entryDepth;
+};
+
+constexpr int kHashSlots = 4096;
+
+extern HashEntry* ttable;
+extern HashEntry* ptbl;
+extern uint32_t HashCnt;
+
+// Allocates the table once; false when there is no memory for it.
+bool AllocateHashTable();
+void FreeHashTable();
+void EmptyHashTable();
+
+// Probe: may replace *score, set PV and line[ply], narrow the window; true when the node
+// should return *alpha at once.
+bool LookupPosition(int16_t side, int16_t ply, int16_t depth, int16_t* alpha, int16_t* beta,
+                    int16_t* score, uint16_t* line);
+// Store: alpha and beta are the window as it stood before the move loop.
+void RecordPosition(int16_t side, int16_t depth, uint16_t bestMove, int16_t score, int16_t alpha,
+                    int16_t beta);
+
+}  // namespace quorvane

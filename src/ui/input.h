@@ -1,0 +1,16 @@
+// Reading words and numbers after a prompt (the editor, file names, depth, contempt).
+#pragma once
+
+#include <cstdint>
+
+namespace quorvane {
+
+// Skips white space and reads one word of at most size-1 characters (the rest of a longer
+// word is read and dropped). False at end of input or on an interrupt.
+bool ReadWord(char* buf, int size);
+
+// Reads one word and converts its leading decimal number; false when the word holds no
+// number or nothing can be read.
+bool ReadNumber(long* value);
+
+}  // namespace quorvane

@@ -1,0 +1,23 @@
+// The few things that differ between the Linux and the Windows console programs.
+#pragma once
+
+namespace quorvane {
+
+enum class ReadStatus { Line, End, Interrupted };
+
+// Makes standard input and output unbuffered.
+void MakeStreamsUnbuffered();
+
+// Installs handler for the keyboard interrupt. An interrupted read is not restarted.
+void InstallInterruptHandler(void (*handler)(int));
+
+// Reads at most size-1 characters of one line (newline kept when it fits), as fgets does.
+ReadStatus ReadLine(char* buf, int size);
+
+// True when input is waiting on standard input; consumes nothing.
+bool InputWaiting();
+
+// Whether "analyze" switches to the very long analysis time control.
+bool AnalyzeUsesLongControl();
+
+}  // namespace quorvane

@@ -1,0 +1,115 @@
+#include "support/position.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "board/board.h"
+#include "board/keys.h"
+#include "board/state.h"
+
+namespace quorvane::test {
+
+namespace {
+
+int PieceOfLetter(char c) {
+  switch (c) {
+    case 'P': return PiecePawn;
+    case 'N': return PieceKnight;
+    case 'B': return PieceBishop;
+    case 'R': return PieceRook;
+    case 'Q': return PieceQueen;
+    case 'K': return PieceKing;
+    default: return -1;
+  }
+}
+
+void ClearGameState() {
+  GameCnt = -1;
+  Game50 = 0;
+  castld = {0, 0};
+  kingmoved = {0, 0};
+  Mvboard.fill(0);
+  svalue.fill(0);
+  FROMsquare = TOsquare = -1;
+  INCscore = 0;
+  epsquare = -1;
+}
+
+}  // namespace
+
+void ResetEngine() {
+  static bool keysDrawn = false;
+  if (!keysDrawn) {
+    InitializeHashCodes();
+    keysDrawn = true;
+  }
+  xboard_mode = 1;
+  hashflag = 1;
+  PV = 0;
+  killr0.fill(0);
+  killr1.fill(0);
+  killr2.fill(0);
+  killr3.fill(0);
+  history.fill(0);
+  TrPnt[1] = 0;
+  SetupStartingPosition();
+  ClearGameState();
+  InitializeStats();
+}
+
+int SquareOf(const std::string& name) {
+  if (name.size() != 2 || name[0] < 'a' || name[0] > 'h' || name[1] < '1' || name[1] > '8')
+    throw std::invalid_argument("bad square " + name);
+  return (name[1] - '1') * 8 + (name[0] - 'a');
+}
+
+std::string SquareName(int sq) {
+  std::string s;
+  s += static_cast<char>('a' + sq % 8);
+  s += static_cast<char>('1' + sq / 8);
+  return s;
+}
+
+void SetPosition(const std::string& text) {
+  ResetEngine();
+  board.fill(PieceNone);
+  color.fill(ColorNone);
+  std::istringstream in(text);
+  std::string word;
+  int16_t side = ColorWhite;
+  while (in >> word) {
+    if (word == "w:") {
+      side = ColorWhite;
+      continue;
+    }
+    if (word == "b:") {
+      side = ColorBlack;
+      continue;
+    }
+    const int piece = PieceOfLetter(word[0]);
+    if (piece < 0 || word.size() != 3) throw std::invalid_argument("bad piece " + word);
+    const int sq = SquareOf(word.substr(1));
+    board[sq] = static_cast<int16_t>(piece);
+    color[sq] = side;
+  }
+  ClearGameState();
+  InitializeStats();
+}
+
+std::string MirrorPosition(const std::string& text) {
+  std::istringstream in(text);
+  std::string word, out;
+  while (in >> word) {
+    if (word == "w:") {
+      out += "b: ";
+    } else if (word == "b:") {
+      out += "w: ";
+    } else {
+      const int sq = SquareOf(word.substr(1));
+      out += word[0] + SquareName(sq ^ 56) + " ";
+    }
+  }
+  return out;
+}
+
+}  // namespace quorvane::test

@@ -1,0 +1,24 @@
+// Setting up positions for tests.
+#pragma once
+
+#include <string>
+
+namespace quorvane::test {
+
+// Draws the keys once and puts the engine in a quiet, known state: starting position,
+// empty record, castling state and Mvboard cleared, xboard_mode set (no pictures).
+void ResetEngine();
+
+// Places a position from text such as "w: Ke1 Qf3 Pa2 b: Ke8 Pa7" (letters K Q R B N P,
+// a square each; "w:" and "b:" switch colour), clears the record and castling state and
+// calls InitializeStats. Castling rights stay available (kingmoved, castld, Mvboard 0).
+void SetPosition(const std::string& text);
+
+// The same position with ranks mirrored and colours swapped.
+std::string MirrorPosition(const std::string& text);
+
+// Coordinate text of a square, e.g. "e4", and back.
+std::string SquareName(int sq);
+int SquareOf(const std::string& name);
+
+}  // namespace quorvane::test

@@ -156,6 +156,18 @@ void InitializeStats() {
   hashkey = key;
 }
 
+void RecomputeKeys() {
+  uint32_t bd = 0;
+  uint32_t key = 0;
+  for (int s = 0; s < 64; ++s) {
+    if (color[s] == ColorNone) continue;
+    bd ^= hashcode[color[s]][board[s]][s].bdCode;
+    key ^= hashcode[color[s]][board[s]][s].keyCode;
+  }
+  hashbd = bd;
+  hashkey = key;
+}
+
 void SetupStartingPosition() {
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 8; ++c) {

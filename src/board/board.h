@@ -76,6 +76,9 @@ extern int16_t Game50;
 // Recomputes every derived counter, the piece lists and the keys from board/color.
 void InitializeStats();
 
+// Recomputes hashkey and hashbd alone from board/color (when the table is switched back on).
+void RecomputeKeys();
+
 // Places the starting position and resets castling state and the game record, as a new
 // game does (no output, no clocks, no book).
 void SetupStartingPosition();

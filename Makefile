@@ -1,0 +1,35 @@
+# Convenience front end over CMake.
+#   make run     build the engine (Release) and start it
+#   make check   build everything in Debug (board invariants checked) and run all tests
+# Options: WERROR=ON, SANITIZE=address,undefined, BUILD_DIR=..., JOBS=...
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR ?= OFF
+SANITIZE ?=
+BUILD_DIR ?= build
+CHECK_DIR ?= $(BUILD_DIR)-check
+
+.PHONY: all build run check bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVANE_WERROR=$(WERROR)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvane
+
+run: build
+	./$(BUILD_DIR)/quorvane
+
+check:
+	cmake -S . -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=$(WERROR) \
+	      -DQUORVANE_SANITIZE=$(SANITIZE)
+	cmake --build $(CHECK_DIR) -j $(JOBS)
+	cd $(CHECK_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvane_bench
+	./$(BUILD_DIR)/bench/quorvane_bench
+
+clean:
+	rm -rf $(BUILD_DIR) $(CHECK_DIR)

@@ -12,11 +12,16 @@ struct BookLine {
 
 extern BookLine* Book;
 
-// Reads "quorvane.book" from the working directory, else the installed copy.
+// Reads "quorvane.book" from the working directory, else the installed copy; with neither,
+// Book stays as it was.
 void GetOpenings();
 // Reads a book from the given path; false when it cannot be opened (Book unchanged).
 bool ReadBookFile(const char* path);
+// Empties Book and releases its lines.
 void FreeBook();
+// On the sorted root list Tree[TrPnt[1]] .. Tree[TrPnt[2] - 1]: puts a randomly drawn book
+// continuation at the head with moveScore 0, sets hint and timeout; when no legal book move
+// fits the game, empties Book instead.
 void PickBookMove();
 
 }  // namespace quorvane

@@ -12,9 +12,10 @@ void MakeStreamsUnbuffered();
 void InstallInterruptHandler(void (*handler)(int));
 
 // Reads at most size-1 characters of one line (newline kept when it fits), as fgets does.
+// A line cut short by the end of input is still a Line; End only when nothing was read.
 ReadStatus ReadLine(char* buf, int size);
 
-// True when input is waiting on standard input; consumes nothing.
+// True when input is waiting on standard input (or its end has been reached); consumes nothing.
 bool InputWaiting();
 
 // Whether "analyze" switches to the very long analysis time control.

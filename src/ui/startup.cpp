@@ -1,18 +1,171 @@
 #include "ui/startup.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "board/board.h"
 #include "board/keys.h"
+#include "board/state.h"
+#include "eval/score.h"
+#include "eval/weights.h"
+#include "search/book.h"
+#include "search/clock.h"
+#include "search/search.h"
+#include "search/select.h"
+#include "search/tt.h"
+#include "ui/display.h"
+#include "ui/gamefile.h"
+#include "ui/interp.h"
+#include "ui/platform.h"
 
 namespace quorvane {
 
 const char* const kVersion = "2.03 QM";
 const char* const kBuildDate = "11-26-2009";
 
-// Until the command reader lands the program only sets up its board.
-int RunMain(int, char**) {
+namespace {
+
+// A command-line number as atoi reads it, bounded so the clock arithmetic stays in range.
+long ArgNumber(const char* text, long lo, long hi) {
+  long v = std::strtol(text, nullptr, 10);
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+  return v;
+}
+
+// None: the defaults. One number: seconds per move. Two: moves and minutes, read like "level".
+void ReadCommandLine(int argc, char** argv) {
+  if (argc == 2) {
+    Level = static_cast<int32_t>(ArgNumber(argv[1], -1000000, 1000000));
+  } else if (argc == 3) {
+    TCmoves = static_cast<int16_t>(ArgNumber(argv[1], -32768, 32767));
+    TCminutes = static_cast<int32_t>(ArgNumber(argv[2], -1000000, 1000000));
+    TCseconds = 0;
+    if (TCmoves == 0) {
+      TCflag = 2;
+    } else if (TCmoves >= 2) {
+      TCflag = 1;
+    } else {
+      TCflag = 0;  // the second number is then the time per move in seconds
+    }
+    SetTimeControl();
+  }
+}
+
+void PrintBanner() {
+  std::printf("\n");
+  std::printf("Quorvane %s by the Quorvane developers, November 2009\n", kVersion);
+  std::printf("xboard protocol support by the Quorvane developers  %s\n", kBuildDate);
+  std::printf("\n");
+  std::printf("This version works via a winboard\n");
+  std::printf("protocol compatible chess interface.\n");
+  std::printf("type 'exit' or 'quit' to terminate.\n");
+  std::printf("\n");
+}
+
+void MainLoop() {
+  while (!quit) {
+    if (bothsides && !mate) {
+      SelectMove(opponent, 1);
+    } else {
+      InputCommand();
+    }
+    if (quit) break;
+    if (mate || force) continue;
+    SelectMove(computer, 1);
+  }
+}
+
+}  // namespace
+
+int RunMain(int argc, char** argv) {
+  if (!AllocateHashTable()) return -1;
   InitializeHashCodes();
-  SetupStartingPosition();
+  Level = 0;
+  TCflag = 0;
+  OperatorTime = 0;
+  time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
+  ReadCommandLine(argc, argv);
+  MakeStreamsUnbuffered();
+  InstallInterruptHandler(catch_sigint);
+  PrintBanner();
+  if (Level == 0 && TCflag == 0) Level = 5;
+  NewGame();
+  MainLoop();
+  FreeHashTable();
+  ExitChess();
   return 0;
+}
+
+void NewGame() {
+  bothsides = 0;
+  reverse = 0;
+  quit = 0;
+  mate = 0;
+  PawnStorm = 0;
+  force = 0;
+  post = 1;
+  rcptr = 1;
+  beep = 1;
+  easy = 1;
+  hashflag = 1;
+  et0 = 0;
+  NodeCnt = 0;
+  lpost = 0;
+  dither = 0;
+  contempt = 0;
+  Game50 = 0;
+  epsquare = 0;
+  Awindow = 90;
+  Bwindow = 90;
+  xwndw = 90;
+  MaxSearchDepth = 29;
+  GameCnt = -1;
+  Zwmtl = 0;
+  Zbmtl = 0;
+  Developed = {0, 0};
+  castld = {0, 0};
+  kingmoved = {0, 0};
+  Mvboard.fill(0);
+  Threat = 0;
+  CptrFlag[0] = 0;
+  PawnThreat[0] = 0;
+  Pscore[0] = 12000;
+  Tscore[0] = 12000;
+  opponent = ColorWhite;
+  computer = ColorBlack;
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      const int16_t sq = static_cast<int16_t>(8 * r + c);
+      locn[r][c] = sq;
+      row[sq] = static_cast<int16_t>(r);
+      column[sq] = static_cast<int16_t>(c);
+      board[sq] = Stboard[sq];
+      color[sq] = Stcolor[sq];
+    }
+  }
+  UpdateDisplay(0, 0, 1, 0);
+  InitializeStats();
+  time0 = CurrentTime();
+  ElapsedTime(1);
+  GetOpenings();
+}
+
+void ExitChess() { ListGame(); }
+
+// The handlers re-install a handler and store whole flags, nothing else.
+void catch_sigint(int) { InstallInterruptHandler(catch_sigint); }
+
+void Die(int) {
+  InstallInterruptHandler(catch_sigint);
+  quit = 1;
+}
+
+void TerminateSearch(int) {
+  InstallInterruptHandler(catch_sigint);
+  timeout = 1;
+  bothsides = 0;
+  InstallInterruptHandler(Die);
 }
 
 }  // namespace quorvane

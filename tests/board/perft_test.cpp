@@ -21,7 +21,6 @@ uint64_t Perft(int16_t side, int16_t ply, int depth) {
       if (depth == 1) {
         total += 1;
       } else {
-        TrPnt[ply + 1] = TrPnt[ply + 1];
         total += Perft(otherside[side], static_cast<int16_t>(ply + 1), depth - 1);
       }
     }

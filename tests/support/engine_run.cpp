@@ -1,10 +1,14 @@
 #include "support/engine_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -66,6 +70,139 @@ std::string ReadRunFile(const EngineRun& run, const std::string& name) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+EngineProcess::EngineProcess(const std::vector<std::string>& args,
+                             const std::map<std::string, std::string>& files) {
+  std::signal(SIGPIPE, SIG_IGN);  // writing to an engine that has ended must not end the test
+  dir_ = MakeTempDir();
+  if (dir_.empty()) return;
+  if (files.find("quorvane.book") == files.end()) WriteFile(dir_ + "/quorvane.book", "");
+  for (const auto& [name, content] : files) WriteFile(dir_ + "/" + name, content);
+  int to_child[2], from_child[2];
+  if (pipe(to_child) != 0) return;
+  if (pipe(from_child) != 0) {
+    close(to_child[0]);
+    close(to_child[1]);
+    return;
+  }
+  std::vector<std::string> argv_s = {QUORVANE_BINARY};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(to_child[0], 0);
+    dup2(from_child[1], 1);
+    close(to_child[0]);
+    close(to_child[1]);
+    close(from_child[0]);
+    close(from_child[1]);
+    if (chdir(dir_.c_str()) != 0) _exit(127);
+    std::signal(SIGPIPE, SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(to_child[0]);
+  close(from_child[1]);
+  in_ = to_child[1];
+  out_fd_ = from_child[0];
+  if (pid_ < 0) {
+    close(in_);
+    close(out_fd_);
+    in_ = out_fd_ = -1;
+  }
+}
+
+EngineProcess::~EngineProcess() {
+  CloseInput();
+  if (pid_ > 0 && status_ == -1) Wait(10);
+  if (out_fd_ >= 0) close(out_fd_);
+}
+
+void EngineProcess::Send(const std::string& line) {
+  if (in_ < 0) return;
+  const std::string text = line + "\n";
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(in_, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+bool EngineProcess::ReadMore(int timeout_seconds) {
+  if (out_fd_ < 0) return false;
+  pollfd p{out_fd_, POLLIN, 0};
+  if (poll(&p, 1, timeout_seconds * 1000) <= 0) return false;
+  char buf[4096];
+  const ssize_t n = read(out_fd_, buf, sizeof buf);
+  if (n <= 0) return false;
+  out_.append(buf, static_cast<size_t>(n));
+  return true;
+}
+
+bool EngineProcess::WaitFor(const std::string& text, int timeout_seconds) {
+  const time_t deadline = std::time(nullptr) + timeout_seconds;
+  for (;;) {
+    const size_t at = out_.find(text, cursor_);
+    if (at != std::string::npos) {
+      cursor_ = at + text.size();
+      return true;
+    }
+    const long left = static_cast<long>(deadline - std::time(nullptr));
+    if (left <= 0 || !ReadMore(static_cast<int>(left))) return false;
+  }
+}
+
+bool EngineProcess::NextLine(std::string* line, int timeout_seconds) {
+  const time_t deadline = std::time(nullptr) + timeout_seconds;
+  for (;;) {
+    const size_t nl = out_.find('\n', cursor_);
+    if (nl != std::string::npos) {
+      *line = out_.substr(cursor_, nl - cursor_);
+      cursor_ = nl + 1;
+      return true;
+    }
+    const long left = static_cast<long>(deadline - std::time(nullptr));
+    if (left <= 0 || !ReadMore(static_cast<int>(left))) return false;
+  }
+}
+
+void EngineProcess::CloseInput() {
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+}
+
+void EngineProcess::Interrupt() {
+  if (pid_ > 0 && status_ == -1) kill(pid_, SIGINT);
+}
+
+int EngineProcess::Wait(int timeout_seconds) {
+  if (pid_ <= 0) return -1;
+  if (status_ != -1) return status_;
+  const time_t deadline = std::time(nullptr) + timeout_seconds;
+  for (;;) {
+    // Keep draining the output so the engine never blocks on a full pipe.
+    while (ReadMore(0)) {
+    }
+    int st = 0;
+    const pid_t r = waitpid(pid_, &st, WNOHANG);
+    if (r == pid_) {
+      while (ReadMore(0)) {
+      }
+      status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      return status_;
+    }
+    if (std::time(nullptr) >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &st, 0);
+      status_ = 124;
+      return status_;
+    }
+    usleep(20000);
+  }
 }
 
 std::string ShippedBookPath() { return std::string(QUORVANE_SOURCE_DIR) + "/book/quorvane.book"; }

@@ -1,6 +1,8 @@
 // Running the built engine as a user would: scripted standard input in a fresh directory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -24,5 +26,43 @@ EngineRun RunEngine(const std::string& input, const std::vector<std::string>& ar
 std::string ReadRunFile(const EngineRun& run, const std::string& name);
 
 std::string ShippedBookPath();
+
+// The engine as a live process behind two pipes, for conversations that depend on its
+// replies (a game under the xboard protocol, an interrupt while it waits). Every read waits
+// at most timeout_seconds, so a silent engine fails the test instead of hanging it.
+class EngineProcess {
+ public:
+  explicit EngineProcess(const std::vector<std::string>& args = {},
+                         const std::map<std::string, std::string>& files = {});
+  ~EngineProcess();
+  EngineProcess(const EngineProcess&) = delete;
+  EngineProcess& operator=(const EngineProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Writes text and a newline to the engine's standard input.
+  void Send(const std::string& line);
+  // Reads until the output after the cursor holds text; the cursor moves past it.
+  bool WaitFor(const std::string& text, int timeout_seconds = 60);
+  // The next complete output line after the cursor (without its newline).
+  bool NextLine(std::string* line, int timeout_seconds = 60);
+  void CloseInput();
+  void Interrupt();
+  // Waits for the end of the process (killing it after the timeout); its exit status or -1.
+  int Wait(int timeout_seconds = 60);
+
+  const std::string& output() const { return out_; }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  bool ReadMore(int timeout_seconds);
+
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_fd_ = -1;
+  std::string dir_;
+  std::string out_;
+  size_t cursor_ = 0;
+  int status_ = -1;
+};
 
 }  // namespace quorvane::test

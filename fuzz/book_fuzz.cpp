@@ -1,0 +1,70 @@
+// The book reader fed arbitrary files; the book read must be well formed, and playing from
+// it must only ever make legal moves.
+#include <string>
+
+#include "board/board.h"
+#include "board/state.h"
+#include "harness.h"
+#include "search/book.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "ui/startup.h"
+
+namespace {
+
+constexpr int kMaxLineMoves = 99;
+constexpr int kPlies = 10;
+
+void CheckBook(size_t size) {
+  using namespace quorvane;
+  size_t lines = 0;
+  for (const BookLine* line = Book; line != nullptr; line = line->next) {
+    // Each opening needs at least four characters of the file, so there cannot be more.
+    if (++lines > size / 4 + 1) fuzz::Fail("book", "more openings than the file can hold");
+    if (line->moves == nullptr || line->moves[0] == 0) fuzz::Fail("book", "an empty opening");
+    int n = 0;
+    for (; line->moves[n] != 0; ++n) {
+      if (n >= kMaxLineMoves) fuzz::Fail("book", "an opening of more than 99 moves");
+      const uint16_t mv = line->moves[n];
+      if (MoveFrom(mv) > 63 || MoveTo(mv) > 63) fuzz::Fail("book", "a move off the board");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  quorvane::fuzz::EnterSandbox();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quorvane;
+  fuzz::ClearSandbox();
+  fuzz::ResetProcessState();
+  xboard_mode = 1;
+  NewGame();  // no book in the working directory: Book stays empty
+  if (Book != nullptr) fuzz::Fail("harness", "a book came from elsewhere");
+
+  fuzz::WriteSandboxFile("quorvane.book", data, size);
+  fuzz::SetConfined(true);
+  GetOpenings();
+  fuzz::SetConfined(false);
+  CheckBook(size);
+
+  // Both sides from the book as far as it goes, then shallow searches.
+  MaxSearchDepth = 1;
+  Level = 1000;
+  time0 = 1;
+  int16_t side = ColorWhite;
+  for (int ply = 0; ply < kPlies && !mate; ++ply) {
+    force = 0;
+    SelectMove(side, 1);  // checked by the harness
+    side = otherside[side];
+  }
+  fuzz::CheckGame("after book play");
+
+  FreeBook();
+  if (Book != nullptr) fuzz::Fail("book", "FreeBook left lines behind");
+  return 0;
+}

@@ -1,0 +1,245 @@
+#include "harness.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/invariants.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "search/book.h"
+#include "search/clock.h"
+#include "search/search.h"
+#include "search/select.h"
+#include "ui/edit.h"
+
+namespace quorvane::fuzz {
+
+long checkedMoves = 0;
+
+namespace {
+
+std::string base;     // private directory: stdin and scratch files
+std::string workDir;  // the engine's working directory, inside base
+bool confined = false;
+
+}  // namespace
+
+[[noreturn]] void Fail(const char* where, const std::string& what) {
+  std::fprintf(stderr, "\n*** %s: %s\n", where, what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+void EnterSandbox() {
+  if (!workDir.empty()) return;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                      "/quorvane-fuzz-XXXXXX";
+  if (mkdtemp(templ.data()) == nullptr) Fail("sandbox", "cannot make a temporary directory");
+  base = templ;
+  workDir = base + "/work";
+  if (mkdir(workDir.c_str(), 0700) != 0 || chdir(workDir.c_str()) != 0) {
+    Fail("sandbox", "cannot enter " + workDir);
+  }
+  // The fuzzer reports on stderr; the engine's own output is of no interest.
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) Fail("sandbox", "no /dev/null");
+}
+
+void ClearSandbox() {
+  DIR* d = opendir(workDir.c_str());
+  if (d == nullptr) return;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    unlink((workDir + "/" + e->d_name).c_str());
+  }
+  closedir(d);
+}
+
+void WriteSandboxFile(const char* name, const uint8_t* data, size_t size) {
+  const std::string path = name[0] == '/' ? std::string(name) : workDir + "/" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) Fail("sandbox", "cannot write " + path);
+  if (size > 0) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+void WriteSandboxFile(const char* name, const std::string& text) {
+  WriteSandboxFile(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+std::string PrivatePath(const char* name) { return base + "/" + name; }
+
+void SetConfined(bool on) { confined = on; }
+
+void ResetProcessState() {
+  FreeBook();
+  xboard_mode = 0;
+  analyze_on = 0;
+  quit = 0;
+  timeout = 0;
+  bothsides = 0;
+  Sdepth = 0;
+  hint = 0;
+  StopOnInput = false;
+  TimeControl = TimeControlRecord{};
+  TCflag = 0;
+  TCmoves = 0;
+  TCminutes = 0;
+  TCseconds = 0;
+  increment = 0;
+  OperatorTime = 0;
+  Level = 0;
+  Tree.fill(MoveNode{});
+  TrPnt.fill(0);
+  GameList.fill(GameRecord{});
+  PrVar.fill(0);
+  // The keys and the book's choices then come out the same for every input.
+  std::srand(1);
+}
+
+std::vector<uint16_t> LegalMoves(int16_t side) {
+  // Everything MoveList, MakeMove and UnmakeMove may touch besides the board itself.
+  static std::array<MoveNode, kTreeSize> savedTree;
+  static std::array<GameRecord, kGameListSize> savedList;
+  savedTree = Tree;
+  savedList = GameList;
+  const auto savedTrPnt = TrPnt;
+  const auto savedSvalue = svalue;
+  const auto savedMvboard = Mvboard;
+  const auto savedCastld = castld;
+  const auto savedKingmoved = kingmoved;
+  const int16_t savedEp = epsquare, savedFrom = FROMsquare, savedTo = TOsquare;
+  const int16_t savedInc = INCscore, savedCnt = GameCnt;
+  const uint16_t swags[5] = {Swag0, Swag1, Swag2, Swag3, Swag4};
+  const uint32_t key = hashkey, bd = hashbd;
+
+  std::vector<uint16_t> legal;
+  TrPnt[1] = 0;
+  MoveList(side, 1);
+  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+    const MoveNode node = Tree[i];
+    if (board[node.toSq] == PieceKing) continue;  // never a move: the game is already over
+    int16_t b = 0, c = 0, sf = 0, st = 0;
+    MakeMove(side, &node, &b, &c, &sf, &st);
+    const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
+    UnmakeMove(side, &node, b, c, sf, st);
+    epsquare = savedEp;
+    if (!attacked) legal.push_back(PackMove(node.fromSq, node.toSq));
+  }
+
+  Tree = savedTree;
+  GameList = savedList;
+  TrPnt = savedTrPnt;
+  svalue = savedSvalue;
+  Mvboard = savedMvboard;
+  castld = savedCastld;
+  kingmoved = savedKingmoved;
+  epsquare = savedEp;
+  FROMsquare = savedFrom;
+  TOsquare = savedTo;
+  INCscore = savedInc;
+  GameCnt = savedCnt;
+  Swag0 = swags[0];
+  Swag1 = swags[1];
+  Swag2 = swags[2];
+  Swag3 = swags[3];
+  Swag4 = swags[4];
+  hashkey = key;
+  hashbd = bd;
+  return legal;
+}
+
+void CheckGame(const char* where) {
+  const std::string bad = BoardInconsistency();
+  if (!bad.empty()) Fail(where, "board inconsistent: " + bad);
+  if (!PlacementIsSound(board, color)) Fail(where, "a position nobody can play from");
+  if (BothKingsAttacked()) Fail(where, "both kings attacked");
+  if (GameCnt < -1 || GameCnt > kMaxGameRecords) {
+    Fail(where, "GameCnt out of range: " + std::to_string(GameCnt));
+  }
+  if (computer < 0 || computer > 1 || opponent != otherside[computer]) {
+    Fail(where, "sides out of range: computer " + std::to_string(computer) + ", opponent " +
+                    std::to_string(opponent));
+  }
+  if (MaxSearchDepth < 1 || MaxSearchDepth > kMaxPly - 1) {
+    Fail(where, "MaxSearchDepth out of range: " + std::to_string(MaxSearchDepth));
+  }
+}
+
+namespace {
+
+void CheckPlayed(const char* where, int16_t side, const std::vector<uint16_t>& legal) {
+  const uint16_t mv = GameList[GameCnt].packedMove;
+  if (std::find(legal.begin(), legal.end(), mv) == legal.end()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "side %d played %c%c%c%c, not a legal move", side,
+                  'a' + MoveFrom(mv) % 8, '1' + MoveFrom(mv) / 8, 'a' + MoveTo(mv) % 8,
+                  '1' + MoveTo(mv) / 8);
+    Fail(where, text);
+  }
+  if (color[MoveTo(mv)] != side) Fail(where, "the moved piece is not the mover's");
+  ++checkedMoves;
+  CheckGame(where);
+}
+
+}  // namespace
+
+}  // namespace quorvane::fuzz
+
+using quorvane::fuzz::CheckPlayed;
+
+// Interposed by the link (--wrap) so every move of a fuzzed session is checked as it is made.
+extern "C" {
+
+void __real__ZN8quorvane10SelectMoveEss(int16_t side, int16_t mode);
+int16_t __real__ZN8quorvane10VerifyMoveEPKcsPt(const char* text, int16_t mode, uint16_t* packed);
+std::FILE* __real_fopen(const char* path, const char* mode);
+
+void __wrap__ZN8quorvane10SelectMoveEss(int16_t side, int16_t mode) {
+  using namespace quorvane;
+  const int16_t before = GameCnt;
+  const std::vector<uint16_t> legal = mode == 1 ? fuzz::LegalMoves(side) : std::vector<uint16_t>{};
+  __real__ZN8quorvane10SelectMoveEss(side, mode);
+  if (mode != 1 || GameCnt == before) {
+    fuzz::CheckGame("after the engine's turn");
+    return;
+  }
+  if (GameCnt != before + 1) fuzz::Fail("SelectMove", "the record grew by more than one move");
+  CheckPlayed("engine move", side, legal);
+}
+
+int16_t __wrap__ZN8quorvane10VerifyMoveEPKcsPt(const char* text, int16_t mode, uint16_t* packed) {
+  using namespace quorvane;
+  const int16_t side = opponent;
+  const int16_t before = GameCnt;
+  const std::vector<uint16_t> legal = mode == 0 ? fuzz::LegalMoves(side) : std::vector<uint16_t>{};
+  const int16_t r = __real__ZN8quorvane10VerifyMoveEPKcsPt(text, mode, packed);
+  if (mode != 0) return r;
+  if (r == 1) {
+    if (GameCnt != before + 1) fuzz::Fail("VerifyMove", "accepted, but the record did not grow");
+    CheckPlayed("typed move", side, legal);
+  } else if (GameCnt != before) {
+    fuzz::Fail("VerifyMove", "refused, but the record changed");
+  }
+  return r;
+}
+
+std::FILE* __wrap_fopen(const char* path, const char* mode) {
+  if (quorvane::fuzz::confined && std::strchr(path, '/') != nullptr) {
+    errno = EACCES;
+    return nullptr;
+  }
+  return __real_fopen(path, mode);
+}
+
+}  // extern "C"

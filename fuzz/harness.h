@@ -1,0 +1,48 @@
+// What the fuzz targets share: a private working directory, a fresh engine for every input
+// and the checks that the game is still sound.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvane::fuzz {
+
+// Once per process: makes a private directory, works inside it and sends the engine's
+// standard output to /dev/null.
+void EnterSandbox();
+
+// Removes every file the previous input left in the working directory.
+void ClearSandbox();
+
+// Writes a file of the working directory.
+void WriteSandboxFile(const char* name, const uint8_t* data, size_t size);
+void WriteSandboxFile(const char* name, const std::string& text);
+
+// The path of a file outside the working directory, which the engine cannot name.
+std::string PrivatePath(const char* name);
+
+// While confined, the engine may open files of the working directory only: a name with a
+// slash in it fails to open, as a missing file would.
+void SetConfined(bool on);
+
+// Puts back what a fresh process starts with, in the state NewGame does not reset.
+void ResetProcessState();
+
+// The moves side may play in the current position (pseudo-legal moves that do not leave its
+// king attacked and do not take a king), packed. The move tree and the rest of the
+// position state are left exactly as they were.
+std::vector<uint16_t> LegalMoves(int16_t side);
+
+// Aborts with a message when the board disagrees with a recomputation, is not a position
+// one could play from, or the game record is out of its bounds.
+void CheckGame(const char* where);
+
+[[noreturn]] void Fail(const char* where, const std::string& what);
+
+// Counts and checks every move the engine plays and every typed move it accepts; installed
+// around SelectMove and VerifyMove by the link.
+extern long checkedMoves;
+
+}  // namespace quorvane::fuzz

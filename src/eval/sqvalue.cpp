@@ -1,0 +1,316 @@
+#include "eval/sqvalue.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "eval/weights.h"
+
+namespace quorvane {
+
+int16_t c1 = ColorWhite, c2 = ColorBlack;
+const uint16_t* atk1 = nullptr;
+const uint16_t* atk2 = nullptr;
+const int16_t* PC1 = nullptr;
+const int16_t* PC2 = nullptr;
+int16_t EnemyKing = 0;
+
+std::array<int16_t, 2> hung{};
+
+namespace {
+
+// clang-format off
+constexpr std::array<int16_t, 8> PassedPawn0 = {0, 60, 80, 120, 200, 360, 600, 800};
+constexpr std::array<int16_t, 8> PassedPawn1 = {0, 30, 40, 60, 100, 180, 300, 800};
+constexpr std::array<int16_t, 8> PassedPawn2 = {0, 15, 25, 35, 50, 90, 140, 800};
+constexpr std::array<int16_t, 8> PassedPawn3 = {0, 5, 10, 15, 20, 30, 140, 800};
+constexpr std::array<int16_t, 8> ISOLANI = {-12, -16, -20, -24, -24, -20, -16, -12};
+constexpr std::array<int16_t, 8> BACKWARD = {-6, -10, -15, -21, -28, -28, -28, -28};
+constexpr std::array<int16_t, 14> BMBLTY = {-2, 0, 2, 4, 6, 8, 10, 12, 13, 14, 15, 16, 16, 16};
+constexpr std::array<int16_t, 14> RMBLTY = {0, 2, 4, 6, 8, 10, 11, 12, 13, 14, 14, 14, 14, 14};
+constexpr std::array<int16_t, 16> Kthreat = {0, -8, -20, -36, -52, -68, -80, -80,
+                                             -80, -80, -80, -80, -80, -80, -80, -80};
+// clang-format on
+
+constexpr uint16_t kMask = 0x4FFF;        // knight and bishop both read as 0x0800
+constexpr uint16_t kPawnAttack = 0x3FFF;  // above this a pawn is among the attackers
+
+// Counts past the end of a table score as its last entry.
+template <size_t N>
+int Capped(const std::array<int16_t, N>& table, int index) {
+  return table[std::min<int>(index, N - 1)];
+}
+
+int Manhattan(int a, int b) {
+  return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]);
+}
+
+int PassedPawnTerm(int sq, int side, uint16_t a2, int s) {
+  const bool white = c1 == ColorWhite;
+  const int R = row[sq];
+  const int F = column[sq];
+  const int P = white ? R : 7 - R;
+  bool katch;
+  bool attackedEnemyToMove;
+  if (white) {
+    const int rr = side == ColorBlack ? R - 1 : R;
+    const int dist = std::max(std::abs(F - column[bking]), std::abs(R - row[bking]));
+    katch = row[bking] >= rr && dist < 8 - rr;
+    attackedEnemyToMove = a2 != 0 && side == ColorBlack;
+  } else {
+    const int rr = side == ColorWhite ? R + 1 : R;
+    const int dist = std::max(std::abs(F - column[wking]), std::abs(R - row[wking]));
+    katch = rr >= row[wking] && dist <= rr;
+    attackedEnemyToMove = a2 != 0 && side == ColorWhite;
+  }
+  const int step = white ? 8 : -8;
+  bool blocked = false;
+  for (int u = sq + step; u >= 0 && u <= 63; u += step) {
+    if (atk2[u] > kPawnAttack) return s + PassedPawn3[P] * stage / 10;
+    if (atk2[u] > 0 || color[u] != ColorNone) blocked = true;
+  }
+  if (!blocked && !attackedEnemyToMove && !katch) {
+    if (emtl[c2] > 0) return s + PassedPawn1[P] * stage / 10;
+    return s + PassedPawn0[P];
+  }
+  return s + PassedPawn2[P] * stage / 10;
+}
+
+int PawnValue(int sq, int side, uint16_t a1, uint16_t a2) {
+  const bool white = c1 == ColorWhite;
+  const int F = column[sq];
+  const int front = white ? sq + 8 : sq - 8;
+  int s = white ? Mwpawn[sq] : Mbpawn[sq];
+  const bool centreHome = white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52);
+  if (centreHome && color[front] != ColorNone) s += PEDRNK2B;
+
+  const bool isolated = (F == 0 || PC1[F - 1] == 0) && (F == 7 || PC1[F + 1] == 0);
+  if (isolated) {
+    s += ISOLANI[F];
+  } else if (PC1[F] > 1) {
+    s += PDOUBLED;
+  }
+
+  if (a1 <= kPawnAttack && atk1[front] <= kPawnAttack) {
+    s += Capped(BACKWARD, a2 & 0xFF);
+    if (PC2[F] == 0) s += PWEAKH;
+    if (color[front] != ColorNone) s += PBLOK;
+  }
+
+  if (PC2[F] == 0) s = PassedPawnTerm(sq, side, a2, s);
+  return s;
+}
+
+// Bishop and rook: mobility, lines onto the enemy king, pins and discovered lines.
+int LineValue(int sq, int k) {
+  int s = k == PieceBishop ? Mbishop[c1][sq] : RookBonus;
+  const int first = k == PieceBishop ? 4 : 0;
+  int mobility = 0;
+  const int m = map[sq];
+  for (int d = first; d < first + 4; ++d) {
+    int front = -1;
+    for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
+      const int q = unmap[u];
+      s += Kfield[c1][q];
+      if (color[q] == ColorNone) {
+        ++mobility;
+        continue;
+      }
+      if (front < 0) {
+        front = q;
+        if (board[q] == PiecePawn || board[q] == PieceKing) break;
+        continue;
+      }
+      if (color[q] == c2 && (board[q] > k || atk2[q] == 0)) {
+        if (color[front] == c2) {
+          s += PINVAL;
+          if (atk2[front] == 0 || atk1[front] > control[board[front]] + 1) ++hung[c2];
+        } else {
+          s += XRAY;
+        }
+      }
+      break;
+    }
+  }
+  if (k == PieceBishop) return s + Capped(BMBLTY, mobility);
+
+  const int R = row[sq];
+  const int F = column[sq];
+  s += Capped(RMBLTY, mobility);
+  if (PC1[F] == 0) s += RHOPN;
+  if (PC2[F] == 0) s += RHOPNX;
+  if (R == rank7[c1] && pmtl[c2] > 100) s += 10;
+  if (stage > 2) s += 14 - Manhattan(sq, EnemyKing);
+  return s;
+}
+
+int QueenValue(int sq) {
+  int s = stage > 2 ? 14 - Manhattan(sq, EnemyKing) : 0;
+  if (SquareDistance(static_cast<int16_t>(sq), EnemyKing) <= 2) s += 12;
+  return s;
+}
+
+// One threatened square near the king: counted when the defence cannot hold it.
+void ThreatAt(int q, uint16_t mask, int& n, int& s) {
+  if ((atk2[q] & mask) == 0 || color[q] == c2) return;
+  if (atk1[q] == 0 || (atk2[q] & 0xFF) > 1) {
+    ++n;
+  } else {
+    s -= 3;
+  }
+}
+
+int KingSafety(int sq) {
+  int s = 0;
+  int threats = 0;
+  const int m = map[sq];
+  const bool lines[2] = {HasRook[c2] != 0 || HasQueen[c2] != 0,
+                         HasBishop[c2] != 0 || HasQueen[c2] != 0};
+  for (int d = 0; d < 8; ++d) {
+    const bool diagonal = d >= 4;
+    if (!lines[diagonal]) continue;
+    const uint16_t mask = diagonal ? 0x1200 : 0x0600;
+    for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
+      const int q = unmap[u];
+      ThreatAt(q, mask, threats, s);
+      if (color[q] != ColorNone) break;
+    }
+  }
+  if (HasKnight[c2] != 0) {
+    for (int d = 8; d < 16; ++d) {
+      const int u = m + Dir[d];
+      if ((u & 0x88) == 0) ThreatAt(unmap[u], 0x2000, threats, s);
+    }
+  }
+  s += Capped(Kthreat, threats) * KSFTY / 16;
+
+  bool pawnNear = false;
+  int lost = 0;
+  for (int d = 0; d < 8; ++d) {
+    const int u = m + Dir[d];
+    if ((u & 0x88) != 0) continue;
+    const int q = unmap[u];
+    if (board[q] == PiecePawn) pawnNear = true;
+    if (atk2[q] > atk1[q]) {
+      ++lost;
+      if ((atk2[q] & 0x0200) != 0 && atk2[q] > 0x0201 && atk1[q] < 0x0200) s -= 4 * KSFTY;
+    }
+  }
+  if (!pawnNear) s -= KSFTY;
+  if (lost >= 2) s -= KSFTY;
+  return s;
+}
+
+int KingValue(int sq) {
+  int s = Mking[c1][sq];
+  if (KSFTY > 0 && (Developed[c2] == 1 || stage > 0)) s += KingSafety(sq);
+  if (castld[c1] != 0) {
+    s += KCASTLD;
+  } else if (kingmoved[c1] != 0) {
+    s += KMOVD;
+  }
+
+  const int F = column[sq];
+  int files[3];
+  int nfiles = 0;
+  files[nfiles++] = F;
+  if (F == 1 || F == 2 || F == 3 || F == 7) files[nfiles++] = F - 1;
+  if (F == 0 || F == 4 || F == 5 || F == 6) files[nfiles++] = F + 1;
+  if (F == 2) files[nfiles++] = 0;
+  if (F == 5) files[nfiles++] = 7;
+  for (int i = 0; i < nfiles; ++i) {
+    if (PC1[files[i]] == 0) s += KHOPN;
+    if (PC2[files[i]] == 0) s += KHOPNX;
+  }
+  return s;
+}
+
+bool PawnCanEscape(int sq) {
+  const int front = c1 == ColorWhite ? sq + 8 : sq - 8;
+  if (color[front] == ColorNone && atk1[front] >= atk2[front]) return true;
+  const int m = map[sq];
+  for (int d = Dpwn[c1]; d <= Dpwn[c1] + 1; ++d) {
+    const int u = m + Dir[d];
+    if ((u & 0x88) == 0 && color[unmap[u]] == c2) return true;
+  }
+  return false;
+}
+
+// A square the piece could go to without loss: unattacked, or holding a piece worth as much.
+bool SafeTarget(int q, int k) { return atk2[q] == 0 || board[q] >= k; }
+
+bool KnightCanEscape(int sq) {
+  const int m = map[sq];
+  for (int d = 8; d < 16; ++d) {
+    const int u = m + Dir[d];
+    if ((u & 0x88) != 0) continue;
+    const int q = unmap[u];
+    if (color[q] != c1 && SafeTarget(q, PieceKnight)) return true;
+  }
+  return false;
+}
+
+bool SliderCanEscape(int sq, int k) {
+  const int m = map[sq];
+  const int first = k == PieceBishop ? 4 : 0;
+  const int last = k == PieceRook ? 3 : 7;
+  for (int d = first; d <= last; ++d) {
+    for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
+      const int q = unmap[u];
+      if (color[q] == c1) break;
+      if (SafeTarget(q, k)) return true;
+      if (color[q] == c2) break;
+    }
+  }
+  return false;
+}
+
+bool CanEscape(int sq, int k) {
+  switch (k) {
+    case PiecePawn: return PawnCanEscape(sq);
+    case PieceKnight: return KnightCanEscape(sq);
+    default: return SliderCanEscape(sq, k);
+  }
+}
+
+}  // namespace
+
+void SetScoringContext(int16_t c) {
+  c1 = c;
+  c2 = otherside[c];
+  atk1 = atak[c1].data();
+  atk2 = atak[c2].data();
+  PC1 = PawnCnt[c1].data();
+  PC2 = PawnCnt[c2].data();
+  EnemyKing = PieceList[c2][0];
+}
+
+int16_t SqValue(int16_t sq, int16_t side) {
+  const int k = board[sq];
+  const uint16_t a1 = atk1[sq] & kMask;
+  const uint16_t a2 = atk2[sq] & kMask;
+  int s = 0;
+  switch (k) {
+    case PiecePawn: s = PawnValue(sq, side, a1, a2); break;
+    case PieceKnight: s = Mknight[c1][sq]; break;
+    case PieceBishop:
+    case PieceRook: s = LineValue(sq, k); break;
+    case PieceQueen: s = QueenValue(sq); break;
+    case PieceKing: s = KingValue(sq); break;
+    default: return 0;
+  }
+  if (a2 == 0) return static_cast<int16_t>(s);
+
+  const int c = control[k] & kMask;
+  if (a1 == 0 || a2 > c + 1) {
+    s += HUNGP;
+    ++hung[c1];
+    if (k != PieceKing && !CanEscape(sq, k)) ++hung[c1];
+  } else if ((a2 > a1 || k != PiecePawn) && (a1 <= kPawnAttack || a2 >= c)) {
+    s += ATAKD;
+  }
+  return static_cast<int16_t>(s);
+}
+
+}  // namespace quorvane

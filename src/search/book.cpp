@@ -1,0 +1,232 @@
+#include "search/book.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/state.h"
+#include "search/clock.h"
+
+namespace quorvane {
+
+BookLine* Book = nullptr;
+
+namespace {
+
+constexpr int kMaxBookMoves = 99;
+constexpr int kMaxToken = 100;
+
+constexpr uint16_t kWhiteShort = 0x0406;
+constexpr uint16_t kWhiteLong = 0x0402;
+constexpr uint16_t kBlackShort = 0x3C3E;
+constexpr uint16_t kBlackLong = 0x3C3A;
+
+struct Token {
+  char text[kMaxToken];  // the first characters; the rest of a long token is dropped
+  int length;            // delimiter not counted; kMaxToken + 1 for any longer token
+  bool endOfLine;        // delimited by a line feed
+  bool endOfFile;        // the file ended inside the token
+};
+
+// Reads one token: spaces skipped, then everything up to a space or line feed.
+Token ReadToken(std::FILE* fd) {
+  Token tok{};
+  int c = std::getc(fd);
+  while (c == ' ') c = std::getc(fd);
+  for (;;) {
+    if (c == EOF) {
+      tok.endOfFile = true;
+      return tok;
+    }
+    if (c == ' ') return tok;
+    if (c == '\n') {
+      tok.endOfLine = true;
+      return tok;
+    }
+    if (tok.length < kMaxToken) tok.text[tok.length] = static_cast<char>(c);
+    // Only short lengths matter to the rules, so the count stops growing past the buffer.
+    if (tok.length <= kMaxToken) tok.length += 1;
+    c = std::getc(fd);
+  }
+}
+
+// Skips to the end of the text line; false when the file ends first.
+bool SkipLine(std::FILE* fd) {
+  for (;;) {
+    const int c = std::getc(fd);
+    if (c == EOF) return false;
+    if (c == '\n') return true;
+  }
+}
+
+int SquareOfText(char file, char rank) {
+  if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return -1;
+  return (rank - '1') * 8 + (file - 'a');
+}
+
+// The packed move of a move token for side, or 0 when the token is malformed.
+uint16_t ParseMove(const Token& tok, int16_t side) {
+  if (tok.length >= 5 && tok.text[4] == 'o') return side == ColorWhite ? kWhiteLong : kBlackLong;
+  if (tok.text[0] == 'o') {
+    // Two or three characters are only a move as "o-o".
+    if (tok.length == 2 || (tok.length == 3 && (tok.text[1] != '-' || tok.text[2] != 'o'))) {
+      return 0;
+    }
+    return side == ColorWhite ? kWhiteShort : kBlackShort;
+  }
+  if (tok.length < 4) return 0;
+  const int from = SquareOfText(tok.text[0], tok.text[1]);
+  const int to = SquareOfText(tok.text[2], tok.text[3]);
+  if (from < 0 || to < 0) return 0;
+  return PackMove(from, to);
+}
+
+void StoreOpening(const uint16_t* moves, int count) {
+  if (count == 0) return;
+  BookLine* line = new (std::nothrow) BookLine;
+  uint16_t* copy = new (std::nothrow) uint16_t[count + 1];
+  if (line == nullptr || copy == nullptr) {
+    delete line;
+    delete[] copy;
+    return;
+  }
+  for (int i = 0; i < count; ++i) copy[i] = moves[i];
+  copy[count] = 0;
+  line->moves = copy;
+  line->next = Book;
+  Book = line;
+}
+
+void ReadOpenings(std::FILE* fd) {
+  uint16_t moves[kMaxBookMoves];
+  int count = 0;     // moves kept
+  int played = 0;    // move tokens seen, for the side to move
+  bool bad = false;  // a malformed token spoils the whole opening
+  for (;;) {
+    const Token tok = ReadToken(fd);
+    if (tok.endOfFile) return;  // an unclosed opening is lost
+    if (tok.length <= 1 || tok.text[0] == '!') {
+      const bool more = tok.endOfLine || SkipLine(fd);
+      if (!bad) StoreOpening(moves, count);
+      if (!more) return;
+      count = played = 0;
+      bad = false;
+      continue;
+    }
+    if (bad) continue;
+    const int16_t side = (played % 2 == 0) ? ColorWhite : ColorBlack;
+    const uint16_t mv = ParseMove(tok, side);
+    played += 1;
+    if (mv == 0) {
+      bad = true;
+    } else if (count < kMaxBookMoves) {
+      moves[count++] = mv;
+    }
+  }
+}
+
+// True when the root move leaves its own king attacked; the position is left as it was.
+bool LeavesKingAttacked(const MoveNode& node) {
+  const int16_t side = color[node.fromSq];
+  const int16_t savedEp = epsquare, savedFrom = FROMsquare, savedTo = TOsquare;
+  const int16_t savedInc = INCscore;
+  const GameRecord savedRecord = GameList[GameCnt + 1];
+  int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
+  MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
+  const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
+  UnmakeMove(side, &node, tempb, tempc, tempsf, tempst);
+  GameList[GameCnt + 1] = savedRecord;
+  epsquare = savedEp;
+  FROMsquare = savedFrom;
+  TOsquare = savedTo;
+  INCscore = savedInc;
+  return attacked;
+}
+
+bool LineFits(const uint16_t* moves) {
+  for (int i = 0; i <= GameCnt; ++i) {
+    if (moves[i] == 0 || moves[i] != GameList[i].packedMove) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void FreeBook() {
+  while (Book != nullptr) {
+    BookLine* next = Book->next;
+    delete[] Book->moves;
+    delete Book;
+    Book = next;
+  }
+}
+
+bool ReadBookFile(const char* path) {
+  std::FILE* fd = std::fopen(path, "r");
+  if (fd == nullptr) return false;
+  FreeBook();
+  ReadOpenings(fd);
+  std::fclose(fd);
+  return true;
+}
+
+void GetOpenings() {
+  if (ReadBookFile("quorvane.book")) return;
+#ifdef QUORVANE_BOOK_PATH
+  ReadBookFile(QUORVANE_BOOK_PATH);
+#endif
+}
+
+void PickBookMove() {
+  std::srand(static_cast<unsigned>(time0));
+  unsigned best = 0;
+  uint16_t m = 0;
+  for (const BookLine* line = Book; line != nullptr; line = line->next) {
+    if (!LineFits(line->moves)) continue;
+    const unsigned r = static_cast<unsigned>(std::rand());
+    if (r > best) {
+      m = line->moves[GameCnt + 1];
+      hint = m != 0 ? line->moves[GameCnt + 2] : 0;
+      best = r;
+    }
+  }
+
+  const int first = TrPnt[1];
+  const int end = TrPnt[2];
+  // A book move that would leave the king attacked counts as not found.
+  for (int i = first; i < end; ++i) {
+    if (PackMove(Tree[i].fromSq, Tree[i].toSq) == m) {
+      if (LeavesKingAttacked(Tree[i])) m = 0;
+      break;
+    }
+  }
+  if (m != 0) {
+    for (int i = first; i < end; ++i) {
+      if (PackMove(Tree[i].fromSq, Tree[i].toSq) == m) Tree[i].moveScore = 0;
+    }
+  }
+
+  if (end <= first) {
+    FreeBook();
+    return;
+  }
+  int top = first;
+  for (int i = first + 1; i < end; ++i) {
+    if (Tree[i].moveScore > Tree[top].moveScore) top = i;
+  }
+  if (top != first) {
+    const MoveNode swap = Tree[first];
+    Tree[first] = Tree[top];
+    Tree[top] = swap;
+  }
+  if (Tree[first].moveScore < 0) {
+    FreeBook();
+  } else {
+    timeout = 1;
+  }
+}
+
+}  // namespace quorvane

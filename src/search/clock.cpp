@@ -1,0 +1,86 @@
+#include "search/clock.h"
+
+#include <ctime>
+
+#include "board/state.h"
+
+namespace quorvane {
+
+TimeControlRecord TimeControl{};
+int16_t TCflag = 0;
+int16_t TCmoves = 0;
+int32_t TCminutes = 0;
+int16_t TCseconds = 0;
+int32_t increment = 0;
+int16_t OperatorTime = 0;
+int32_t Level = 0;
+
+int32_t time0 = 0, et = 0, et0 = 0, ft = 0, ResponseTime = 0, ExtraTime = 0, cputimer = 0,
+        evrate = 0;
+uint32_t NodeCnt = 0, ETnodes = 0;
+
+int32_t CurrentTime() { return static_cast<int32_t>(std::time(nullptr)); }
+
+void ElapsedTime(int16_t mode) {
+  const int32_t now = CurrentTime();
+  et = now - time0;
+  if (et < 0) et = 0;
+  if (et <= et0 && mode != 1) {
+    // No new second yet: look again in 500 nodes.
+    ETnodes += 500;
+    return;
+  }
+  // The first iteration always completes.
+  if (et > ResponseTime + ExtraTime && Sdepth > 1) timeout = 1;
+  et0 = et;
+  if (mode == 1) {
+    time0 = now;
+    et0 = 0;
+  }
+  cputimer = 100 * et;
+  const int32_t spent = et + ft;
+  evrate = spent > 0 ? static_cast<int32_t>(NodeCnt / static_cast<uint32_t>(spent)) : 0;
+  ETnodes = NodeCnt + 500;
+}
+
+void SetTimeControl() {
+  if (TCflag != 0) {
+    const int32_t full = 60 * TCminutes + TCseconds;
+    TimeControl.movesLeft = {TCmoves, TCmoves};
+    TimeControl.clockSeconds = {full, full};
+  } else {
+    TimeControl.movesLeft = {0, 0};
+    TimeControl.clockSeconds = {0, 0};
+    Level = TCminutes;
+  }
+  ft = 0;
+  ElapsedTime(1);
+}
+
+void ComputeResponseTime(int16_t side, int16_t mode, bool continued, bool steady) {
+  const int32_t m = TimeControl.movesLeft[side];
+  const int32_t c = TimeControl.clockSeconds[side];
+  if (TCflag == 0) {
+    ResponseTime = Level;
+  } else if (TCflag == 1) {
+    // The counters can run below zero when moves are entered for both sides, and a loaded
+    // game may carry any TCmoves: keep both divisors positive.
+    int32_t left = m + 3;
+    if (left < 1) left = 1;
+    int32_t period = 2 * static_cast<int32_t>(TCmoves) + 1;
+    if (period < 1) period = 1;
+    const int32_t r = c / left - OperatorTime;
+    ResponseTime = r + (r * m) / period;
+  } else {
+    ResponseTime = c / 30 - OperatorTime;
+  }
+  if (mode == 2) ResponseTime = 999;
+  if (continued && steady) {
+    ResponseTime -= ft;
+  } else if (ResponseTime < 1) {
+    ResponseTime = 1;
+  }
+  ExtraTime = 0;
+}
+
+}  // namespace quorvane

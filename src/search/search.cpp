@@ -1,0 +1,245 @@
+#include "search/search.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "eval/score.h"
+#include "eval/sqvalue.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "search/tt.h"
+#include "ui/display.h"
+#include "ui/platform.h"
+
+namespace quorvane {
+
+std::array<int16_t, kMaxPly> Tscore{};
+std::array<int16_t, kMaxPly> CptrFlag{};
+std::array<int16_t, kMaxPly> PawnThreat{};
+int16_t Threat = 0;
+bool StopOnInput = false;
+
+namespace {
+
+inline int16_t DrawScore(int16_t side) {
+  return static_cast<int16_t>(side == computer ? contempt : -contempt);
+}
+
+// Counts how often the position has occurred since the last irreversible move: walking back
+// through the record, the squares touched cancel out exactly when the position repeats.
+int16_t RepetitionCount() {
+  std::array<int16_t, 64> counter{};
+  int16_t c = 0;
+  int16_t count = 0;
+  for (int i = GameCnt; i > Game50; --i) {
+    const uint16_t mv = GameList[i].packedMove;
+    const int f = MoveFrom(mv) & 63;
+    const int t = MoveTo(mv) & 63;
+    if (++counter[f] == 0) {
+      --c;
+    } else {
+      ++c;
+    }
+    if (--counter[t] == 0) {
+      --c;
+    } else {
+      ++c;
+    }
+    if (c == 0) ++count;
+  }
+  return count;
+}
+
+// Brings the highest key of Tree[j..end-1] to j; the earliest of equal keys wins.
+inline void PickBest(int j, int end) {
+  int best = j;
+  for (int k = j + 1; k < end; ++k) {
+    if (Tree[k].moveScore > Tree[best].moveScore) best = k;
+  }
+  if (best != j) std::swap(Tree[j], Tree[best]);
+}
+
+// Time allowed for the next root move, from how the search of this move is going.
+void SetRootExtraTime(int16_t best, int16_t alpha, int16_t previous) {
+  const int d = best - Zscore;
+  const int z = zwndw;
+  if (best < alpha) {
+    ExtraTime = 10 * ResponseTime;
+  } else if (d > -z && best - previous > 4 * z) {
+    ExtraTime = -(ResponseTime / 3);
+  } else if (d > -z) {
+    ExtraTime = 0;
+  } else if (d > -3 * z) {
+    ExtraTime = ResponseTime;
+  } else if (d > -9 * z) {
+    ExtraTime = 3 * ResponseTime;
+  } else {
+    ExtraTime = 5 * ResponseTime;
+  }
+}
+
+// Reads the clock (and, while listening, the input) every 500 nodes.
+inline void CheckClock() {
+  if (NodeCnt > ETnodes) {
+    ElapsedTime(0);
+    if (StopOnInput && InputWaiting()) timeout = 1;
+  }
+}
+
+}  // namespace
+
+int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta,
+               uint16_t* line, int16_t* repeats) {
+  const int16_t xside = otherside[side];
+  NodeCnt += 1;
+  *repeats = 0;
+
+  if (ply <= Sdepth + 3 && GameCnt > Game50 + 3) {
+    *repeats = RepetitionCount();
+    if (*repeats > 1) return 0;
+  }
+
+  int16_t score = EvaluateLeaf(side, xside, ply, depth, alpha, beta);
+  if (score > 9000 || ply > 27 || TrPnt[ply] > kTreeLimit) return score;
+
+  if (depth > 0) {
+    if (InChk || PawnThreat[ply - 1]) {
+      ++depth;
+    } else if (rcptr && score > alpha && score < beta && ply > 2 && CptrFlag[ply - 1] &&
+               CptrFlag[ply - 2] && depth == Sdepth + 1 - ply) {
+      ++depth;
+    }
+  } else if (score >= alpha &&
+             (InChk || PawnThreat[ply - 1] || (hung[side] > 1 && ply == Sdepth + 1))) {
+    depth = 1;
+  } else if (score <= beta && ply > 4 && ply < Sdepth + 4 && ChkFlag[ply - 2] && ChkFlag[ply - 4] &&
+             ChkFlag[ply - 2] != ChkFlag[ply - 4]) {
+    depth = 1;
+  }
+
+  line[ply] = 0;
+  PV = 0;
+  if (depth >= 1 && hashflag && ply >= 2) {
+    if (LookupPosition(side, ply, depth, &alpha, &beta, &score, line)) return alpha;
+  }
+
+  const int plyLimit = Sdepth == 1 ? Sdepth + 7 : Sdepth + 11;
+  if (ply > plyLimit) return score;
+  if (depth <= 0 && score > beta) return score;
+
+  if (ply > 1) {
+    if (depth <= 0) {
+      GenerateCaptures(side, xside, ply);
+    } else {
+      MoveList(side, ply);
+    }
+  }
+  const int end = TrPnt[ply + 1];
+  if (TrPnt[ply] == end) return score;
+
+  const bool futile = depth <= 0 && ply > Sdepth + 1 && ChkFlag[ply - 2] == 0 && slk == 0;
+  int16_t best = depth <= 0 ? score : -12000;
+  int16_t ralpha = std::max(alpha, best);
+  const int16_t alpha0 = alpha;
+  const int16_t beta0 = beta;
+  int bestIndex = TrPnt[ply];
+  std::array<uint16_t, kMaxPly> childLine{};
+
+  if (best < beta) {
+    for (int j = TrPnt[ply]; j < end; ++j) {
+      if (ply >= 2) PickBest(j, end);
+      MoveNode& node = Tree[j];
+      childLine[ply + 1] = 0;
+      if (futile && score + node.moveScore < ralpha) break;
+      if (ply == 1 && j > TrPnt[1]) SetRootExtraTime(best, ralpha, node.moveScore);
+
+      int16_t s;
+      if (node.moveFlags & MoveExact) {
+        s = node.moveScore;
+      } else {
+        int16_t tempb, tempc, tempsf, tempst;
+        MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
+        PawnThreat[ply] = node.moveFlags & MovePawnTo7th;
+        CptrFlag[ply] = node.moveFlags & MoveCapture;
+        Tscore[ply] = node.moveScore;
+        int16_t childRepeats = 0;
+        s = static_cast<int16_t>(-search(xside, static_cast<int16_t>(ply + 1),
+                                         static_cast<int16_t>(depth - 1),
+                                         static_cast<int16_t>(-beta), static_cast<int16_t>(-ralpha),
+                                         childLine.data(), &childRepeats));
+        node.moveScore = s;
+        if (s > 9000 || s < -9000) {
+          node.moveFlags |= MoveExact;
+        } else if (childRepeats == 1) {
+          s = static_cast<int16_t>(s / 2);
+          node.moveScore = s;
+        }
+        // A move that leaves the own king en prise stays illegal even when the game has
+        // run 50 moves without progress; otherwise it could be chosen as a "draw".
+        const bool illegal = s == ply - 10000;
+        if (!illegal &&
+            (childRepeats > 1 || GameCnt - Game50 > 99 || (s == 9999 - ply && ChkFlag[ply] == 0))) {
+          node.moveFlags |= MoveDraw | MoveExact;
+          s = DrawScore(side);
+          node.moveScore = s;
+        }
+        UnmakeMove(side, &node, tempb, tempc, tempsf, tempst);
+      }
+
+      if (s > best && !timeout) {
+        if (depth > 0 && s > ralpha && !(node.moveFlags & MoveExact)) {
+          s = static_cast<int16_t>(s + depth);
+          node.moveScore = static_cast<int16_t>(node.moveScore + depth);
+        }
+        best = s;
+        ralpha = std::max(ralpha, s);
+        bestIndex = j;
+        line[ply] = PackMove(node.fromSq, node.toSq);
+        int k = ply + 1;
+        for (; k < kMaxPly && childLine[k] != 0; ++k) line[k] = childLine[k];
+        if (k < kMaxPly) line[k] = 0;
+        if (ply == 1) {
+          if (s == ralpha) {
+            const MoveNode moved = Tree[j];
+            for (int i = j; i > 0; --i) Tree[i] = Tree[i - 1];
+            Tree[0] = moved;
+            bestIndex = 0;
+          }
+          if (Sdepth > 2) ShowResults(s, line, s > beta ? '+' : s < ralpha ? '-' : '&');
+        }
+      }
+
+      CheckClock();
+      if (timeout) return static_cast<int16_t>(-Tscore[ply - 1]);
+      if (best >= beta) break;
+    }
+  }
+
+  if (depth <= 0) return best;
+
+  const MoveNode& chosen = Tree[bestIndex];
+  const uint16_t m = PackMove(chosen.fromSq, chosen.toSq);
+  if (hashflag && *repeats == 0) RecordPosition(side, depth, m, best, alpha0, beta0);
+
+  const int h = chosen.fromSq * 64 + chosen.toSq + (side == ColorBlack ? 4096 : 0);
+  if (history[h] < 150) history[h] = static_cast<uint8_t>(std::min(255, history[h] + 2 * depth));
+
+  if (GameCnt < 0 || MoveTo(GameList[GameCnt].packedMove) != chosen.toSq) {
+    if (best > beta) {
+      if (killr1[ply] != m) {
+        killr2[ply] = killr1[ply];
+        killr1[ply] = m;
+      }
+    } else {
+      killr3[ply] = m;
+    }
+  }
+  killr0[ply] = best > 9000 ? m : 0;
+  return best;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,320 @@
+#include "search/select.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "eval/score.h"
+#include "eval/weights.h"
+#include "search/book.h"
+#include "search/clock.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "ui/display.h"
+#include "ui/notation.h"
+#include "ui/platform.h"
+#include "ui/startup.h"
+
+namespace quorvane {
+
+int16_t Awindow = 90, Bwindow = 90;
+int16_t Zscore = 0, zwndw = 20;
+std::array<uint16_t, kMaxPly> PrVar{};
+
+namespace {
+
+// Kept across calls, so a search continued after pondering resumes where it stopped.
+int16_t alpha = -9000, beta = 9000, score = 0, rpt = 0, xside = ColorWhite;
+int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
+
+// Sorts Tree[from..to-1] by key, highest first; of equal keys the earlier stays ahead.
+void SortMoves(int from, int to) {
+  for (int i = from; i < to; ++i) {
+    int best = i;
+    for (int k = i + 1; k < to; ++k) {
+      if (Tree[k].moveScore > Tree[best].moveScore) best = k;
+    }
+    if (best != i) std::swap(Tree[i], Tree[best]);
+  }
+}
+
+int RootMoveCount() { return TrPnt[2] - TrPnt[1]; }
+
+// With a single root move there is no second score: it counts as lost, so the first
+// completed iteration ends the search.
+int16_t SecondRootScore() {
+  return RootMoveCount() > 1 ? Tree[TrPnt[1] + 1].moveScore : static_cast<int16_t>(-32000);
+}
+
+bool LeavesKingAttacked(int16_t side, const MoveNode& node) {
+  int16_t b, c, sf, st;
+  MakeMove(side, &node, &b, &c, &sf, &st);
+  const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
+  UnmakeMove(side, &node, b, c, sf, st);
+  return attacked;
+}
+
+// Index of the first root move, in list order, that does not leave the king attacked; -1
+// when there is none.
+int FirstLegalRootMove(int16_t side) {
+  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+    if (!LeavesKingAttacked(side, Tree[i])) return i;
+  }
+  return -1;
+}
+
+void Announce(const char* text) { std::printf("%s\n", text); }
+
+void PrintStatistics() {
+  std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ", static_cast<long>(NodeCnt),
+              static_cast<long>(EvalNodes), static_cast<long>(HashCnt), static_cast<long>(evrate));
+  std::printf("CPU= %.2ld:%.2ld.%.2ld\n\n", static_cast<long>(cputimer / 6000),
+              static_cast<long>((cputimer % 6000) / 100), static_cast<long>(cputimer % 100));
+}
+
+void StartFreshSearch(int16_t side, int16_t mode) {
+  EmptyHashTable();
+  InstallInterruptHandler(TerminateSearch);
+  if (!xboard_mode) {
+    std::printf("\nMove# %d    Target= %ld    Clock: %ld\n",
+                TCmoves - TimeControl.movesLeft[side] + 1, static_cast<long>(ResponseTime),
+                static_cast<long>(TimeControl.clockSeconds[side]));
+  }
+  history.fill(0);
+  TOsquare = FROMsquare = -1;
+  PV = 0;
+  if (mode != 2) hint = 0;
+  killr0.fill(0);
+  killr1.fill(0);
+  killr2.fill(0);
+  killr3.fill(0);
+  PrVar.fill(0);
+  alpha = -9000;
+  beta = 9000;
+  rpt = 0;
+  TrPnt[1] = 0;
+  root = &Tree[0];
+  MoveList(side, 1);
+  SortMoves(TrPnt[1], TrPnt[2]);
+  if (RootMoveCount() == 0) {
+    // Nothing to search: a head that reads as "no legal move".
+    Tree[0] = MoveNode{0, 0, -9999, 0, 0};
+  } else if (Book != nullptr) {
+    PickBookMove();
+  }
+  NodeCnt = ETnodes = EvalNodes = HashCnt = 0;
+  Zscore = 0;
+  zwndw = 20;
+}
+
+void CopyLineToKillers() {
+  for (int i = 1; i <= Sdepth && i < kMaxPly; ++i) killr0[i] = PrVar[i];
+}
+
+#ifdef QUORVANE_FUZZING
+// Fuzzing builds only: searches stay shallow, so one input runs in milliseconds.
+constexpr int16_t kFuzzingDepthCap = 2;
+#endif
+
+bool DeeperAllowed() {
+#ifdef QUORVANE_FUZZING
+  if (Sdepth >= kFuzzingDepthCap) return false;
+#endif
+  return Sdepth < MaxSearchDepth;
+}
+
+void Deepen(int16_t side) {
+  while (!timeout && DeeperAllowed() && RootMoveCount() > 0) {
+    ++Sdepth;
+    score = search(side, 1, Sdepth, alpha, beta, PrVar.data(), &rpt);
+    CopyLineToKillers();
+    if (score < alpha && !timeout) {
+      ExtraTime = 10 * ResponseTime;
+      EmptyHashTable();
+      score = search(side, 1, Sdepth, -9000, beta, PrVar.data(), &rpt);
+    }
+    if (score > beta && !timeout && !(Tree[TrPnt[1]].moveFlags & MoveExact)) {
+      ExtraTime = 0;
+      EmptyHashTable();
+      search(side, 1, Sdepth, alpha, 9000, PrVar.data(), &rpt);
+    }
+    score = Tree[TrPnt[1]].moveScore;
+    if (!timeout) SortMoves(TrPnt[1] + 1, TrPnt[2]);
+    ShowResults(score, PrVar.data(), '.');
+    CopyLineToKillers();
+
+    const int s = score;
+    const int z = zwndw;
+    const int16_t second = SecondRootScore();
+    if (s > Zscore - z && s > second + 250) {
+      ExtraTime = 0;
+    } else if (s > Zscore - 3 * z) {
+      ExtraTime = ResponseTime;
+    } else {
+      ExtraTime = 3 * ResponseTime;
+    }
+    if (Tree[TrPnt[1]].moveFlags & MoveExact) timeout = 1;
+    if (second < -9000) timeout = 1;
+    if (4 * et > 2 * ResponseTime + ExtraTime) timeout = 1;
+    if (!timeout) {
+      Tscore[0] = score;
+      Zscore = static_cast<int16_t>(Zscore == 0 ? s : (Zscore + s) / 2);
+    }
+    zwndw = static_cast<int16_t>(20 + std::abs(Zscore / 12));
+    beta = static_cast<int16_t>(s + Bwindow);
+    alpha = static_cast<int16_t>((s < Zscore ? s : Zscore) - Awindow - zwndw);
+  }
+}
+
+enum class Outcome { Played, Repetition, Stalemate, NoMove };
+
+// Decides what the search result allows: a move, a draw by repetition or stalemate, or
+// none at all. May bring a legal move to the head when the search scored nothing.
+Outcome Decide(int16_t side) {
+  if (rpt > 1) return Outcome::Repetition;
+  MoveNode& head = Tree[TrPnt[1]];
+  if (score < -12000) {
+    const int k = FirstLegalRootMove(side);
+    if (k >= 0) {
+      MoveNode chosen = Tree[k];
+      for (int i = k; i > TrPnt[1]; --i) Tree[i] = Tree[i - 1];
+      chosen.moveScore = 0;
+      chosen.moveFlags &= static_cast<uint16_t>(~(MoveDraw | MoveExact));
+      head = chosen;
+      score = 0;
+    }
+  }
+  if (score >= -9998) return Outcome::Played;
+  if (RootMoveCount() == 0 || FirstLegalRootMove(side) < 0) {
+    if (!SqAtakd(PieceList[side][0], otherside[side])) return Outcome::Stalemate;
+  }
+  return Outcome::NoMove;
+}
+
+void AnnounceMove(const MoveNode& head) {
+  const int16_t m = head.moveScore;
+  if (m < -1500) {
+    Announce("resign");
+    force = 1;
+    return;
+  }
+  if (xboard_mode) std::printf("move %s\n", mvstr1);
+  if (head.moveFlags & MoveDraw) {
+    Announce("game is a draw");
+    force = 1;
+  } else if (m == 9998) {
+    Announce("Quorvane mates!");
+    if (!analyze_on) Announce("computer mates");
+    force = 1;
+  } else if (m > 9000) {
+    Announce("Quorvane will soon mate!");
+  }
+  TimeControl.clockSeconds[computer] += increment;
+}
+
+}  // namespace
+
+void SelectMove(int16_t side, int16_t mode) {
+  timeout = 0;
+  xside = otherside[side];
+  if (mode != 2) player = side;
+
+  const bool continued = Sdepth > 0;
+  ComputeResponseTime(side, mode, continued, Tree[TrPnt[1]].moveScore > Zscore - zwndw);
+
+  ExaminePosition();
+  ScorePosition(side, &score);
+  Pscore[0] = static_cast<int16_t>(-score);
+
+  if (Sdepth == 0) StartFreshSearch(side, mode);
+
+  // Pondering and analysis give way to the next line of input.
+  StopOnInput = mode == 2 || analyze_on != 0;
+  Deepen(side);
+  StopOnInput = false;
+
+  MoveNode& head = Tree[TrPnt[1]];
+  score = head.moveScore;
+  if (rpt > 1 || score < -12000) head.moveFlags |= MoveDraw;
+  if (mode == 2) return;
+
+  if (analyze_on && xboard_mode) {
+    // The position belongs to the interface: report only, play nothing. Self-play cannot go
+    // on without a move.
+    ElapsedTime(1);
+    bothsides = 0;
+    Sdepth = 0;
+    return;
+  }
+
+  if (Book == nullptr) hint = PrVar[2];
+  ElapsedTime(1);
+
+  const Outcome outcome = Decide(side);
+  const bool moved = outcome == Outcome::Played;
+  if (moved) {
+    MakeMove(side, &head, &tempb, &tempc, &tempsf, &tempst);
+    algbr(static_cast<int16_t>(head.fromSq), static_cast<int16_t>(head.toSq),
+          static_cast<int16_t>(head.moveFlags & MoveCastle));
+  } else {
+    mvstr1[0] = '\0';
+  }
+
+  if (!xboard_mode) {
+    PrintStatistics();
+    UpdateDisplay(0, 0, 1, 0);
+    std::printf("My move is: %s\n\n", mvstr1);
+    if (beep) std::printf("%c", 7);
+  }
+
+  switch (outcome) {
+    case Outcome::Played: AnnounceMove(head); break;
+    case Outcome::Repetition:
+      Announce("game is a draw");
+      if (xboard_mode) Announce("1/2-1/2 {Draw by repetition}");
+      mate = force = 1;
+      break;
+    case Outcome::Stalemate:
+      Announce("game is a draw");
+      mate = force = 1;
+      break;
+    case Outcome::NoMove:
+      Announce("resign");
+      mate = force = 1;
+      break;
+  }
+
+  if (score == 9998 || score == -9999) {
+    mate = 1;
+    hint = 0;
+  } else if (mate) {
+    hint = 0;
+  }
+
+  if (moved) {
+    if ((head.moveFlags & (MoveCastle | MoveCapture)) || board[head.toSq] == PiecePawn) {
+      Game50 = GameCnt;
+    }
+    GameRecord& rec = GameList[GameCnt];
+    rec.gameScore = score;
+    rec.searchDepth = static_cast<uint16_t>(Sdepth);
+    rec.elapsed = static_cast<uint16_t>(et);
+    rec.nodeCount = NodeCnt;
+  }
+
+  if (TCflag) {
+    TimeControl.clockSeconds[side] -= et + OperatorTime;
+    if (--TimeControl.movesLeft[side] == 0) SetTimeControl();
+  }
+  if ((head.moveFlags & MoveDraw) && bothsides) quit = 1;
+  if (GameCnt > 290) quit = 1;
+  player = xside;
+  Sdepth = 0;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,81 @@
+#include "ui/display.h"
+
+#include <cstdio>
+
+#include "board/board.h"
+#include "board/state.h"
+#include "search/clock.h"
+#include "ui/notation.h"
+
+namespace quorvane {
+
+namespace {
+constexpr char kWhitePieces[] = " PNBRQK";
+constexpr char kBlackPieces[] = " onbrqk";  // a black pawn is drawn as o
+
+void PrintSquare(int16_t sq) {
+  if (color[sq] == ColorNone) {
+    std::fputs(" -", stdout);
+  } else {
+    const char* letters = color[sq] == ColorWhite ? kWhitePieces : kBlackPieces;
+    std::printf(" %c", letters[board[sq]]);
+  }
+}
+}  // namespace
+
+void UpdateDisplay(int16_t, int16_t, int16_t redraw, int16_t) {
+  if (redraw == 0 || xboard_mode != 0) return;
+  std::printf("\n");
+  for (int line = 0; line < 8; ++line) {
+    const int r = reverse ? line : 7 - line;
+    for (int k = 0; k < 8; ++k) {
+      const int c = reverse ? 7 - k : k;
+      PrintSquare(locn[r][c]);
+    }
+    std::printf("\n");
+  }
+  std::printf("\n");
+}
+
+void ShowResults(int16_t score, const uint16_t* line, char mark) {
+  std::printf("%2d%c  %5d %4ld %8ld   ", Sdepth, mark, score, static_cast<long>(et),
+              static_cast<long>(NodeCnt));
+  for (int i = 1; i <= 20 && line[i] != 0; ++i) {
+    algbr(MoveFrom(line[i]), MoveTo(line[i]), 0);
+    std::printf("%s ", mvstr1);
+  }
+  std::printf("\n");
+}
+
+void ShowMessage(const char* text) {
+  if (xboard_mode == 0) std::printf("%s\n", text);
+}
+
+void ShowHelp() {
+  static const char* const kLines[] = {
+      "\nCHESS command summary",        "g1f3      move from g1 to f3",
+      "nf3       move knight to f3",    "o-o       castle king side",
+      "o-o-o     castle queen side",    "level nmoves minutes increment",
+      "edit      edit board",           "switch    sides with computer",
+      "white     computer plays white", "black     computer plays black",
+      "go        start engine search",  "reverse   board display",
+      "both      computer match",       "random    randomize play",
+      "undo      undo last move",       "depth     set maximum search depth",
+      "post      principle variation",  "hint      suggest a move",
+      "bd        redraw board",         "force     enter game moves",
+      "save      game to file",         "get       game from file",
+      "new       start new game",       "quit      exit CHESS",
+  };
+  for (const char* text : kLines) ShowMessage(text);
+  ShowMessage(computer == ColorWhite ? "Computer is WHITE" : "Computer is BLACK");
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "Response time: %ld", static_cast<long>(Level));
+  ShowMessage(buf);
+  if (easy) ShowMessage("Easy mode ON");
+  std::snprintf(buf, sizeof buf, "Maximum Depth: %d", MaxSearchDepth);
+  ShowMessage(buf);
+  if (dither) ShowMessage("Random ON\n");
+  ShowMessage(hashflag ? "Transposition table: ON" : "Transposition table: OFF");
+}
+
+}  // namespace quorvane

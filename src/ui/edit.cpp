@@ -1,0 +1,335 @@
+#include "ui/edit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "eval/score.h"
+#include "eval/sqvalue.h"
+#include "eval/weights.h"
+#include "search/clock.h"
+#include "ui/display.h"
+#include "ui/input.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kWordSize = 64;
+
+bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
+bool IsRank(char c) { return c >= '1' && c <= '8'; }
+bool OnBackRank(int sq) { return sq < 8 || sq >= 56; }
+
+// P N B R Q K in either case; anything else is no piece.
+int16_t PieceOfLetter(char c) {
+  switch (c) {
+    case 'P':
+    case 'p': return PiecePawn;
+    case 'N':
+    case 'n': return PieceKnight;
+    case 'B':
+    case 'b': return PieceBishop;
+    case 'R':
+    case 'r': return PieceRook;
+    case 'Q':
+    case 'q': return PieceQueen;
+    case 'K':
+    case 'k': return PieceKing;
+    default: return PieceNone;
+  }
+}
+
+// Puts the piece on sq unless the position could then never be played from: a pawn on
+// the first or last rank, a second king, a 17th piece. A refused word leaves the square.
+void PlacePiece(int16_t sq, int16_t piece, int16_t side) {
+  if (piece == PiecePawn && OnBackRank(sq)) return;
+  int others = 0;
+  bool kingElsewhere = false;
+  for (int s = 0; s < 64; ++s) {
+    if (s == sq || color[s] != side) continue;
+    ++others;
+    if (board[s] == PieceKing) kingElsewhere = true;
+  }
+  if (piece == PieceKing && kingElsewhere) return;
+  if (others >= 16) return;
+  board[sq] = piece;
+  color[sq] = side;
+}
+
+void ClearBoard() {
+  board.fill(PieceNone);
+  color.fill(ColorNone);
+}
+
+// Ends an edit: the new position starts a fresh game record, or, when no side to move
+// could play it, the old position comes back untouched.
+void FinishEdit(const PositionSnapshot& before) {
+  bool playable = PlacementIsSound(board, color);
+  if (playable) {
+    InitializeStats();
+    playable = !BothKingsAttacked();
+  }
+  if (!playable) {
+    RestoreSnapshot(before);
+    ShowMessage("Illegal position");
+    return;
+  }
+  // A king away from home can no longer castle.
+  if (board[4] != PieceKing) kingmoved[ColorWhite] = 10;
+  if (board[60] != PieceKing) kingmoved[ColorBlack] = 10;
+  Mvboard.fill(0);
+  GameCnt = -1;
+  Game50 = 0;
+  Sdepth = 0;
+  InitializeStats();
+  UpdateDisplay(0, 0, 1, 0);
+}
+
+// A king that went two squares along its home rank, with its rook beside it and both
+// home squares empty, is taken back as castling; anything else as an ordinary move.
+bool IsCastlingTakeBack(const GameRecord& rec, int16_t from, int16_t to) {
+  if (board[to] != PieceKing || SquareDistance(from, to) <= 1) return false;
+  const int16_t side = color[to];
+  if (side != ColorWhite && side != ColorBlack) return false;
+  if (rec.takenColor != static_cast<uint16_t>(side)) return false;
+  const int16_t home = side == ColorWhite ? 4 : 60;
+  if (from != home || (to != home + 2 && to != home - 2)) return false;
+  const int16_t rookTo = to > from ? to - 1 : to + 1;
+  const int16_t rookFrom = to > from ? from + 3 : from - 4;
+  return board[rookTo] == PieceRook && color[rookTo] == side && color[from] == ColorNone &&
+         color[rookFrom] == ColorNone;
+}
+
+// Puts the moved piece back and the taken one on its square; a pawn that promoted or
+// captured en passant in this run gets its pawn back.
+void TakeBackOrdinary(const GameRecord& rec, int16_t from, int16_t to) {
+  const int16_t mover = color[to];
+  board[from] = board[to];
+  color[from] = mover;
+  int16_t taken = static_cast<int16_t>(rec.takenPiece);
+  int16_t takenColor = static_cast<int16_t>(rec.takenColor);
+  if (rec.takenColor > ColorBlack || rec.takenPiece < PiecePawn || rec.takenPiece > PieceKing) {
+    taken = PieceNone;  // nothing was taken (or the record cannot say what)
+    takenColor = ColorNone;
+  }
+  board[to] = taken;
+  color[to] = takenColor;
+  if (mover != ColorWhite && mover != ColorBlack) return;
+  if ((rec.moveFlags & MovePromote) && board[from] == PieceQueen) board[from] = PiecePawn;
+  if ((rec.moveFlags & MoveEnPassant) && board[from] == PiecePawn) {
+    const int e = from < to ? to - 8 : to + 8;
+    if (e >= 0 && e < 64 && color[e] == ColorNone) {
+      board[e] = PiecePawn;
+      color[e] = otherside[mover];
+    }
+  }
+}
+
+int16_t Clamp(long v, long lo, long hi) { return static_cast<int16_t>(std::clamp(v, lo, hi)); }
+
+}  // namespace
+
+PositionSnapshot TakeSnapshot() {
+  return PositionSnapshot{board, color,   Pindex,  PieceList, PieceCnt, mtl,
+                          pmtl,  PawnCnt, hashkey, hashbd,    epsquare};
+}
+
+void RestoreSnapshot(const PositionSnapshot& s) {
+  board = s.board;
+  color = s.color;
+  Pindex = s.Pindex;
+  PieceList = s.PieceList;
+  PieceCnt = s.PieceCnt;
+  mtl = s.mtl;
+  pmtl = s.pmtl;
+  PawnCnt = s.PawnCnt;
+  hashkey = s.hashkey;
+  hashbd = s.hashbd;
+  epsquare = s.epsquare;
+}
+
+bool PlacementIsSound(const std::array<int16_t, 64>& pieces,
+                      const std::array<int16_t, 64>& colors) {
+  int kings[2] = {0, 0};
+  int count[2] = {0, 0};
+  for (int s = 0; s < 64; ++s) {
+    const int16_t p = pieces[s];
+    const int16_t c = colors[s];
+    if (c == ColorNone) {
+      if (p != PieceNone) return false;
+      continue;
+    }
+    if (c != ColorWhite && c != ColorBlack) return false;
+    if (p < PiecePawn || p > PieceKing) return false;
+    if (p == PiecePawn && OnBackRank(s)) return false;
+    ++count[c];
+    if (p == PieceKing) ++kings[c];
+  }
+  return kings[0] == 1 && kings[1] == 1 && count[0] <= 16 && count[1] <= 16;
+}
+
+bool BothKingsAttacked() {
+  return SqAtakd(PieceList[ColorWhite][0], ColorBlack) &&
+         SqAtakd(PieceList[ColorBlack][0], ColorWhite);
+}
+
+void EditBoard() {
+  const PositionSnapshot before = TakeSnapshot();
+  UpdateDisplay(0, 0, 1, 0);
+  ShowMessage(".   exit to main");
+  ShowMessage("#   clear board");
+  ShowMessage("enter piece & location: ");
+  int16_t side = ColorWhite;
+  char word[kWordSize];
+  for (;;) {
+    std::fflush(stdout);
+    // The end of input (or an interrupt) ends the edit as a full stop would.
+    if (!ReadWord(word, sizeof word)) break;
+    const char c = word[0];
+    if (c == '#') {
+      ClearBoard();
+      UpdateDisplay(0, 0, 1, 0);
+    }
+    if (c == 'c' || c == 'C') side = otherside[side];
+    if (IsFile(word[1]) && IsRank(word[2])) {
+      const int16_t sq = static_cast<int16_t>((word[2] - '1') * 8 + (word[1] - 'a'));
+      const int16_t piece = PieceOfLetter(c);
+      if (piece != PieceNone) {
+        PlacePiece(sq, piece, side);
+      } else {
+        board[sq] = PieceNone;
+        color[sq] = ColorNone;
+      }
+    }
+    if (c == '.') break;
+  }
+  FinishEdit(before);
+}
+
+void Undo() {
+  if (GameCnt < 0) return;
+  const int16_t g = GameCnt;
+  const GameRecord& rec = GameList[g];
+  const int16_t from = MoveFrom(rec.packedMove);
+  const int16_t to = MoveTo(rec.packedMove);
+  if (from > 63 || to > 63) return;
+
+  const PositionSnapshot before = TakeSnapshot();
+  const auto castldBefore = castld;
+  const auto mvboardBefore = Mvboard;
+  const bool castling = IsCastlingTakeBack(rec, from, to);
+  if (castling) {
+    castle(color[to], from, to, 2);
+  } else {
+    TakeBackOrdinary(rec, from, to);
+  }
+  // Records read from a file need not fit the board they came with; a take-back that
+  // would leave a position nobody can play from is refused.
+  bool playable = PlacementIsSound(board, color);
+  if (playable) {
+    InitializeStats();
+    playable = !BothKingsAttacked();
+  }
+  if (!playable) {
+    RestoreSnapshot(before);
+    castld = castldBefore;
+    Mvboard = mvboardBefore;
+    ShowMessage("Illegal position");
+    return;
+  }
+  if (!castling) {
+    Mvboard[from] -= 1;
+    Mvboard[to] -= 1;
+    if (board[from] == PieceKing) kingmoved[color[from]] -= 1;
+  }
+  const int16_t mover = color[from];
+  if (TCflag != 0 && (mover == ColorWhite || mover == ColorBlack)) {
+    TimeControl.movesLeft[mover] += 1;
+  }
+  mate = 0;
+  Sdepth = 0;
+  GameCnt = static_cast<int16_t>(g - 1);
+  UpdateDisplay(0, 0, 1, 0);
+  InitializeStats();
+}
+
+void SetDepthCommand() {
+  std::printf("depth= ");
+  std::fflush(stdout);
+  long v = 0;
+  // The search's per-ply tables end at ply 29.
+  if (ReadNumber(&v)) MaxSearchDepth = Clamp(v, 1, 29);
+}
+
+void SetContemptCommand() {
+  std::printf("contempt= ");
+  std::fflush(stdout);
+  long v = 0;
+  // Kept clear of the mate scores.
+  if (ReadNumber(&v)) contempt = Clamp(v, -9000, 9000);
+}
+
+void ShowPositionValues() {
+  ExaminePosition();
+  for (int16_t sq = 0; sq < 64; ++sq) {
+    if (color[sq] == ColorNone) {
+      std::printf("  - ");
+    } else {
+      SetScoringContext(color[sq]);
+      std::printf("%3d ", SqValue(sq, opponent));
+    }
+    if (sq % 8 == 7) std::printf("\n");
+  }
+  int16_t score = 0;
+  ScorePosition(opponent, &score);
+  std::printf("\nScore= %d\n", score);
+}
+
+void DebugValues() {
+  if (xboard_mode) return;
+  ExaminePosition();
+  ShowMessage("Enter piece: ");
+  std::fflush(stdout);
+  char word[kWordSize];
+  if (!ReadWord(word, sizeof word)) return;
+  const int16_t side = (word[0] == 'W' || word[0] == 'w') ? ColorWhite : ColorBlack;
+  const int16_t piece = PieceOfLetter(word[1]);
+  for (int16_t sq = 0; sq < 64; ++sq) {
+    const int16_t savedPiece = board[sq];
+    const int16_t savedColor = color[sq];
+    board[sq] = piece;
+    color[sq] = side;
+    SetScoringContext(side);
+    // Square values are only defined for a piece; an unknown letter scores nothing.
+    const int16_t v = piece == PieceNone ? 0 : SqValue(sq, opponent);
+    std::printf("%3d ", v);
+    board[sq] = savedPiece;
+    color[sq] = savedColor;
+  }
+  int16_t score = 0;
+  ScorePosition(opponent, &score);
+  std::printf("Score= %d", score);
+}
+
+void TestSpeed() {
+  const auto t0 = std::chrono::steady_clock::now();
+  long count = 0;
+  for (int i = 0; i < 10000; ++i) {
+    MoveList(opponent, 2);
+    count += TrPnt[3] - TrPnt[2];
+  }
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+          .count();
+  // Under a millisecond counts as one, so the rate is a bound rather than a division by 0.
+  const long rate = static_cast<long>(count * 1000LL / std::max<long long>(ms, 1));
+  std::printf("cnt= %ld  rate= %ld\n", count, rate);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,295 @@
+#include "ui/gamefile.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+
+#include "board/board.h"
+#include "board/state.h"
+#include "search/clock.h"
+#include "ui/display.h"
+#include "ui/edit.h"
+#include "ui/input.h"
+#include "ui/notation.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kDefaultName = "chess.000";
+constexpr int kNameSize = 256;
+
+// Colours in the file are shifted by one so that 0 can mean "none".
+int FileColor(int c) { return c == ColorWhite || c == ColorBlack ? c + 1 : 0; }
+int16_t ColorOfFile(long code) { return code == 0 ? ColorNone : static_cast<int16_t>(code - 1); }
+
+enum class Field { Number, End, NotNumber };
+
+// Reads decimal numbers separated by any white space, as a scanf of "%d" would: a sign,
+// then digits. Huge numbers saturate, so they fail the range checks instead of wrapping.
+class NumberReader {
+ public:
+  explicit NumberReader(std::FILE* f) : f_(f) {}
+
+  Field Next(long long* value) {
+    int ch = std::getc(f_);
+    while (ch != EOF && std::isspace(ch)) ch = std::getc(f_);
+    if (ch == EOF) return Field::End;
+    const bool negative = ch == '-';
+    if (ch == '-' || ch == '+') ch = std::getc(f_);
+    if (ch == EOF || !std::isdigit(ch)) return Field::NotNumber;
+    long long v = 0;
+    while (ch != EOF && std::isdigit(ch)) {
+      if (v < 1000000000000LL) v = v * 10 + (ch - '0');
+      ch = std::getc(f_);
+    }
+    if (ch != EOF) std::ungetc(ch, f_);
+    *value = negative ? -v : v;
+    return Field::Number;
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+bool InRange(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
+constexpr long long kInt16Min = -32768, kInt16Max = 32767, kUint16Max = 65535;
+constexpr long long kInt32Min = -2147483647LL - 1, kInt32Max = 2147483647LL;
+constexpr long long kUint32Max = 4294967295LL;
+
+// Everything a saved game holds, read and checked before any of it is used.
+struct SavedGame {
+  long long computerCode = 0, opponentCode = 0, game50 = 0;
+  std::array<long long, 2> castled{}, kingMoves{};
+  long long tcFlag = 0, operatorTime = 0;
+  std::array<long long, 2> clockSeconds{}, movesLeft{};
+  std::array<int16_t, 64> pieces{}, colors{};
+  std::array<GameRecord, kMaxGameRecords> records{};
+  int recordCount = 0;
+};
+
+// The fixed part: 13 numbers of the header, then 64 squares. All of it must be there.
+bool ReadHeader(NumberReader& in, SavedGame& g) {
+  long long* header[] = {&g.computerCode, &g.opponentCode,    &g.game50,          &g.castled[0],
+                         &g.castled[1],   &g.kingMoves[0],    &g.kingMoves[1],    &g.tcFlag,
+                         &g.operatorTime, &g.clockSeconds[0], &g.clockSeconds[1], &g.movesLeft[0],
+                         &g.movesLeft[1]};
+  for (long long* field : header) {
+    if (in.Next(field) != Field::Number) return false;
+  }
+  for (int sq = 0; sq < 64; ++sq) {
+    long long v = 0;
+    if (in.Next(&v) != Field::Number) return false;
+    const long long piece = v / 256;
+    const long long code = v % 256;
+    if (v < 0 || piece > PieceKing || code > 2) return false;
+    g.pieces[sq] = static_cast<int16_t>(piece);
+    g.colors[sq] = ColorOfFile(code);
+  }
+  return true;
+}
+
+enum class RecordRead { Complete, Ended, Bad };
+
+// One record's fields after its move. A field that is missing or not a number ends the
+// records there, the fields not read keeping what the record held before; a number that
+// cannot be what its field holds makes the file bad.
+RecordRead ReadRecordRest(NumberReader& in, GameRecord& rec) {
+  long long v = 0;
+  for (int field = 0; field < 6; ++field) {
+    if (in.Next(&v) != Field::Number) return RecordRead::Ended;
+    switch (field) {
+      case 0:
+        if (!InRange(v, kInt16Min, kInt16Max)) return RecordRead::Bad;
+        rec.gameScore = static_cast<int16_t>(v);
+        break;
+      case 1:
+        if (!InRange(v, kInt16Min, kUint16Max)) return RecordRead::Bad;
+        rec.searchDepth = static_cast<uint16_t>(v);
+        break;
+      case 2:
+        if (!InRange(v, kInt32Min, kUint32Max)) return RecordRead::Bad;
+        rec.nodeCount = static_cast<uint32_t>(v);
+        break;
+      case 3:
+        if (!InRange(v, kInt16Min, kUint16Max)) return RecordRead::Bad;
+        rec.elapsed = static_cast<uint16_t>(v);
+        break;
+      case 4:
+        if (!InRange(v, PieceNone, PieceKing)) return RecordRead::Bad;
+        rec.takenPiece = static_cast<uint16_t>(v);
+        break;
+      case 5:
+        if (!InRange(v, 0, 2)) return RecordRead::Bad;
+        rec.takenColor = static_cast<uint16_t>(ColorOfFile(v));
+        break;
+    }
+  }
+  return RecordRead::Complete;
+}
+
+// Reads the records into g; false when one is impossible or there are more than a game
+// holds.
+bool ReadRecords(NumberReader& in, SavedGame& g) {
+  for (;;) {
+    long long move = 0;
+    if (in.Next(&move) != Field::Number) return true;
+    if (g.recordCount == kMaxGameRecords) return false;
+    // Both squares of the move must be on the board.
+    if (!InRange(move, 0, 63 * 256 + 63) || move % 256 > 63) return false;
+    GameRecord& rec = g.records[g.recordCount];
+    rec = GameList[g.recordCount];
+    rec.packedMove = static_cast<uint16_t>(move);
+    rec.moveFlags = 0;  // not kept in the file
+    ++g.recordCount;
+    const RecordRead r = ReadRecordRest(in, rec);
+    if (r == RecordRead::Bad) return false;
+    if (r == RecordRead::Ended) return true;
+  }
+}
+
+bool ValidGame(const SavedGame& g) {
+  const bool sidesOk =
+      (g.computerCode == 1 && g.opponentCode == 2) || (g.computerCode == 2 && g.opponentCode == 1);
+  if (!sidesOk || !InRange(g.game50, 0, kInt16Max)) return false;
+  for (int c = 0; c < 2; ++c) {
+    if (!InRange(g.castled[c], kInt16Min, kInt16Max)) return false;
+    if (!InRange(g.kingMoves[c], kInt16Min, kInt16Max)) return false;
+    if (!InRange(g.clockSeconds[c], kInt32Min, kInt32Max)) return false;
+    if (!InRange(g.movesLeft[c], kInt16Min, kInt16Max)) return false;
+  }
+  if (!InRange(g.tcFlag, kInt16Min, kInt16Max)) return false;
+  if (!InRange(g.operatorTime, kInt16Min, kInt16Max)) return false;
+  if (!PlacementIsSound(g.pieces, g.colors)) return false;
+  for (int i = 0; i < g.recordCount; ++i) {
+    const GameRecord& rec = g.records[i];
+    if (MoveFrom(rec.packedMove) > 63 || MoveTo(rec.packedMove) > 63) return false;
+    if (rec.takenPiece > PieceKing || rec.takenColor > ColorNone) return false;
+  }
+  return true;
+}
+
+// Puts the checked game in place of the current one.
+void InstallGame(const SavedGame& g) {
+  computer = static_cast<int16_t>(g.computerCode - 1);
+  opponent = static_cast<int16_t>(g.opponentCode - 1);
+  Game50 = static_cast<int16_t>(g.game50);
+  for (int c = 0; c < 2; ++c) {
+    castld[c] = static_cast<int16_t>(g.castled[c]);
+    kingmoved[c] = static_cast<int16_t>(g.kingMoves[c]);
+    TimeControl.clockSeconds[c] = static_cast<int32_t>(g.clockSeconds[c]);
+    TimeControl.movesLeft[c] = static_cast<int16_t>(g.movesLeft[c]);
+  }
+  TCflag = static_cast<int16_t>(g.tcFlag);
+  OperatorTime = static_cast<int16_t>(g.operatorTime);
+  if (TimeControl.clockSeconds[ColorWhite] > 0) TCflag = 1;
+  // A square that has seen a move no longer lets its king or rook castle.
+  Mvboard.fill(0);
+  for (int i = 0; i < g.recordCount; ++i) {
+    const GameRecord& rec = g.records[i];
+    const int16_t from = MoveFrom(rec.packedMove);
+    const int16_t to = MoveTo(rec.packedMove);
+    GameList[i] = rec;
+    Mvboard[from] += 1;
+    if (to != from) Mvboard[to] += 1;
+  }
+  GameCnt = static_cast<int16_t>(g.recordCount - 1);
+}
+
+// Asks for a file name; the default when none can be read.
+void AskFileName(char* name, int size) {
+  std::printf("Enter file name: ");
+  std::fflush(stdout);
+  if (!ReadWord(name, size)) std::snprintf(name, size, "%s", kDefaultName);
+}
+
+}  // namespace
+
+bool SaveGameTo(const char* path) {
+  std::FILE* f = std::fopen(path, "w");
+  if (f == nullptr) return false;
+  std::fprintf(f, "%d %d %d\n", computer + 1, opponent + 1, Game50);
+  std::fprintf(f, "%d %d %d %d\n", castld[ColorWhite], castld[ColorBlack], kingmoved[ColorWhite],
+               kingmoved[ColorBlack]);
+  std::fprintf(f, "%d %d\n", TCflag, OperatorTime);
+  std::fprintf(f, "%ld %ld %d %d\n", static_cast<long>(TimeControl.clockSeconds[ColorWhite]),
+               static_cast<long>(TimeControl.clockSeconds[ColorBlack]),
+               TimeControl.movesLeft[ColorWhite], TimeControl.movesLeft[ColorBlack]);
+  for (int sq = 0; sq < 64; ++sq) std::fprintf(f, "%d\n", 256 * board[sq] + FileColor(color[sq]));
+  const int last = std::min<int>(GameCnt, kGameListSize - 1);
+  for (int i = 0; i <= last; ++i) {
+    const GameRecord& rec = GameList[i];
+    std::fprintf(f, "%d %d %d %ld %d %d %d\n", rec.packedMove, rec.gameScore, rec.searchDepth,
+                 static_cast<long>(rec.nodeCount), rec.elapsed, rec.takenPiece,
+                 FileColor(rec.takenColor));
+  }
+  return std::fclose(f) == 0;
+}
+
+bool LoadGameFrom(const char* path) {
+  std::FILE* f = std::fopen(path, "r");
+  if (f == nullptr) {
+    InitializeStats();
+    UpdateDisplay(0, 0, 1, 0);
+    Sdepth = 0;
+    return false;
+  }
+  static SavedGame g;  // large: kept out of the stack
+  g = SavedGame{};
+  NumberReader in(f);
+  bool ok = ReadHeader(in, g) && ReadRecords(in, g) && ValidGame(g);
+  std::fclose(f);
+  if (ok) {
+    // The position must also be playable by one of the sides: try it on the board.
+    const PositionSnapshot before = TakeSnapshot();
+    board = g.pieces;
+    color = g.colors;
+    InitializeStats();
+    ok = !BothKingsAttacked();
+    if (!ok) RestoreSnapshot(before);
+  }
+  if (!ok) {
+    ShowMessage("Bad game file");
+    return false;
+  }
+  InstallGame(g);
+  InitializeStats();
+  UpdateDisplay(0, 0, 1, 0);
+  Sdepth = 0;
+  return true;
+}
+
+void SaveGame() {
+  char name[kNameSize];
+  AskFileName(name, sizeof name);
+  SaveGameTo(name);
+}
+
+void GetGame() {
+  char name[kNameSize];
+  AskFileName(name, sizeof name);
+  LoadGameFrom(name);
+}
+
+int ListGame() {
+  std::FILE* f = std::fopen("chess.lst", "w");
+  if (f == nullptr) return 0;
+  std::fprintf(f, "\n");
+  std::fprintf(f, "       score  depth  nodes  time         ");
+  std::fprintf(f, "       score  depth  nodes  time\n");
+  const int last = std::min<int>(GameCnt, kGameListSize - 1);
+  for (int i = 0; i <= last; ++i) {
+    const GameRecord& rec = GameList[i];
+    std::fprintf(f, i % 2 == 0 ? "\n" : "         ");
+    algbr(MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
+    std::fprintf(f, "%5s  %5d     %2d %6ld %5d", mvstr1, rec.gameScore, rec.searchDepth,
+                 static_cast<long>(rec.nodeCount), rec.elapsed);
+  }
+  std::fprintf(f, "\n\n");
+  std::fclose(f);
+  return 1;
+}
+
+}  // namespace quorvane

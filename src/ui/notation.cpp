@@ -1,0 +1,146 @@
+#include "ui/notation.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "search/clock.h"
+#include "ui/display.h"
+
+namespace quorvane {
+
+char mvstr1[8];
+char mvstr2[8];
+char mvstr3[8];
+
+namespace {
+constexpr char kFiles[] = "abcdefgh";
+constexpr char kRanks[] = "12345678";
+constexpr char kPieceLetters[] = " pnbrqk";
+
+char FileOf(int16_t sq) { return kFiles[column[sq]]; }
+char RankOf(int16_t sq) { return kRanks[row[sq]]; }
+}  // namespace
+
+void algbr(int16_t from, int16_t to, int16_t castle) {
+  const char letter = kPieceLetters[board[from]];
+  mvstr1[0] = FileOf(from);
+  mvstr1[1] = RankOf(from);
+  mvstr1[2] = FileOf(to);
+  mvstr1[3] = RankOf(to);
+  mvstr1[4] = '\0';
+
+  mvstr2[0] = letter;
+  mvstr2[1] = FileOf(to);
+  mvstr2[2] = RankOf(to);
+  mvstr2[3] = '\0';
+  if (castle != 0) std::strcpy(mvstr2, from < to ? "O-O" : "O-O-O");
+
+  char* s = mvstr3;
+  const bool capture = color[to] != ColorNone;
+  if (board[from] == PiecePawn) {
+    *s++ = FileOf(from);
+    if (!capture) {
+      *s++ = RankOf(to);  // e2e4 is e4, and e5d6 in passing is e6
+      *s = '\0';
+      return;
+    }
+    *s++ = ':';
+  } else {
+    *s++ = letter;
+    if (capture) {
+      *s++ = ':';
+    } else {
+      *s++ = FileOf(from);
+      *s++ = RankOf(from);
+    }
+  }
+  *s++ = FileOf(to);
+  *s++ = RankOf(to);
+  *s = '\0';
+}
+
+int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
+  // Kept between calls so that mode 2 can take back what mode 1 played.
+  static MoveNode xnode;
+  static int16_t tempb, tempc, tempsf, tempst;
+  static int16_t cnt, pnt;
+
+  *packed = 0;
+  if (mode == 2) {
+    UnmakeMove(opponent, &xnode, tempb, tempc, tempsf, tempst);
+    return 0;
+  }
+  cnt = 0;
+  MoveList(opponent, 2);
+  for (pnt = TrPnt[2]; pnt < TrPnt[3]; ++pnt) {
+    const MoveNode& node = Tree[pnt];
+    algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq),
+          static_cast<int16_t>(node.moveFlags & MoveCastle));
+    if (std::strcmp(text, mvstr1) == 0 || std::strcmp(text, mvstr2) == 0 ||
+        std::strcmp(text, mvstr3) == 0) {
+      ++cnt;
+      xnode = node;
+    }
+  }
+  if (cnt == 0) return 0;
+  if (cnt > 1) {
+    ShowMessage("Ambiguous Move!");
+    return 0;
+  }
+  // The record must keep room for the search line behind the last move of the game.
+  if (mode == 0 && GameCnt >= kMaxGameRecords - 1) {
+    ShowMessage("Game record full");
+    return 0;
+  }
+
+  const int16_t from = static_cast<int16_t>(xnode.fromSq);
+  const int16_t to = static_cast<int16_t>(xnode.toSq);
+  // The notation of the move as played (a castling move as the king's move), written while
+  // the piece still stands on its square.
+  char played[3][8];
+  algbr(from, to, 0);
+  std::memcpy(played[0], mvstr1, sizeof mvstr1);
+  std::memcpy(played[1], mvstr2, sizeof mvstr2);
+  std::memcpy(played[2], mvstr3, sizeof mvstr3);
+  const int16_t ep = epsquare;
+  MakeMove(opponent, &xnode, &tempb, &tempc, &tempsf, &tempst);
+  if (SqAtakd(PieceList[opponent][0], computer)) {
+    UnmakeMove(opponent, &xnode, tempb, tempc, tempsf, tempst);
+    epsquare = ep;  // a refused move must not cost the right to take en passant
+    if (xboard_mode) {
+      algbr(from, to, static_cast<int16_t>(xnode.moveFlags & MoveCastle));
+      std::printf("Illegal move %s\n", mvstr2);
+    } else {
+      ShowMessage("Illegal Move!!");
+    }
+    return 0;
+  }
+  if (mode == 1) return 1;
+
+  if (xnode.moveFlags & MoveEnPassant) {
+    UpdateDisplay(0, 0, 1, 0);
+  } else {
+    UpdateDisplay(from, to, 0, static_cast<int16_t>(xnode.moveFlags & MoveCastle));
+  }
+  if ((xnode.moveFlags & (MoveCastle | MoveCapture)) || board[to] == PiecePawn) Game50 = GameCnt;
+  GameRecord& rec = GameList[GameCnt];
+  rec.gameScore = 0;
+  rec.searchDepth = 0;
+  rec.nodeCount = 0;
+  ElapsedTime(1);
+  rec.elapsed = static_cast<uint16_t>(et);
+  TimeControl.clockSeconds[opponent] -= et;
+  TimeControl.movesLeft[opponent] -= 1;
+  *packed = PackMove(from, to);
+  std::memcpy(mvstr1, played[0], sizeof mvstr1);
+  std::memcpy(mvstr2, played[1], sizeof mvstr2);
+  std::memcpy(mvstr3, played[2], sizeof mvstr3);
+  return 1;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,161 @@
+// Attack maps, single-square attack tests and square distance.
+#include "board/attacks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "helpers.h"
+#include "support/position.h"
+
+namespace quorvane {
+namespace {
+
+using boardtest::Sq;
+
+TEST(AtaksTest, InitialPositionWhiteMap) {
+  test::ResetEngine();
+  ataks(ColorWhite, atak[ColorWhite]);
+  struct Word {
+    const char* square;
+    uint16_t word;
+  };
+  const Word words[] = {
+      {"f3", 0x6803},  // pawns e2 and g2, knight g1
+      {"e2", 0x3B04},  // king, queen, bishop f1, knight g1
+      {"d2", 0x3B04},  // king, queen, bishop c1, knight b1
+      {"e3", 0x4002},  // pawns d2 and f2
+      {"e1", 0x0201},  // queen only: a king does not attack its own square
+      {"d1", 0x0101},  // king only
+      {"b1", 0x0401},  // rook a1
+      {"e4", 0},      {"a1", 0},
+  };
+  for (const Word& w : words) {
+    EXPECT_EQ(atak[ColorWhite][Sq(w.square)], w.word) << w.square;
+  }
+  // Black's map is the mirror of white's.
+  ataks(ColorBlack, atak[ColorBlack]);
+  for (int q = 0; q < 64; ++q) EXPECT_EQ(atak[ColorBlack][q ^ 56], atak[ColorWhite][q]) << q;
+}
+
+TEST(AtaksTest, RaysStopAtTheFirstPieceOfEitherColour) {
+  for (const char* blocker : {"w: Pa4", "b: Pa4"}) {
+    test::SetPosition(std::string("w: Ra1 Kh1 b: Kh8 ") + blocker);
+    std::array<uint16_t, 64> a{};
+    ataks(ColorWhite, a);
+    for (const char* sq : {"a2", "a3", "a4"}) EXPECT_EQ(a[Sq(sq)], 0x0401) << sq << blocker;
+    EXPECT_EQ(a[Sq("a5")], 0) << blocker;
+  }
+  // A battery adds nothing beyond the blocker; doubled attackers count and OR their bits.
+  test::SetPosition("w: Ke1 Rd1 Qd2 Nf3 b: Ke8 Pd6");
+  std::array<uint16_t, 64> a{};
+  ataks(ColorWhite, a);
+  EXPECT_EQ(a[Sq("d3")], 0x0201);  // the queen only: the rook stands behind it
+  EXPECT_EQ(a[Sq("d4")], 0x2A02);  // queen and knight
+  EXPECT_EQ(a[Sq("d6")], 0x0201);
+  EXPECT_EQ(a[Sq("d7")], 0);
+  EXPECT_EQ(a[Sq("d2")], 0x2D03);  // the queen's own square, defended by rook, king and knight
+}
+
+TEST(AtaksTest, BlackPawnsCaptureDownward) {
+  test::SetPosition("w: Ke1 b: Ke8 Pe5");
+  std::array<uint16_t, 64> a{};
+  ataks(ColorBlack, a);
+  EXPECT_EQ(a[Sq("d4")], 0x4001);
+  EXPECT_EQ(a[Sq("f4")], 0x4001);
+  EXPECT_EQ(a[Sq("e4")], 0);
+  EXPECT_EQ(a[Sq("d6")], 0);
+}
+
+TEST(SqAtakdTest, Cases) {
+  struct Case {
+    const char* position;  // nullptr: the starting position
+    const char* square;
+    int16_t side;
+    int16_t attacked;
+  };
+  const Case cases[] = {
+      {nullptr, "e4", ColorWhite, 0},
+      {nullptr, "f3", ColorWhite, 1},
+      {nullptr, "d3", ColorWhite, 1},
+      {nullptr, "e1", ColorWhite, 1},  // defended by the queen
+      {nullptr, "f6", ColorBlack, 1},
+      {nullptr, "e5", ColorBlack, 0},
+      {"w: Ka1 Pe4 b: Kh8", "d5", ColorWhite, 1},
+      {"w: Ka1 Pe4 b: Kh8", "f5", ColorWhite, 1},
+      {"w: Ka1 Pe4 b: Kh8", "e5", ColorWhite, 0},
+      {"w: Ka1 Pe4 b: Kh8", "d3", ColorWhite, 0},  // pawns attack forward only
+      {"w: Ka1 b: Kh8 Pe5", "d4", ColorBlack, 1},
+      {"w: Ka1 b: Kh8 Pe5", "f4", ColorBlack, 1},
+      {"w: Ka1 b: Kh8 Pe5", "f6", ColorBlack, 0},
+      {"w: Ka1 Pa2 b: Kh8", "b3", ColorWhite, 1},  // no wrap from the a-file
+      {"w: Ka1 Ph2 b: Kh8", "a3", ColorWhite, 0},  // nor from the h-file
+      {"w: Ke4 b: Kh8", "e4", ColorWhite, 0},      // a king's own square
+      {"w: Ke4 b: Kh8", "f5", ColorWhite, 1},
+      {"w: Ke4 b: Kh8", "g6", ColorWhite, 0},
+      {"w: Ng1 Ka1 b: Kh8", "e2", ColorWhite, 1},
+      {"w: Ng1 Ka1 b: Kh8", "f3", ColorWhite, 1},
+      {"w: Ng1 Ka1 b: Kh8", "h3", ColorWhite, 1},
+      {"w: Ng1 Ka1 b: Kh8", "g3", ColorWhite, 0},
+      {"w: Ne3 Ka1 b: Kh8", "c5", ColorWhite, 0},  // difference 30: a diagonal, not a jump
+      {"w: Ne3 Ka1 b: Kh8", "g5", ColorWhite, 0},  // difference 34
+      {"w: Ne3 Ka1 b: Kh8", "d5", ColorWhite, 1},
+      {"w: Ra1 Kh1 b: Kh8 Pa4", "a4", ColorWhite, 1},
+      {"w: Ra1 Kh1 b: Kh8 Pa4", "a5", ColorWhite, 0},
+      {"w: Ra1 Kh1 b: Kh8", "a8", ColorWhite, 1},
+      {"w: Ra1 Kh1 b: Kh8", "b2", ColorWhite, 0},  // a rook does not move diagonally
+      {"w: Bc1 Kh1 b: Kh8", "h6", ColorWhite, 1},
+      {"w: Bc1 Kh1 b: Kh8 Nf4", "h6", ColorWhite, 0},
+      {"w: Bc1 Kh1 b: Kh8", "c2", ColorWhite, 0},  // nor a bishop straight
+      {"w: Qd1 Kh1 b: Kh8", "d8", ColorWhite, 1},
+      {"w: Qd1 Kh1 b: Kh8", "a4", ColorWhite, 1},
+      {"w: Qd1 Kh1 b: Kh8", "e3", ColorWhite, 0},  // a knight's jump away
+      {"w: Kh1 b: Kh8 Qa8", "a1", ColorBlack, 1},  // the walk runs both ways
+      {"w: Kh1 b: Kh8 Qa8 Pa2", "a1", ColorBlack, 0},
+  };
+  for (const Case& c : cases) {
+    if (c.position) {
+      test::SetPosition(c.position);
+    } else {
+      test::ResetEngine();
+    }
+    EXPECT_EQ(SqAtakd(Sq(c.square), c.side), c.attacked)
+        << (c.position ? c.position : "start") << " " << c.square << " side " << c.side;
+  }
+}
+
+TEST(SqAtakdTest, AgreesWithTheAttackMapEverywhere) {
+  const char* positions[] = {
+      "w: Ke1 Qf3 Ra1 Rh1 Bd2 Be2 Nc3 Ne5 Pa2 Pb2 Pc2 Pd5 Pe4 Pf2 Pg2 Ph2 "
+      "b: Ke8 Qe7 Ra8 Rh8 Ba6 Bg7 Nb6 Nf6 Pa7 Pb4 Pc7 Pd7 Pe6 Pf7 Pg6 Ph3",
+      "w: Kg1 Qb3 Rd1 Nh4 Bc4 Pe5 Pf2 Pg3 b: Kg8 Qd8 Rf8 Nc6 Bb7 Pd5 Pe6 Pg7",
+  };
+  for (const char* p : positions) {
+    test::SetPosition(p);
+    for (int16_t side : {ColorWhite, ColorBlack}) {
+      std::array<uint16_t, 64> a{};
+      ataks(side, a);
+      for (int16_t q = 0; q < 64; ++q)
+        EXPECT_EQ(SqAtakd(q, side), a[q] != 0 ? 1 : 0) << p << " side " << side << " sq " << q;
+    }
+  }
+}
+
+TEST(SquareDistanceTest, KingSteps) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int16_t d;
+  };
+  const Case cases[] = {{"a1", "h8", 7}, {"e4", "f6", 2}, {"e4", "e4", 0},
+                        {"h1", "a1", 7}, {"d5", "c4", 1}, {"a8", "b1", 7}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SquareDistance(Sq(c.a), Sq(c.b)), c.d) << c.a << c.b;
+    EXPECT_EQ(SquareDistance(Sq(c.b), Sq(c.a)), c.d) << c.b << c.a;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,158 @@
+// A quiet engine state for driving the search directly: no book, no clock pressure.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "eval/score.h"
+#include "eval/weights.h"
+#include "search/book.h"
+#include "search/clock.h"
+#include "search/search.h"
+#include "search/select.h"
+#include "search/tt.h"
+#include "support/position.h"
+
+namespace quorvane::test {
+
+// Everything a search reads that NewGame or the interpreter would otherwise set.
+inline void ResetSearchState() {
+  ASSERT_TRUE(AllocateHashTable());
+  FreeBook();
+  hashflag = 1;
+  quit = timeout = bothsides = 0;
+  mate = force = 0;
+  analyze_on = 0;
+  computer = ColorBlack;
+  opponent = ColorWhite;
+  player = ColorWhite;
+  contempt = 0;
+  rcptr = 1;
+  beep = 0;
+  MaxSearchDepth = 29;
+  Sdepth = 0;
+  hint = 0;
+  Awindow = Bwindow = 90;
+  Zscore = 0;
+  zwndw = 20;
+  Threat = 0;
+  // The evaluation's sticky facts and cache, as a new game leaves them.
+  Zwmtl = Zbmtl = 0;
+  Developed = {0, 0};
+  PawnStorm = 0;
+  xwndw = 90;
+  CptrFlag[0] = PawnThreat[0] = 0;
+  Pscore[0] = Tscore[0] = 12000;
+  TCflag = 0;
+  TCmoves = 0;
+  TCminutes = 0;
+  TCseconds = 0;
+  increment = 0;
+  OperatorTime = 0;
+  Level = 100000;  // the clock never ends a test search
+  TimeControl = TimeControlRecord{};
+  ft = 0;
+  et = et0 = 0;
+  time0 = CurrentTime();
+  TrPnt[1] = 0;
+  StopOnInput = false;
+}
+
+// Plays moves in coordinate form ("e2e4 g8f6") from the current position, side first.
+inline void PlayMoves(const std::string& moves, int16_t side) {
+  std::istringstream in(moves);
+  std::string word;
+  while (in >> word) {
+    const int from = SquareOf(word.substr(0, 2));
+    const int to = SquareOf(word.substr(2, 2));
+    TrPnt[1] = 0;
+    MoveList(side, 1);
+    bool found = false;
+    for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+      if (Tree[i].fromSq == from && Tree[i].toSq == to) {
+        int16_t b, c, sf, st;
+        MakeMove(side, &Tree[i], &b, &c, &sf, &st);
+        found = true;
+        break;
+      }
+    }
+    ASSERT_TRUE(found) << word;
+    side = otherside[side];
+  }
+  TrPnt[1] = 0;
+}
+
+// The root list entry for a move, or nullptr.
+inline const MoveNode* RootEntry(const std::string& move) {
+  const int from = SquareOf(move.substr(0, 2));
+  const int to = SquareOf(move.substr(2, 2));
+  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+    if (Tree[i].fromSq == from && Tree[i].toSq == to) return &Tree[i];
+  }
+  return nullptr;
+}
+
+inline std::string MoveText(uint16_t packed) {
+  return SquareName(MoveFrom(packed)) + SquareName(MoveTo(packed));
+}
+
+inline std::string LineText(const uint16_t* line, int from = 1) {
+  std::string out;
+  for (int i = from; i < kMaxPly && line[i] != 0; ++i) {
+    if (!out.empty()) out += ' ';
+    out += MoveText(line[i]);
+  }
+  return out;
+}
+
+class SearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetEngine();
+    ResetSearchState();
+  }
+};
+
+}  // namespace quorvane::test
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quorvane::test {
+
+// Replaces standard input by a pipe holding text (possibly nothing, with the writer kept
+// open so nothing reads as waiting), and puts the real one back at the end.
+class StdinPipe {
+ public:
+  explicit StdinPipe(const std::string& text) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    saved_ = dup(0);
+    if (!text.empty() && write(fds[1], text.data(), text.size()) < 0) return;
+    dup2(fds[0], 0);
+    close(fds[0]);
+    writer_ = fds[1];
+  }
+  ~StdinPipe() {
+    if (saved_ >= 0) {
+      dup2(saved_, 0);
+      close(saved_);
+    }
+    if (writer_ >= 0) close(writer_);
+  }
+  StdinPipe(const StdinPipe&) = delete;
+  StdinPipe& operator=(const StdinPipe&) = delete;
+
+ private:
+  int saved_ = -1;
+  int writer_ = -1;
+};
+
+}  // namespace quorvane::test

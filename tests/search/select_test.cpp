@@ -1,0 +1,333 @@
+// The engine's turn: mates, draws, the stop rules and the cases where no move is made.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/attacks.h"
+#include "search_fixture.h"
+#include "ui/notation.h"
+
+namespace quorvane {
+namespace {
+
+using test::PlayMoves;
+using test::RootEntry;
+using test::SearchTest;
+using test::SetPosition;
+
+class SelectMoveTest : public SearchTest {
+ protected:
+  // Plays one engine move for side and returns everything it printed.
+  std::string Think(int16_t side, int16_t mode = 1) {
+    ::testing::internal::CaptureStdout();
+    SelectMove(side, mode);
+    return ::testing::internal::GetCapturedStdout();
+  }
+  std::string LastMove() const { return test::MoveText(GameList[GameCnt].packedMove); }
+  static bool Has(const std::string& out, const std::string& text) {
+    return out.find(text) != std::string::npos;
+  }
+  static bool EndsWith(const std::string& out, const std::string& text) {
+    return out.size() >= text.size() &&
+           out.compare(out.size() - text.size(), text.size(), text) == 0;
+  }
+};
+
+TEST_F(SelectMoveTest, MateInOneScores9998AndEndsTheGame) {
+  SetPosition("w: Kg6 Ra1 b: Kg8");
+  computer = ColorWhite;
+  MaxSearchDepth = 4;
+  const std::string out = Think(ColorWhite);
+  EXPECT_EQ(LastMove(), "a1a8");
+  EXPECT_EQ(GameList[GameCnt].gameScore, 9998);
+  EXPECT_EQ(Tree[0].moveScore, 9998);
+  EXPECT_TRUE(Tree[0].moveFlags & MoveExact);
+  EXPECT_TRUE(Has(out, "move a1a8\nQuorvane mates!\ncomputer mates\n")) << out;
+  EXPECT_EQ(mate, 1);
+  EXPECT_EQ(force, 1);
+  EXPECT_EQ(hint, 0);
+  // The final score stops the deepening after one iteration.
+  EXPECT_EQ(GameList[GameCnt].searchDepth, 1);
+  EXPECT_EQ(Sdepth, 0);
+  EXPECT_EQ(player, ColorBlack);
+}
+
+TEST_F(SelectMoveTest, MateInAnalysisIsNotClaimedForTheComputer) {
+  SetPosition("w: Kg6 Ra1 b: Kg8");
+  computer = ColorWhite;
+  xboard_mode = 0;
+  analyze_on = 1;
+  MaxSearchDepth = 2;
+  test::StdinPipe quiet("");
+  const std::string out = Think(ColorWhite);
+  EXPECT_TRUE(Has(out, "Quorvane mates!\n")) << out;
+  EXPECT_FALSE(Has(out, "computer mates")) << out;
+  EXPECT_FALSE(Has(out, "\nmove ")) << out;
+}
+
+TEST_F(SelectMoveTest, MateInTwoAnnouncesTheComingMate) {
+  // 1. Kc7 Ka7 (forced) 2. Ra1#.
+  SetPosition("w: Kc6 Rh1 b: Ka8");
+  computer = ColorWhite;
+  MaxSearchDepth = 5;
+  const std::string out = Think(ColorWhite);
+  const int16_t s = GameList[GameCnt].gameScore;
+  EXPECT_EQ(s, 9996) << LastMove();
+  EXPECT_TRUE(Has(out, "Quorvane will soon mate!\n")) << out;
+  EXPECT_FALSE(Has(out, "Quorvane mates!")) << out;
+  EXPECT_EQ(mate, 0);
+  EXPECT_EQ(force, 0);
+  // After the mating reply is played the engine finds the mate itself.
+  PlayMoves("a8a7", ColorBlack);
+  Think(ColorWhite);
+  EXPECT_EQ(GameList[GameCnt].gameScore, 9998) << LastMove();
+}
+
+TEST_F(SelectMoveTest, StalematingMoveScoresTheDrawScore) {
+  // Black is stalemated unless the white king lets go: every bishop move is a draw.
+  for (int16_t c : {0, 50}) {
+    SetPosition("w: Kc7 Be1 Pa6 b: Ka8 Pa7");
+    computer = ColorWhite;
+    contempt = c;
+    MaxSearchDepth = 3;
+    Think(ColorWhite);
+    const MoveNode* draw = RootEntry("e1d2");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->moveScore, c) << "contempt " << c;
+    EXPECT_EQ(draw->moveFlags & (MoveDraw | MoveExact), MoveDraw | MoveExact);
+    // A winning engine keeps out of it.
+    EXPECT_NE(LastMove().substr(0, 2), "e1");
+  }
+}
+
+TEST_F(SelectMoveTest, DrawSeenFromTheOpponentCostsContempt) {
+  // The same stalemate trick, but the engine plays black: at white's node the draw is
+  // worth -contempt to white.
+  SetPosition("w: Kc7 Be1 Pa6 b: Ka8 Pa7");
+  computer = ColorBlack;
+  contempt = 30;
+  MaxSearchDepth = 3;
+  Think(ColorWhite);
+  const MoveNode* draw = RootEntry("e1d2");
+  ASSERT_NE(draw, nullptr);
+  EXPECT_EQ(draw->moveScore, -30);
+}
+
+// Knight moves after 1. e4: the position with black to move recurs.
+constexpr const char* kShuffleOnce = "e2e4 g8f6 g1f3 f6h5 f3g1 h5f6 g1f3 f6g8 f3g1";
+
+TEST_F(SelectMoveTest, MoveIntoATwiceSeenPositionIsADraw) {
+  // After the shuffle, ...Nf6 gives the position seen after moves 1 and 5 a third time.
+  PlayMoves(kShuffleOnce, ColorWhite);
+  Game50 = 0;
+  MaxSearchDepth = 2;
+  contempt = 40;
+  computer = ColorBlack;
+  Think(ColorBlack);
+  const MoveNode* nf6 = RootEntry("g8f6");
+  ASSERT_NE(nf6, nullptr);
+  EXPECT_EQ(nf6->moveScore, 40);
+  EXPECT_TRUE(nf6->moveFlags & MoveDraw);
+  // The root itself occurred only once before: the engine moves.
+  EXPECT_EQ(GameCnt, 9);
+}
+
+TEST_F(SelectMoveTest, FiftyMovesWithoutProgressIsADrawForLegalMovesOnly) {
+  // In check from the rook, with 100 quiet moves in the record: every legal reply is a draw,
+  // but a move that leaves the king in check stays illegal and is never played.
+  SetPosition("w: Ke1 Qd1 b: Kh8 Re7");
+  computer = ColorWhite;
+  MaxSearchDepth = 2;
+  // Records that never cancel out, so no repetition is seen.
+  for (int i = 0; i < 100; ++i) {
+    GameList[i] = GameRecord{};
+    GameList[i].packedMove = PackMove(0, 1);
+  }
+  GameCnt = 99;
+  Game50 = 0;
+  const std::string out = Think(ColorWhite);
+  EXPECT_EQ(GameCnt, 100);
+  EXPECT_EQ(SqAtakd(PieceList[ColorWhite][0], ColorBlack), 0) << LastMove();
+  int draws = 0, illegal = 0;
+  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+    if (Tree[i].moveFlags & MoveDraw) {
+      ++draws;
+      EXPECT_EQ(Tree[i].moveScore, 0);
+    } else {
+      ++illegal;
+      EXPECT_EQ(Tree[i].moveScore, -9999);
+    }
+  }
+  EXPECT_GT(draws, 0);
+  EXPECT_GT(illegal, 0);
+  EXPECT_TRUE(Tree[0].moveFlags & MoveDraw);
+  EXPECT_TRUE(EndsWith(out, "\ngame is a draw\n")) << out;
+  EXPECT_EQ(force, 1);
+}
+
+TEST_F(SelectMoveTest, OnlyOneMoveThatDoesNotLoseStopsAtOnce) {
+  // In check from the knight; the king's flight is covered, so axb3 is the one legal move.
+  SetPosition("w: Ka1 Pa2 Pb2 b: Ke8 Nb3 Bh7");
+  computer = ColorWhite;
+  MaxSearchDepth = 6;
+  Think(ColorWhite);
+  EXPECT_EQ(LastMove(), "a2b3");
+  EXPECT_EQ(GameList[GameCnt].searchDepth, 1);
+  EXPECT_LT(Tree[1].moveScore, -9000);
+}
+
+TEST_F(SelectMoveTest, SingleRootMoveIsPlayedAfterOneIteration) {
+  // Ka1-b2 is the only move the generator finds.
+  SetPosition("w: Ka1 Bb1 Pa2 Pc2 b: Kh8 Na3 Rc3");
+  computer = ColorWhite;
+  MaxSearchDepth = 6;
+  TrPnt[1] = 0;
+  MoveList(ColorWhite, 1);
+  ASSERT_EQ(TrPnt[2] - TrPnt[1], 1);
+  Tree[1].moveScore = 500;  // left over from an earlier search: must not be read
+  Tree[1].moveFlags = 0;
+  Think(ColorWhite);
+  EXPECT_EQ(LastMove(), "a1b2");
+  EXPECT_EQ(GameList[GameCnt].searchDepth, 1);
+}
+
+TEST_F(SelectMoveTest, NoScoredRootMovePlaysTheFirstLegalOne) {
+  // No iteration runs: the first root move in list order that is legal is played, score 0.
+  SetPosition("w: Ka1 Pa2 Pb2 b: Ke8 Nb3 Bh7");
+  computer = ColorWhite;
+  MaxSearchDepth = 0;
+  const std::string out = Think(ColorWhite);
+  EXPECT_EQ(LastMove(), "a2b3");
+  EXPECT_EQ(GameList[GameCnt].gameScore, 0);
+  EXPECT_EQ(out, "move a2b3\n");
+  EXPECT_EQ(mate, 0);
+  EXPECT_EQ(force, 0);
+}
+
+TEST_F(SelectMoveTest, RootSeenTwiceIsADrawWithoutAMove) {
+  PlayMoves("e2e4 g8f6 g1f3 f6g8 f3g1 g8f6 g1f3 f6g8 f3g1", ColorWhite);
+  Game50 = 0;
+  const GameRecord before = GameList[GameCnt];
+  const std::string out = Think(ColorBlack);
+  EXPECT_TRUE(EndsWith(out, "\ngame is a draw\n1/2-1/2 {Draw by repetition}\n")) << out;
+  EXPECT_EQ(GameCnt, 8);
+  EXPECT_EQ(GameList[GameCnt].gameScore, before.gameScore);
+  EXPECT_EQ(GameList[GameCnt].nodeCount, before.nodeCount);
+  EXPECT_EQ(mate, 1);
+  EXPECT_EQ(force, 1);
+  EXPECT_EQ(mvstr1[0], '\0');
+}
+
+TEST_F(SelectMoveTest, StalemateIsADrawNotAResignation) {
+  // White's only generated move, Kb2, walks into the black king and pawn.
+  SetPosition("w: Ka1 Bb1 Pa2 Pc2 b: Ka3 Pc3");
+  computer = ColorWhite;
+  MaxSearchDepth = 4;
+  const std::string out = Think(ColorWhite);
+  EXPECT_TRUE(EndsWith(out, "\ngame is a draw\n")) << out;
+  EXPECT_EQ(GameCnt, -1);
+  EXPECT_EQ(mate, 1);
+  EXPECT_EQ(force, 1);
+}
+
+TEST_F(SelectMoveTest, MatedEngineResignsWithoutAMove) {
+  SetPosition("w: Kh1 Pg2 Ph2 b: Ke8 Ra1");
+  computer = ColorWhite;
+  MaxSearchDepth = 4;
+  const std::string out = Think(ColorWhite);
+  EXPECT_TRUE(EndsWith(out, "\nresign\n")) << out;
+  EXPECT_FALSE(Has(out, "move")) << out;
+  EXPECT_EQ(GameCnt, -1);
+  EXPECT_EQ(mate, 1);
+  EXPECT_EQ(force, 1);
+  EXPECT_EQ(hint, 0);
+}
+
+TEST_F(SelectMoveTest, ConsoleModePrintsTargetStatisticsAndMove) {
+  xboard_mode = 0;
+  Level = 7;
+  MaxSearchDepth = 1;
+  PlayMoves("e2e4", ColorWhite);
+  const std::string out = Think(ColorBlack);
+  EXPECT_EQ(out.rfind("\nMove# 1    Target= 7    Clock: 0\n", 0), 0u) << out;
+  EXPECT_TRUE(Has(out, "Nodes= ")) << out;
+  EXPECT_TRUE(Has(out, "CPU= 00:")) << out;
+  EXPECT_TRUE(Has(out, "My move is: " + LastMove() + "\n\n")) << out;
+  EXPECT_FALSE(Has(out, "move " + LastMove() + "\n"));
+}
+
+TEST_F(SelectMoveTest, EngineMoveIsRecorded) {
+  MaxSearchDepth = 3;
+  computer = ColorWhite;
+  TCflag = 1;
+  TCmoves = 40;
+  TCminutes = 5;
+  SetTimeControl();
+  increment = 4;
+  Think(ColorWhite);
+  ASSERT_EQ(GameCnt, 0);
+  const GameRecord& rec = GameList[0];
+  EXPECT_EQ(rec.searchDepth, 3);
+  EXPECT_EQ(rec.nodeCount, NodeCnt);
+  EXPECT_EQ(rec.gameScore, Tree[0].moveScore);
+  EXPECT_EQ(TimeControl.movesLeft[ColorWhite], 39);
+  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 300 + 4 - et);
+  EXPECT_EQ(hint, PrVar[2]);
+  EXPECT_NE(hint, 0);
+  EXPECT_EQ(player, ColorBlack);
+}
+
+TEST_F(SelectMoveTest, LastMoveOfThePeriodRefillsTheClocks) {
+  MaxSearchDepth = 1;
+  computer = ColorWhite;
+  TCflag = 1;
+  TCmoves = 40;
+  TCminutes = 5;
+  SetTimeControl();
+  TimeControl.movesLeft = {1, 1};
+  TimeControl.clockSeconds = {12, 200};
+  Think(ColorWhite);
+  EXPECT_EQ(TimeControl.movesLeft[ColorWhite], 40);
+  EXPECT_EQ(TimeControl.movesLeft[ColorBlack], 40);
+  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 300);
+  EXPECT_EQ(TimeControl.clockSeconds[ColorBlack], 300);
+}
+
+TEST_F(SelectMoveTest, PonderingPlaysNothingAndKeepsTheDepth) {
+  MaxSearchDepth = 3;
+  const uint32_t key = hashkey;
+  test::StdinPipe quiet("");
+  const std::string out = Think(ColorWhite, 2);
+  EXPECT_EQ(GameCnt, -1);
+  EXPECT_EQ(hashkey, key);
+  EXPECT_EQ(Sdepth, 3);
+  EXPECT_EQ(out.find("move"), std::string::npos);
+}
+
+TEST_F(SelectMoveTest, XboardAnalysisReportsButDoesNotPlay) {
+  MaxSearchDepth = 3;
+  analyze_on = 1;
+  const uint32_t key = hashkey;
+  test::StdinPipe quiet("");
+  const std::string out = Think(ColorWhite);
+  EXPECT_EQ(GameCnt, -1);
+  EXPECT_EQ(hashkey, key);
+  EXPECT_EQ(Sdepth, 0);
+  EXPECT_EQ(out.find("move"), std::string::npos);
+  EXPECT_NE(out.find(" 3.  "), std::string::npos) << out;
+}
+
+TEST_F(SelectMoveTest, LosingBadlyResignsAfterMoving) {
+  SetPosition("w: Kh1 Pa2 b: Kf2 Qd4 Rc8 Rb8");
+  computer = ColorWhite;
+  MaxSearchDepth = 2;
+  const std::string out = Think(ColorWhite);
+  EXPECT_EQ(GameCnt, 0);
+  EXPECT_LT(GameList[0].gameScore, -1500);
+  EXPECT_EQ(out.substr(out.size() - 7), "resign\n") << out;
+  EXPECT_EQ(out.find("move "), std::string::npos) << out;
+  EXPECT_EQ(force, 1);
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,185 @@
+// The board picture, the search report line, console messages and the help text.
+#include "ui/display.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "board/board.h"
+#include "board/state.h"
+#include "search/clock.h"
+#include "support/position.h"
+
+namespace quorvane {
+namespace {
+
+class DisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::ResetEngine(); }
+  void TearDown() override {
+    xboard_mode = 1;
+    reverse = 0;
+  }
+
+  template <typename F>
+  static std::string Captured(F f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+const char kStartPicture[] =
+    "\n"
+    " r n b q k b n r\n"
+    " o o o o o o o o\n"
+    " - - - - - - - -\n"
+    " - - - - - - - -\n"
+    " - - - - - - - -\n"
+    " - - - - - - - -\n"
+    " P P P P P P P P\n"
+    " R N B Q K B N R\n"
+    "\n";
+
+TEST_F(DisplayTest, BoardPictureInBothOrientations) {
+  xboard_mode = 0;
+  EXPECT_EQ(Captured([] { UpdateDisplay(0, 0, 1, 0); }), kStartPicture);
+
+  test::SetPosition("w: Kg1 Qd1 Pa2 b: Kb8 Nc6 Ph7");
+  xboard_mode = 0;
+  EXPECT_EQ(Captured([] { UpdateDisplay(0, 0, 1, 0); }),
+            "\n"
+            " - k - - - - - -\n"
+            " - - - - - - - o\n"
+            " - - n - - - - -\n"
+            " - - - - - - - -\n"
+            " - - - - - - - -\n"
+            " - - - - - - - -\n"
+            " P - - - - - - -\n"
+            " - - - Q - - K -\n"
+            "\n");
+  reverse = 1;
+  EXPECT_EQ(Captured([] { UpdateDisplay(0, 0, 1, 0); }),
+            "\n"
+            " - K - - Q - - -\n"
+            " - - - - - - - P\n"
+            " - - - - - - - -\n"
+            " - - - - - - - -\n"
+            " - - - - - - - -\n"
+            " - - - - - n - -\n"
+            " o - - - - - - -\n"
+            " - - - - - - k -\n"
+            "\n");
+}
+
+TEST_F(DisplayTest, NoPictureWithoutRedrawOrUnderXboard) {
+  xboard_mode = 0;
+  EXPECT_EQ(Captured([] { UpdateDisplay(12, 28, 0, 1); }), "");
+  xboard_mode = 1;
+  EXPECT_EQ(Captured([] { UpdateDisplay(0, 0, 1, 0); }), "");
+}
+
+TEST_F(DisplayTest, ResultsLineFormat) {
+  std::array<uint16_t, kMaxPly> line{};
+  const int e2 = test::SquareOf("e2"), e4 = test::SquareOf("e4");
+  const int e7 = test::SquareOf("e7"), e5 = test::SquareOf("e5");
+  line[1] = PackMove(e2, e4);
+  line[2] = PackMove(e7, e5);
+  Sdepth = 4;
+  et = 3;
+  NodeCnt = 12345;
+  for (int mode = 0; mode < 2; ++mode) {  // printed in both modes
+    xboard_mode = mode;
+    EXPECT_EQ(Captured([&] { ShowResults(-35, line.data(), '&'); }),
+              " 4&    -35    3    12345   e2e4 e7e5 \n");
+  }
+  Sdepth = 12;
+  et = 1234;
+  NodeCnt = 98765432;
+  line[1] = 0;
+  EXPECT_EQ(Captured([&] { ShowResults(9998, line.data(), '.'); }),
+            "12.   9998 1234 98765432   \n");
+  Sdepth = 0;
+}
+
+TEST_F(DisplayTest, ResultsShowAtMostTwentyMoves) {
+  std::array<uint16_t, kMaxPly> line{};
+  const int a1 = test::SquareOf("a1"), b1 = test::SquareOf("b1");
+  for (int i = 1; i < kMaxPly; ++i) line[i] = PackMove(i % 2 ? a1 : b1, i % 2 ? b1 : a1);
+  Sdepth = 1;
+  et = 0;
+  NodeCnt = 0;
+  std::string expected = " 1+      0    0        0   ";
+  for (int i = 1; i <= 20; ++i) expected += i % 2 ? "a1b1 " : "b1a1 ";
+  EXPECT_EQ(Captured([&] { ShowResults(0, line.data(), '+'); }), expected + "\n");
+  Sdepth = 0;
+}
+
+TEST_F(DisplayTest, MessagesOnlyAtTheConsole) {
+  xboard_mode = 0;
+  EXPECT_EQ(Captured([] { ShowMessage("Illegal Move!!"); }), "Illegal Move!!\n");
+  xboard_mode = 1;
+  EXPECT_EQ(Captured([] { ShowMessage("Illegal Move!!"); }), "");
+  EXPECT_EQ(Captured([] { ShowHelp(); }), "");
+}
+
+const char kHelpHead[] =
+    "\nCHESS command summary\n"
+    "g1f3      move from g1 to f3\n"
+    "nf3       move knight to f3\n"
+    "o-o       castle king side\n"
+    "o-o-o     castle queen side\n"
+    "level nmoves minutes increment\n"
+    "edit      edit board\n"
+    "switch    sides with computer\n"
+    "white     computer plays white\n"
+    "black     computer plays black\n"
+    "go        start engine search\n"
+    "reverse   board display\n"
+    "both      computer match\n"
+    "random    randomize play\n"
+    "undo      undo last move\n"
+    "depth     set maximum search depth\n"
+    "post      principle variation\n"
+    "hint      suggest a move\n"
+    "bd        redraw board\n"
+    "force     enter game moves\n"
+    "save      game to file\n"
+    "get       game from file\n"
+    "new       start new game\n"
+    "quit      exit CHESS\n";
+
+TEST_F(DisplayTest, HelpTextAndItsStatusLines) {
+  xboard_mode = 0;
+  struct Case {
+    int16_t computer, easy, dither, hashflag, depth;
+    int32_t level;
+    const char* status;
+  } cases[] = {
+      {ColorBlack, 1, 0, 1, 29, 5,
+       "Computer is BLACK\nResponse time: 5\nEasy mode ON\nMaximum Depth: 29\n"
+       "Transposition table: ON\n"},
+      {ColorWhite, 0, 6, 0, 3, 120,
+       "Computer is WHITE\nResponse time: 120\nMaximum Depth: 3\nRandom ON\n\n"
+       "Transposition table: OFF\n"},
+  };
+  for (const Case& c : cases) {
+    computer = c.computer;
+    easy = c.easy;
+    dither = c.dither;
+    hashflag = c.hashflag;
+    MaxSearchDepth = c.depth;
+    Level = c.level;
+    EXPECT_EQ(Captured([] { ShowHelp(); }), std::string(kHelpHead) + c.status);
+  }
+  computer = ColorBlack;
+  easy = 1;
+  dither = 0;
+  hashflag = 1;
+  MaxSearchDepth = 29;
+  Level = 5;
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,387 @@
+// Saved games ("save"/"get") and the game listing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/state.h"
+#include "files_fixture.h"
+#include "search/clock.h"
+#include "support/engine_run.h"
+#include "support/position.h"
+#include "ui/edit.h"
+#include "ui/gamefile.h"
+
+namespace quorvane::test {
+namespace {
+
+using Files = TempDirTest;
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// Mvboard as a load must leave it: one count per record at each square it names.
+std::array<int16_t, 64> RecordCounts() {
+  std::array<int16_t, 64> m{};
+  for (int i = 0; i <= GameCnt; ++i) {
+    const int f = MoveFrom(GameList[i].packedMove), t = MoveTo(GameList[i].packedMove);
+    m[f] += 1;
+    if (t != f) m[t] += 1;
+  }
+  return m;
+}
+
+// A short game with a castling and a capture, its figures and the clocks all non-default.
+void PlaySampleGame() {
+  computer = ColorWhite;
+  opponent = ColorBlack;
+  PlayMove(ColorWhite, "e2", "e4", 30, 5, 123456, 4);
+  PlayMove(ColorBlack, "e7", "e5");
+  PlayMove(ColorWhite, "g1", "f3", -35, 6, 99, 3);
+  PlayMove(ColorBlack, "b8", "c6");
+  PlayMove(ColorWhite, "f1", "c4", 12, 4, 4000000000u, 65535);
+  PlayMove(ColorBlack, "g8", "f6");
+  PlayMove(ColorWhite, "e1", "g1", 20, 7, 5000, 2);
+  PlayMove(ColorBlack, "f6", "e4");
+  Game50 = GameCnt;
+  TCflag = 1;
+  OperatorTime = 2;
+  TimeControl.movesLeft = {36, 37};
+  TimeControl.clockSeconds = {250, -12};
+}
+
+TEST_F(Files, SaveThenGetRestoresTheGameAndItsListing) {
+  PlaySampleGame();
+  ASSERT_EQ(castld[ColorWhite], 1);
+  ASSERT_TRUE(SaveGameTo("game.sav"));
+  ListGame();
+  const std::string listing = ReadFile("chess.lst");
+  InitializeStats();  // the load rebuilds the piece lists in square order
+  GameState expected = CaptureGameState();
+  for (auto& r : expected.records) r.moveFlags = 0;
+  expected.Mvboard = RecordCounts();
+  expected.Sdepth = 0;
+
+  // Another game entirely, with the old records wiped.
+  ResetPlayState();
+  for (auto& r : GameList) r = GameRecord{};
+  SetPosition("w: Ke2 Qd4 b: Kh8");
+  Sdepth = 4;
+  ASSERT_TRUE(LoadGameFrom("game.sav"));
+
+  EXPECT_EQ(FirstDifference(expected, CaptureGameState()), "");
+  ListGame();
+  EXPECT_EQ(ReadFile("chess.lst"), listing);
+}
+
+TEST_F(Files, NewGameFileHoldsTheHeaderAndOneLinePerSquare) {
+  SetPosition("w: Ke1 Pa2 Ra1 b: Ke8");
+  ASSERT_TRUE(SaveGameTo("new.sav"));
+  const auto lines = Lines(ReadFile("new.sav"));
+  ASSERT_EQ(lines.size(), 68u);
+  EXPECT_EQ(lines[0], "2 1 0");
+  EXPECT_EQ(lines[1], "0 0 0 0");
+  EXPECT_EQ(lines[2], "0 0");
+  EXPECT_EQ(lines[3], "0 0 0 0");
+  EXPECT_EQ(lines[4 + SquareOf("a1")], "1025");
+  EXPECT_EQ(lines[4 + SquareOf("a2")], "257");
+  EXPECT_EQ(lines[4 + SquareOf("e4")], "0");
+  EXPECT_EQ(lines[4 + SquareOf("e8")], "1538");
+
+  PlayMove(ColorWhite, "a2", "a4");
+  ASSERT_TRUE(LoadGameFrom("new.sav"));
+  EXPECT_EQ(GameCnt, -1);
+  EXPECT_EQ(board[SquareOf("a2")], PiecePawn);
+  EXPECT_EQ(color[SquareOf("a4")], ColorNone);
+}
+
+TEST_F(Files, RecordLinesUseFileColourCodes) {
+  PlaySampleGame();
+  ASSERT_TRUE(SaveGameTo("g.sav"));
+  const auto lines = Lines(ReadFile("g.sav"));
+  ASSERT_EQ(lines.size(), 76u);
+  EXPECT_EQ(lines[68], "3100 30 5 123456 4 0 0");          // e2e4, nothing taken
+  EXPECT_EQ(lines[72], "1306 12 4 4000000000 65535 0 0");  // f1c4, full-width fields
+  EXPECT_EQ(lines[74], "1030 20 7 5000 2 0 1");            // castling: the castling colour
+  EXPECT_EQ(lines[75], "11548 0 0 0 0 1 1");               // f6xe4 took a white pawn
+}
+
+TEST_F(Files, PositiveWhiteClockSwitchesToConventionalControl) {
+  ASSERT_TRUE(SaveGameTo("base.sav"));
+  auto lines = Lines(ReadFile("base.sav"));
+  struct Case {
+    std::string tcLine, clockLine;
+    int16_t expected;
+  } cases[] = {
+      {"0 0", "300 300 40 40", 1},
+      {"2 0", "1 0 40 40", 1},
+      {"2 0", "0 300 40 40", 2},
+      {"0 0", "-5 300 40 40", 0},
+  };
+  for (const auto& c : cases) {
+    lines[2] = c.tcLine;
+    lines[3] = c.clockLine;
+    WriteFile("tc.sav", Join(lines));
+    TCflag = 7;
+    ASSERT_TRUE(LoadGameFrom("tc.sav")) << c.tcLine << " / " << c.clockLine;
+    EXPECT_EQ(TCflag, c.expected) << c.tcLine << " / " << c.clockLine;
+  }
+}
+
+// A game in progress whose state any failed load must leave exactly as it is.
+void PlayUnfinishedGame() {
+  PlayMove(ColorWhite, "e2", "e4");
+  PlayMove(ColorBlack, "d7", "d5");
+  PlayMove(ColorWhite, "e4", "d5");
+  PlayMove(ColorBlack, "c7", "c5");  // leaves an en passant square
+  computer = ColorWhite;
+  opponent = ColorBlack;
+  Game50 = 3;
+  Sdepth = 3;
+  TCflag = 1;
+  TimeControl.movesLeft = {38, 39};
+  TimeControl.clockSeconds = {200, 210};
+}
+
+TEST_F(Files, BadFilesChangeNothing) {
+  // The valid file every case is made from: four moves from the start.
+  PlayMove(ColorWhite, "e2", "e4");
+  PlayMove(ColorBlack, "e7", "e5");
+  PlayMove(ColorWhite, "g1", "f3");
+  PlayMove(ColorBlack, "b8", "c6");
+  ASSERT_TRUE(SaveGameTo("good.sav"));
+  const auto good = Lines(ReadFile("good.sav"));
+  ASSERT_EQ(good.size(), 72u);
+  const auto sq = [](const char* name) { return 4 + SquareOf(name); };
+  const std::string record = "3100 0 0 0 0 0 0";
+
+  using Edit = std::function<void(std::vector<std::string>&)>;
+  std::vector<std::pair<std::string, Edit>> cases = {
+      {"empty file", [](auto& l) { l.clear(); }},
+      {"line 1 cut short", [](auto& l) { l.resize(1), l[0] = "2 1"; }},
+      {"header not a number", [](auto& l) { l[0] = "2 x 0"; }},
+      {"square not a number", [&](auto& l) { l[sq("e3")] = "abc"; }},
+      {"piece code 7", [&](auto& l) { l[sq("e3")] = "1793"; }},
+      {"colour code 3", [&](auto& l) { l[sq("e3")] = "259"; }},
+      {"negative square code", [&](auto& l) { l[sq("e3")] = "-257"; }},
+      {"colour without piece", [&](auto& l) { l[sq("e3")] = "1"; }},
+      {"piece without colour", [&](auto& l) { l[sq("e3")] = "256"; }},
+      {"second white king", [&](auto& l) { l[sq("e3")] = "1537"; }},
+      {"no black king", [&](auto& l) { l[sq("e8")] = "0"; }},
+      {"17 white pieces", [&](auto& l) { l[sq("e3")] = "513"; }},
+      {"white pawn on rank 1", [&](auto& l) { l[sq("b1")] = "257"; }},
+      {"black pawn on rank 8", [&](auto& l) { l[sq("b8")] = "258"; }},
+      {"kings side by side", [&](auto& l) { l[sq("e8")] = "0", l[sq("e2")] = "1538"; }},
+      {"computer code 0", [](auto& l) { l[0] = "0 1 0"; }},
+      {"computer code 3", [](auto& l) { l[0] = "3 1 0"; }},
+      {"both sides one colour", [](auto& l) { l[0] = "1 1 0"; }},
+      {"negative fifty-move base", [](auto& l) { l[0] = "2 1 -1"; }},
+      {"record from-square 64", [](auto& l) { l[69] = "16412 0 0 0 0 0 0"; }},
+      {"record to-square 64", [](auto& l) { l[69] = "3136 0 0 0 0 0 0"; }},
+      {"negative record move", [](auto& l) { l[69] = "-1 0 0 0 0 0 0"; }},
+      {"taken piece 7", [](auto& l) { l[69] = "3100 0 0 0 0 7 2"; }},
+      {"taken colour 3", [](auto& l) { l[69] = "3100 0 0 0 0 1 3"; }},
+      {"score beyond 16 bits", [](auto& l) { l[69] = "3100 40000 0 0 0 0 0"; }},
+      {"301 records", [&](auto& l) { l.resize(68), l.insert(l.end(), 301, record); }},
+  };
+  for (size_t keep = 0; keep < 68; ++keep) {
+    cases.push_back(
+        {"cut after line " + std::to_string(keep), [keep](auto& l) { l.resize(keep); }});
+  }
+
+  for (const auto& [name, edit] : cases) {
+    ResetPlayState();
+    PlayUnfinishedGame();
+    const GameState before = CaptureGameState();
+    auto lines = good;
+    edit(lines);
+    WriteFile("bad.sav", Join(lines));
+    EXPECT_FALSE(LoadGameFrom("bad.sav")) << name;
+    EXPECT_EQ(FirstDifference(before, CaptureGameState()), "") << name;
+  }
+}
+
+TEST_F(Files, BadFileIsReportedAtTheConsoleOnly) {
+  WriteFile("bad.sav", "2 1 0\n");
+  for (int mode : {0, 1}) {
+    xboard_mode = mode;
+    testing::internal::CaptureStdout();
+    LoadGameFrom("bad.sav");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), mode == 0 ? "Bad game file\n" : "");
+  }
+}
+
+TEST_F(Files, RecordsEndAtTheFirstFieldThatIsNoNumber) {
+  PlayMove(ColorWhite, "e2", "e4");
+  PlayMove(ColorBlack, "e7", "e5");
+  ASSERT_TRUE(SaveGameTo("g.sav"));
+  auto lines = Lines(ReadFile("g.sav"));
+
+  auto twoThenText = lines;
+  twoThenText.push_back("end of game");
+  twoThenText.push_back("3100 0 0 0 0 0 0");
+  WriteFile("a.sav", Join(twoThenText));
+  GameCnt = -1;
+  ASSERT_TRUE(LoadGameFrom("a.sav"));
+  EXPECT_EQ(GameCnt, 1);
+
+  // The record holding the stray text still counts with the fields before it.
+  auto textInRecord = lines;
+  textInRecord[69] = "13348 -7 x 0 0 0 0";
+  WriteFile("b.sav", Join(textInRecord));
+  GameList[1].searchDepth = 9;
+  GameList[1].nodeCount = 77;
+  ASSERT_TRUE(LoadGameFrom("b.sav"));
+  EXPECT_EQ(GameCnt, 1);
+  EXPECT_EQ(GameList[1].gameScore, -7);
+  EXPECT_EQ(GameList[1].searchDepth, 9);
+  EXPECT_EQ(GameList[1].nodeCount, 77u);
+}
+
+TEST_F(Files, LastRecordCutShortKeepsWhatItsMissingFieldsHeld) {
+  ASSERT_TRUE(SaveGameTo("g.sav"));
+  auto lines = Lines(ReadFile("g.sav"));
+  lines.push_back("3100 15");
+  GameList[0] = GameRecord{1, 2, 3, 4, PieceKnight, ColorBlack, 5, 0};
+  WriteFile("cut.sav", Join(lines));
+  ASSERT_TRUE(LoadGameFrom("cut.sav"));
+  ASSERT_EQ(GameCnt, 0);
+  EXPECT_EQ(GameList[0].packedMove, 3100);
+  EXPECT_EQ(GameList[0].gameScore, 15);
+  EXPECT_EQ(GameList[0].searchDepth, 3);
+  EXPECT_EQ(GameList[0].elapsed, 4);
+  EXPECT_EQ(GameList[0].takenPiece, PieceKnight);
+  EXPECT_EQ(GameList[0].takenColor, ColorBlack);
+  EXPECT_EQ(GameList[0].nodeCount, 5u);
+}
+
+TEST_F(Files, ThreeHundredRecordsFitAndSetMvboard) {
+  SetPosition("w: Kg1 Ra1 b: Kg8");
+  ASSERT_TRUE(SaveGameTo("g.sav"));
+  auto lines = Lines(ReadFile("g.sav"));
+  lines.insert(lines.end(), 299, "3100 0 0 0 0 0 0");  // e2e4
+  lines.push_back("2 0 0 0 0 0 0");                    // a1c1
+  WriteFile("full.sav", Join(lines));
+  ASSERT_TRUE(LoadGameFrom("full.sav"));
+  EXPECT_EQ(GameCnt, 299);
+  EXPECT_EQ(Mvboard[SquareOf("e2")], 299);
+  EXPECT_EQ(Mvboard[SquareOf("e4")], 299);
+  EXPECT_EQ(Mvboard[SquareOf("a1")], 1);
+  EXPECT_EQ(Mvboard[SquareOf("c1")], 1);
+  EXPECT_EQ(Mvboard[SquareOf("h1")], 0);
+  for (const auto& r : std::vector<GameRecord>(GameList.begin(), GameList.begin() + 300))
+    EXPECT_EQ(r.moveFlags, 0);
+}
+
+TEST_F(Files, FileThatCannotBeOpenedStillReinitialisesAndRedraws) {
+  PlayMove(ColorWhite, "e2", "e4");
+  ASSERT_NE(epsquare, -1);
+  Sdepth = 5;
+  const auto boardBefore = board;
+  xboard_mode = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LoadGameFrom("no/such/file"));
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("Bad game file"), std::string::npos);
+  EXPECT_EQ(Lines(out).size(), 10u);  // the board picture: blank, eight ranks, blank
+  EXPECT_EQ(board, boardBefore);
+  EXPECT_EQ(GameCnt, 0);
+  EXPECT_EQ(epsquare, -1);
+  EXPECT_EQ(Sdepth, 0);
+}
+
+TEST_F(Files, SaveAndGetAskForTheFileName) {
+  PlayMove(ColorWhite, "d2", "d4");
+  FeedStdin("mine.sav\n");
+  testing::internal::CaptureStdout();
+  SaveGame();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Enter file name: ");
+  EXPECT_EQ(Lines(ReadFile("mine.sav")).size(), 69u);
+
+  FeedStdin("");  // no name at all: the default file
+  testing::internal::CaptureStdout();
+  SaveGame();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ReadFile("chess.000"), ReadFile("mine.sav"));
+
+  ResetPlayState();
+  FeedStdin("  \n mine.sav\n");
+  testing::internal::CaptureStdout();
+  GetGame();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Enter file name: ");
+  EXPECT_EQ(GameCnt, 0);
+  EXPECT_EQ(board[SquareOf("d4")], PiecePawn);
+}
+
+TEST_F(Files, ListingPairsThePlies) {
+  PlayMove(ColorWhite, "e2", "e4", 0, 0, 0, 3);
+  PlayMove(ColorBlack, "e7", "e5", -35, 4, 12345, 7);
+  PlayMove(ColorWhite, "g1", "f3", 12, 5, 999999, 11);
+  ListGame();
+  EXPECT_EQ(ReadFile("chess.lst"),
+            "\n"
+            "       score  depth  nodes  time                score  depth  nodes  time\n"
+            "\n"
+            " e2e4      0      0      0     3          e7e5    -35      4  12345     7\n"
+            " g1f3     12      5 999999    11\n"
+            "\n");
+}
+
+TEST_F(Files, TakeBackOfLoadedRecordsWorksWithoutMoveFlags) {
+  // Loaded records know nothing of promotions: the queen goes back as a queen.
+  SetPosition("w: Ke1 Pb7 b: Kh8");
+  PlayMove(ColorWhite, "b7", "b8");
+  ASSERT_TRUE(SaveGameTo("promo.sav"));
+  ASSERT_TRUE(LoadGameFrom("promo.sav"));
+  Undo();
+  EXPECT_EQ(GameCnt, -1);
+  EXPECT_EQ(board[SquareOf("b7")], PieceQueen);
+  EXPECT_EQ(color[SquareOf("b8")], ColorNone);
+  EXPECT_EQ(Mvboard[SquareOf("b7")], 0);
+  EXPECT_EQ(Mvboard[SquareOf("b8")], 0);
+}
+
+TEST_F(Files, TakeBackThatWouldLoseAKingIsRefused) {
+  // A record that does not fit its board: undoing e2-e4 with e4 empty would empty e2,
+  // where the white king stands.
+  SetPosition("w: Ke2 b: Ke8");
+  ASSERT_TRUE(SaveGameTo("odd.sav"));
+  auto lines = Lines(ReadFile("odd.sav"));
+  lines.push_back("3100 0 0 0 0 0 0");
+  WriteFile("odd.sav", Join(lines));
+  ASSERT_TRUE(LoadGameFrom("odd.sav"));
+  const GameState before = CaptureGameState();
+  xboard_mode = 0;
+  testing::internal::CaptureStdout();
+  Undo();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Illegal position\n");
+  EXPECT_EQ(FirstDifference(before, CaptureGameState()), "");
+}
+
+TEST(FilesEndToEnd, SaveGetAndListThroughTheCommandReader) {
+  const auto run =
+      RunEngine("xboard\nforce\ne2e4\ne7e5\nsave\ngame.sav\nnew\nget\ngame.sav\nlist\nquit\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string saved = ReadRunFile(run, "game.sav");
+  ASSERT_EQ(std::count(saved.begin(), saved.end(), '\n'), 70);
+  EXPECT_NE(saved.find("\n3100 0 0 0 "), std::string::npos);
+  const std::string listing = ReadRunFile(run, "chess.lst");
+  EXPECT_NE(listing.find(" e2e4      0      0      0"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("          e7e5      0      0      0"), std::string::npos) << listing;
+  EXPECT_NE(run.output.find("Enter file name: "), std::string::npos);
+}
+
+TEST(FilesEndToEnd, BadGameFileAtTheConsole) {
+  const auto run = RunEngine("get\nbad.sav\nquit\n", {}, {{"bad.sav", "2 1 0\n0 0 0 0\n"}});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("Enter file name: Bad game file\n"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace quorvane::test

@@ -1,0 +1,90 @@
+#include "referee.h"
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "support/position.h"
+#include "ui/notation.h"
+
+namespace quorvane::test {
+
+namespace {
+struct Legal {
+  std::string text;
+  MoveNode node;
+};
+
+std::vector<Legal> Generate(int16_t side) {
+  const int16_t ep = epsquare;  // taking a move back clears it
+  TrPnt[1] = 0;
+  MoveList(side, 1);
+  std::vector<Legal> out;
+  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+    MoveNode node = Tree[i];
+    int16_t tb, tc, tsf, tst;
+    algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq), 0);
+    const std::string text = mvstr1;
+    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
+    const bool legal = !SqAtakd(PieceList[side][0], otherside[side]);
+    UnmakeMove(side, &node, tb, tc, tsf, tst);
+    epsquare = ep;
+    if (legal) out.push_back({text, node});
+  }
+  return out;
+}
+}  // namespace
+
+Referee::Referee() : side_(ColorWhite) { ResetEngine(); }
+
+std::vector<std::string> Referee::LegalMoves() {
+  std::vector<std::string> out;
+  for (const Legal& m : Generate(side_)) out.push_back(m.text);
+  return out;
+}
+
+bool Referee::InCheck() { return SqAtakd(PieceList[side_][0], otherside[side_]) != 0; }
+
+bool Referee::Play(const std::string& move) {
+  const std::string coord = move.substr(0, 4);
+  for (const Legal& m : Generate(side_)) {
+    if (m.text != coord) continue;
+    MoveNode node = m.node;
+    int16_t tb, tc, tsf, tst;
+    MakeMove(side_, &node, &tb, &tc, &tsf, &tst);
+    GameCnt = -1;  // the referee keeps no record, so no game is too long for it
+    side_ = otherside[side_];
+    ++plies_;
+    return true;
+  }
+  return false;
+}
+
+std::string Referee::RandomMove(std::mt19937& rng, bool withPromotionLetter) {
+  const std::vector<Legal> moves = Generate(side_);
+  if (moves.empty()) return {};
+  const Legal& m = moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(rng)];
+  if (withPromotionLetter && (m.node.moveFlags & MovePromote)) return m.text + "q";
+  return m.text;
+}
+
+std::vector<std::string> ConsoleMoves(const std::string& output) {
+  std::vector<std::string> out;
+  const std::string tag = "My move is: ";
+  for (size_t at = output.find(tag); at != std::string::npos; at = output.find(tag, at + 1)) {
+    const size_t start = at + tag.size();
+    out.push_back(output.substr(start, output.find('\n', start) - start));
+  }
+  return out;
+}
+
+int CountOf(const std::string& output, const std::string& text) {
+  int n = 0;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace quorvane::test

@@ -35,6 +35,7 @@ void CheckBook(size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quorvane::fuzz::EnterSandbox();
+  quorvane::fuzz::StartEngine();
   return 0;
 }
 
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Both sides from the book as far as it goes, then shallow searches.
   MaxSearchDepth = 1;
   Level = 1000;
-  time0 = 1;
+  time0 = CurrentTime();  // as a new game sets it: the clock arithmetic counts from here
   int16_t side = ColorWhite;
   for (int ply = 0; ply < kPlies && !mate; ++ply) {
     force = 0;

@@ -44,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::SetConfined(false);
   if (status != 0) fuzz::Fail("RunMain", "exit status " + std::to_string(status));
   fuzz::CheckGame("end of the session");
+  fuzz::CheckSides("end of the session");
   return 0;
 }

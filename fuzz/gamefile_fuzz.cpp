@@ -82,6 +82,7 @@ bool Load(const char* name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::EnterSandbox();
+  fuzz::StartEngine();
   return 0;
 }
 
@@ -100,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   fuzz::CheckGame("after loading");
+  fuzz::CheckSides("after loading");
   if (GameCnt > kMaxGameRecords - 1) fuzz::Fail("load", "more than 300 records");
 
   // What is loaded saves to a file that loads to the same game.

@@ -12,6 +12,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/keys.h"
 #include "board/invariants.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -20,13 +21,19 @@
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/select.h"
+#include "search/tt.h"
 #include "ui/edit.h"
 
 namespace quorvane::fuzz {
 
 long checkedMoves = 0;
+int engineTurns = 0;
 
 namespace {
+
+// Self-play can run a whole game per "both"; past this many engine turns an input is
+// ended as a "quit" would end it, so that no input runs for more than a few seconds.
+constexpr int kMaxEngineTurns = 700;
 
 std::string base;     // private directory: stdin and scratch files
 std::string workDir;  // the engine's working directory, inside base
@@ -81,7 +88,13 @@ std::string PrivatePath(const char* name) { return base + "/" + name; }
 
 void SetConfined(bool on) { confined = on; }
 
+void StartEngine() {
+  if (!AllocateHashTable()) Fail("start-up", "no memory for the table");
+  InitializeHashCodes();
+}
+
 void ResetProcessState() {
+  engineTurns = 0;
   FreeBook();
   xboard_mode = 0;
   analyze_on = 0;
@@ -167,12 +180,15 @@ void CheckGame(const char* where) {
   if (GameCnt < -1 || GameCnt > kMaxGameRecords) {
     Fail(where, "GameCnt out of range: " + std::to_string(GameCnt));
   }
+  if (MaxSearchDepth < 1 || MaxSearchDepth > kMaxPly - 1) {
+    Fail(where, "MaxSearchDepth out of range: " + std::to_string(MaxSearchDepth));
+  }
+}
+
+void CheckSides(const char* where) {
   if (computer < 0 || computer > 1 || opponent != otherside[computer]) {
     Fail(where, "sides out of range: computer " + std::to_string(computer) + ", opponent " +
                     std::to_string(opponent));
-  }
-  if (MaxSearchDepth < 1 || MaxSearchDepth > kMaxPly - 1) {
-    Fail(where, "MaxSearchDepth out of range: " + std::to_string(MaxSearchDepth));
   }
 }
 
@@ -210,6 +226,7 @@ void __wrap__ZN8quorvane10SelectMoveEss(int16_t side, int16_t mode) {
   const int16_t before = GameCnt;
   const std::vector<uint16_t> legal = mode == 1 ? fuzz::LegalMoves(side) : std::vector<uint16_t>{};
   __real__ZN8quorvane10SelectMoveEss(side, mode);
+  if (++fuzz::engineTurns >= fuzz::kMaxEngineTurns) quit = 1;
   if (mode != 1 || GameCnt == before) {
     fuzz::CheckGame("after the engine's turn");
     return;

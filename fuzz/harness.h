@@ -27,6 +27,10 @@ std::string PrivatePath(const char* name);
 // slash in it fails to open, as a missing file would.
 void SetConfined(bool on);
 
+// What start-up does before the first game, for targets that do not run the program's
+// main: the transposition table and the keys.
+void StartEngine();
+
 // Puts back what a fresh process starts with, in the state NewGame does not reset.
 void ResetProcessState();
 
@@ -38,6 +42,10 @@ std::vector<uint16_t> LegalMoves(int16_t side);
 // Aborts with a message when the board disagrees with a recomputation, is not a position
 // one could play from, or the game record is out of its bounds.
 void CheckGame(const char* where);
+
+// Aborts unless computer and opponent are the two colours (between commands; "analyze"
+// passes through a moment where both name the side to move).
+void CheckSides(const char* where);
 
 [[noreturn]] void Fail(const char* where, const std::string& what);
 

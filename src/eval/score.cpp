@@ -38,9 +38,7 @@ constexpr int kKingValue = 1200;  // mtl of a side with nothing but its king
 
 int16_t I16(int v) { return static_cast<int16_t>(v); }
 
-int Manhattan(int a, int b) {
-  return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]);
-}
+int Manhattan(int a, int b) { return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]); }
 
 // A side without pawns cannot win with less than a rook; a small edge with more is halved.
 int DrawishMaterial(int score, int side, int xside) {
@@ -160,8 +158,8 @@ void BareKingScore(int16_t side, int16_t* score) {
 int16_t BishopKnightScore(int16_t winner, int16_t wk, int16_t lk) {
   // For a light-squared bishop the table is read mirrored left to right.
   const int corner = KBNKsq == 0 ? lk : row[lk] * 8 + (7 - column[lk]);
-  return I16(405 + KBNK[corner] - Manhattan(wk, lk) -
-             SquareDistance(PieceList[winner][1], lk) - SquareDistance(PieceList[winner][2], lk));
+  return I16(405 + KBNK[corner] - Manhattan(wk, lk) - SquareDistance(PieceList[winner][1], lk) -
+             SquareDistance(PieceList[winner][2], lk));
 }
 
 int16_t PawnRaceScore(int16_t side, int16_t winner, int16_t loser, int16_t wk, int16_t lk,

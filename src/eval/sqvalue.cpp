@@ -42,9 +42,7 @@ int Capped(const std::array<int16_t, N>& table, int index) {
   return table[std::min<int>(index, N - 1)];
 }
 
-int Manhattan(int a, int b) {
-  return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]);
-}
+int Manhattan(int a, int b) { return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]); }
 
 int PassedPawnTerm(int sq, int side, uint16_t a2, int s) {
   const bool white = c1 == ColorWhite;

@@ -10,9 +10,8 @@ namespace quorvane {
 int16_t stage = 0, stage2 = 0;
 int16_t Zwmtl = 0, Zbmtl = 0;
 
-int16_t PawnBonus = 0, BishopBonus = 0, RookBonus = 0, PAWNSHIELD = 0, KCASTLD = 0,
-        KNIGHTPOST = 0, KNIGHTSTRONG = 0, BISHOPSTRONG = 0, KATAK = 0, KHOPN = 0, KHOPNX = 0,
-        KMOVD = 0, KSFTY = 0;
+int16_t PawnBonus = 0, BishopBonus = 0, RookBonus = 0, PAWNSHIELD = 0, KCASTLD = 0, KNIGHTPOST = 0,
+        KNIGHTSTRONG = 0, BISHOPSTRONG = 0, KATAK = 0, KHOPN = 0, KHOPNX = 0, KMOVD = 0, KSFTY = 0;
 
 std::array<int16_t, 64> Mwpawn{};
 std::array<int16_t, 64> Mbpawn{};

@@ -199,7 +199,8 @@ void PickBookMove() {
   // A book move that would leave the king attacked counts as not found.
   for (int i = first; i < end; ++i) {
     if (PackMove(Tree[i].fromSq, Tree[i].toSq) == m) {
-      if (LeavesKingAttacked(Tree[i])) m = 0;
+      // Taking the king is no move either (an edited position with the wrong side to move).
+      if (board[Tree[i].toSq] == PieceKing || LeavesKingAttacked(Tree[i])) m = 0;
       break;
     }
   }

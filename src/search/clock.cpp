@@ -37,7 +37,8 @@ void ElapsedTime(int16_t mode) {
     time0 = now;
     et0 = 0;
   }
-  cputimer = 100 * et;
+  // A turn that began before the first clock start can be long; keep the product in range.
+  cputimer = et > INT32_MAX / 100 ? INT32_MAX : 100 * et;
   const int32_t spent = et + ft;
   evrate = spent > 0 ? static_cast<int32_t>(NodeCnt / static_cast<uint32_t>(spent)) : 0;
   ETnodes = NodeCnt + 500;

@@ -59,11 +59,15 @@ bool LeavesKingAttacked(int16_t side, const MoveNode& node) {
   return attacked;
 }
 
-// Index of the first root move, in list order, that does not leave the king attacked; -1
-// when there is none.
+// Taking the king is never a move. A position where it is possible only comes from an edit
+// or a loaded game with the wrong side to move, and the search then scores no root move.
+bool TakesKing(const MoveNode& node) { return board[node.toSq] == PieceKing; }
+
+// Index of the first root move, in list order, that does not leave the king attacked and
+// does not take the king; -1 when there is none.
 int FirstLegalRootMove(int16_t side) {
   for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    if (!LeavesKingAttacked(side, Tree[i])) return i;
+    if (!TakesKing(Tree[i]) && !LeavesKingAttacked(side, Tree[i])) return i;
   }
   return -1;
 }
@@ -178,7 +182,7 @@ enum class Outcome { Played, Repetition, Stalemate, NoMove };
 Outcome Decide(int16_t side) {
   if (rpt > 1) return Outcome::Repetition;
   MoveNode& head = Tree[TrPnt[1]];
-  if (score < -12000) {
+  if (score < -12000 || TakesKing(head)) {
     const int k = FirstLegalRootMove(side);
     if (k >= 0) {
       MoveNode chosen = Tree[k];
@@ -187,6 +191,8 @@ Outcome Decide(int16_t side) {
       chosen.moveFlags &= static_cast<uint16_t>(~(MoveDraw | MoveExact));
       head = chosen;
       score = 0;
+    } else if (score >= -9998) {
+      score = -9999;  // taking the king was all the head offered
     }
   }
   if (score >= -9998) return Outcome::Played;

@@ -108,9 +108,15 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   std::memcpy(played[1], mvstr2, sizeof mvstr2);
   std::memcpy(played[2], mvstr3, sizeof mvstr3);
   const int16_t ep = epsquare;
-  MakeMove(opponent, &xnode, &tempb, &tempc, &tempsf, &tempst);
-  if (SqAtakd(PieceList[opponent][0], computer)) {
-    UnmakeMove(opponent, &xnode, tempb, tempc, tempsf, tempst);
+  // Taking the king is never legal: an edited or loaded position may offer it when the
+  // wrong side is to move, and the game would go on without a king.
+  bool refused = board[to] == PieceKing;
+  if (!refused) {
+    MakeMove(opponent, &xnode, &tempb, &tempc, &tempsf, &tempst);
+    refused = SqAtakd(PieceList[opponent][0], computer) != 0;
+    if (refused) UnmakeMove(opponent, &xnode, tempb, tempc, tempsf, tempst);
+  }
+  if (refused) {
     epsquare = ep;  // a refused move must not cost the right to take en passant
     if (xboard_mode) {
       algbr(from, to, static_cast<int16_t>(xnode.moveFlags & MoveCastle));

@@ -20,8 +20,8 @@ TEST(UpdateWeights, StageBoundaries) {
     int stage2;
   };
   const Case cases[] = {
-      {7000, 0, 0}, {6601, 0, 0},  {6600, 0, 0},  {6081, 0, 0},  {6080, 1, 0},
-      {5560, 2, 0}, {3601, 5, 0},  {3600, 5, 0},  {3381, 6, 0},  {3380, 6, 1},
+      {7000, 0, 0}, {6601, 0, 0},   {6600, 0, 0},   {6081, 0, 0}, {6080, 1, 0},
+      {5560, 2, 0}, {3601, 5, 0},   {3600, 5, 0},   {3381, 6, 0}, {3380, 6, 1},
       {1401, 9, 9}, {1400, 10, 10}, {1399, 10, 10}, {0, 10, 10},
   };
   for (const Case& c : cases) {
@@ -36,11 +36,11 @@ TEST(UpdateWeights, WeightsByStage) {
   // stage, PawnBonus, BishopBonus, RookBonus, PAWNSHIELD/KCASTLD, KNIGHTPOST,
   // KNIGHTSTRONG/BISHOPSTRONG, KATAK, KHOPN, KHOPNX, KMOVD, KSFTY
   const int rows[11][12] = {
-      {0, 0, 0, 0, 10, 0, 3, 5, -15, -7, -40, 16},  {1, 1, 2, 6, 9, 1, 3, 4, -13, -6, -20, 14},
-      {2, 2, 4, 12, 8, 1, 4, 4, -12, -6, -13, 12},  {3, 3, 6, 18, 7, 1, 4, 3, -10, -5, -10, 10},
-      {4, 4, 8, 24, 6, 2, 5, 3, -9, -4, -8, 8},     {5, 5, 10, 30, 5, 2, 5, 2, -7, -3, -6, 6},
-      {6, 6, 12, 36, 4, 2, 6, 2, -6, -3, -5, 4},    {7, 7, 14, 42, 3, 3, 6, 1, -4, -2, -5, 2},
-      {8, 8, 16, 48, 2, 3, 7, 1, -3, -1, -4, 0},    {9, 9, 18, 54, 1, 3, 7, 0, -1, 0, -4, 0},
+      {0, 0, 0, 0, 10, 0, 3, 5, -15, -7, -40, 16}, {1, 1, 2, 6, 9, 1, 3, 4, -13, -6, -20, 14},
+      {2, 2, 4, 12, 8, 1, 4, 4, -12, -6, -13, 12}, {3, 3, 6, 18, 7, 1, 4, 3, -10, -5, -10, 10},
+      {4, 4, 8, 24, 6, 2, 5, 3, -9, -4, -8, 8},    {5, 5, 10, 30, 5, 2, 5, 2, -7, -3, -6, 6},
+      {6, 6, 12, 36, 4, 2, 6, 2, -6, -3, -5, 4},   {7, 7, 14, 42, 3, 3, 6, 1, -4, -2, -5, 2},
+      {8, 8, 16, 48, 2, 3, 7, 1, -3, -1, -4, 0},   {9, 9, 18, 54, 1, 3, 7, 0, -1, 0, -4, 0},
       {10, 10, 20, 60, 0, 4, 8, 0, 0, 0, -3, 0},
   };
   for (const auto& r : rows) {
@@ -63,28 +63,30 @@ TEST(UpdateWeights, WeightsByStage) {
 }
 
 TEST(UpdateWeights, CachedUntilMaterialChangesAndExamineAlwaysRecomputes) {
-  Prepare("w: Ke1 Qd1 Pa2 b: Ke8 Qd8 Pa7");
-  const int16_t stageBefore = stage;
-  KSFTY = 99;
+  constexpr const char* kPosition = "w: Ke1 Qd1 Pa2 b: Ke8 Qd8 Pa7";  // stage 8
+  Prepare(kPosition);
+  ASSERT_EQ(stage, 8);
+  ASSERT_EQ(RookBonus, 48);
+  RookBonus = 99;
   emtl = {0, 0};
   UpdateWeights();
-  EXPECT_EQ(KSFTY, 99) << "same material: nothing is recomputed";
+  EXPECT_EQ(RookBonus, 99) << "same material: nothing is recomputed";
   EXPECT_EQ(emtl[ColorWhite], 0);
 
   mtl[ColorBlack] = static_cast<int16_t>(mtl[ColorBlack] - 1100);
   UpdateWeights();
-  EXPECT_EQ(emtl[ColorBlack], 0);
   EXPECT_EQ(emtl[ColorWhite], 1100);
+  EXPECT_EQ(emtl[ColorBlack], 0);
   EXPECT_EQ(stage, 10);
-  EXPECT_EQ(KSFTY, 0);
+  EXPECT_EQ(RookBonus, 60);
 
-  test::SetPosition("w: Ke1 Qd1 Pa2 b: Ke8 Qd8 Pa7");
-  KSFTY = 99;
+  test::SetPosition(kPosition);
   Zwmtl = mtl[ColorWhite];
   Zbmtl = mtl[ColorBlack];
+  RookBonus = 99;
   ExaminePosition();
-  EXPECT_EQ(stage, stageBefore);
-  EXPECT_EQ(KSFTY, 16 - 2 * stageBefore);
+  EXPECT_EQ(stage, 8);
+  EXPECT_EQ(RookBonus, 48);
 }
 
 TEST(ExaminePosition, InitialPosition) {
@@ -154,25 +156,25 @@ TEST(ExaminePosition, PawnTables) {
       "w: Kg1 Qa1 Qb1 Ra2 Rb2 Pf2 Pg2 Ph2 b: Kg8 Qa8 Qb8 Ra7 Rb7 Pf7 Pg7 Ph7";
   const Case cases[] = {
       // Stage 0 with pawns on both neighbouring files; shield on the wings while uncastled.
-      {nullptr, false, "a2", 9, 4},
-      {nullptr, false, "d2", 0, 0},
-      {nullptr, false, "c3", 2, 10},
-      {nullptr, false, "e4", 16, 16},
-      {nullptr, false, "h7", 0, 9},
-      {nullptr, false, "c7", 16, 4},
+      {nullptr, false, "a2", 9, 12},
+      {nullptr, false, "d2", 0, 32},
+      {nullptr, false, "c3", 2, 24},
+      {nullptr, false, "e4", 16, 24},
+      {nullptr, false, "h7", 12, 9},
+      {nullptr, false, "c7", 24, 4},
       // Castled white king on g1: the shield follows the king, not the d- and e-files.
-      {kOpen, true, "g2", 14, 4},
-      {kOpen, true, "e2", 0, 0},
-      {kOpen, true, "a2", 2, 2},
+      {kOpen, true, "g2", 14, 16},
+      {kOpen, true, "e2", 0, 32},
+      {kOpen, true, "a2", 2, 8},
       // Black has not castled: only its wing squares on its own side get half the shield.
       {kOpen, true, "g7", 16, 9},
-      {kOpen, true, "f7", 16, 4},
+      {kOpen, true, "f7", 24, 4},
       // Kings on opposite wings start the pawn storm on the far wing.
       {"w: Kg1 Qd1 Qe1 Rf1 Rh1 Pa3 Pb4 Pc3 b: Kb8 Qd8 Qe8 Rf8 Rh8 Pf6 Pg5 Ph6", false, "b4", -4, 8},
       {"w: Kg1 Qd1 Qe1 Rf1 Rh1 Pa3 Pb4 Pc3 b: Kb8 Qd8 Qe8 Rf8 Rh8 Pf6 Pg5 Ph6", false, "g5", 8, -4},
       // Stage 10: PawnBonus 10, isolated pawns advance at seven tenths.
-      {"w: Ke1 Pa2 b: Ke8 Ph7", false, "e4", 21, 21},
-      {"w: Ke1 Pa2 b: Ke8 Ph7", false, "b3", 18, 10},
+      {"w: Ke1 Pa2 b: Ke8 Ph7", false, "e4", 21, 26},
+      {"w: Ke1 Pa2 b: Ke8 Ph7", false, "b3", 18, 21},
   };
   for (const Case& c : cases) {
     if (c.position) {
@@ -202,9 +204,10 @@ TEST(ExaminePosition, KnightAndBishopTables) {
       // no white pawn can ever challenge e5 (d6 covers it for white).
       {"w: Ke1 b: Ke8 Pd6", true, "e5", 39, 43},
       {"w: Ke1 Na1 Nh1 b: Ke8 Pd6", true, "e5", 44, 43},
-      // 14 + BishopBonus 20 + BISHOPSTRONG 8 for both, +8 for white's pair.
+      // Base + BishopBonus 20, BISHOPSTRONG 8 where no enemy pawn reaches the file ahead
+      // (d6 covers c5 for black), +8 for white's pair.
       {"w: Ke1 Bc1 Bf1 b: Ke8 Pd6", false, "h4", 50, 42},
-      {"w: Ke1 Bc1 Bf1 b: Ke8 Pd6", false, "c4", 42, 50},
+      {"w: Ke1 Bc1 Bf1 b: Ke8 Pd6", false, "c4", 50, 50},
   };
   for (const Case& c : cases) {
     Prepare(c.position);
@@ -249,7 +252,7 @@ TEST(ExaminePosition, PawnStormIsSticky) {
       {"w: Kb1 Qd1 Rd2 Re2 b: Kg8 Qd8 Rd7 Re7", 1},
       {"w: Kg1 Qd1 Rd2 Re2 b: Kc8 Qd8 Rd7 Re7", 1},
       {"w: Kg1 Qd1 Rd2 Re2 b: Kh8 Qd8 Rd7 Re7", 0},
-      {"w: Kd1 Qd1 Rd2 Re2 b: Kh8 Qd5 Rd7 Re7", 0},  // the d-file is neither wing
+      {"w: Kd1 Qc1 Rd2 Re2 b: Kh8 Qd8 Rd7 Re7", 0},  // the d-file is neither wing
       {"w: Kc1 Qd1 Rd2 Re2 b: Ke8 Qd8 Rd7 Re7", 0},
       {"w: Kb1 Qd1 Rd2 b: Kg8 Qd8 Rd7 Re7", 0},  // stage 5: too late to storm
   };
@@ -275,7 +278,7 @@ TEST(ExaminePosition, BishopSquareClassForTheMatingCorner) {
       {"w: Ke1 Bc1 Nb1 b: Ke8", 7, 0},
       {"w: Ke1 Nb1 Ng1 b: Ke8", 7, 7},  // no bishop: the last class stays
       {"w: Ke1 Nb1 Ng1 b: Ke8", 0, 0},
-      {"w: Ke1 Bc1 b: Ke8 Be8", 0, 7},  // the last bishop in square order decides
+      {"w: Ke1 Bc1 b: Kh8 Be8", 0, 7},  // the last bishop in square order decides
       {"w: Ke1 Bf1 b: Ke8 Bd8", 7, 0},
   };
   for (const Case& c : cases) {

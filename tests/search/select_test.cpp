@@ -204,6 +204,19 @@ TEST_F(SelectMoveTest, NoScoredRootMovePlaysTheFirstLegalOne) {
   EXPECT_EQ(force, 0);
 }
 
+TEST_F(SelectMoveTest, KingThatCanBeTakenIsNeverTaken) {
+  // A set-up position with the side not to move in check: the root search returns at once,
+  // and the engine plays a legal move that leaves both kings on the board.
+  SetPosition("w: Ke1 Pa2 b: Ke8 Re2");
+  computer = ColorBlack;
+  MaxSearchDepth = 3;
+  Think(ColorBlack);
+  ASSERT_EQ(GameCnt, 0);
+  EXPECT_NE(LastMove(), "e2e1");
+  EXPECT_EQ(board[PieceList[ColorWhite][0]], PieceKing);
+  EXPECT_EQ(color[PieceList[ColorWhite][0]], ColorWhite);
+}
+
 TEST_F(SelectMoveTest, RootSeenTwiceIsADrawWithoutAMove) {
   PlayMoves("e2e4 g8f6 g1f3 f6g8 f3g1 g8f6 g1f3 f6g8 f3g1", ColorWhite);
   Game50 = 0;

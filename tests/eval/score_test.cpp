@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+#include "eval_fixture.h"
+
+namespace quorvane::evaltest {
+namespace {
+
+int SquareSum(int16_t c) {
+  int sum = 0;
+  for (int i = 0; i <= PieceCnt[c]; ++i) sum += svalue[PieceList[c][i]];
+  return sum;
+}
+
+TEST(ScorePosition, InitialPositionIsTenForEitherSide) {
+  test::ResetEngine();
+  ClearEvalState();
+  ExaminePosition();
+  EXPECT_EQ(Score(ColorWhite), 10);
+  EXPECT_EQ(SquareSum(ColorWhite), SquareSum(ColorBlack));
+  EXPECT_EQ(Score(ColorBlack), 10);
+  EXPECT_EQ(hung[ColorWhite] + hung[ColorBlack], 0);
+}
+
+TEST(ScorePosition, MaterialThatCannotWin) {
+  struct Case {
+    const char* position;
+    int white;
+    int black;
+  };
+  const Case cases[] = {
+      // A knight alone cannot win: 0 from either side's view.
+      {"w: Ke1 Nb1 b: Ke8", 0, 0},
+      // Rook against bare king: 550 + (12 + 91) - 12 + 10 = 651, +200 for the bare king;
+      // from black's side -631, not halved (below -549), -200.
+      {"w: Ke1 Ra1 b: Ke8", 851, -831},
+      // Rook against knight: 200 + 103 - 24 + 10 = 289 halved to 144; black -269 halves
+      // toward zero to -134.
+      {"w: Ke1 Ra1 b: Ke8 Nb8", 144, -134},
+  };
+  for (const Case& c : cases) {
+    Prepare(c.position);
+    EXPECT_EQ(Score(ColorWhite), c.white) << c.position;
+    EXPECT_EQ(Score(ColorBlack), c.black) << c.position;
+  }
+}
+
+TEST(ScorePosition, SideWithSeveralHangingPiecesPaysHungx) {
+  struct Case {
+    const char* position;
+    int hungWhite;
+    int penalty;
+  };
+  const Case cases[] = {
+      {"w: Kh1 Na1 b: Kh8 Ra8 Rb8", 1, 0},
+      {"w: Kh1 Na1 b: Kh8 Ra8 Rb8 Rc8", 2, -12},
+  };
+  for (const Case& c : cases) {
+    Prepare(c.position);
+    const int score = Score(ColorWhite);
+    EXPECT_EQ(hung[ColorWhite], c.hungWhite) << c.position;
+    const int unpenalised =
+        mtl[ColorWhite] - mtl[ColorBlack] + SquareSum(ColorWhite) - SquareSum(ColorBlack) + 10;
+    EXPECT_EQ(score - unpenalised, c.penalty) << c.position;
+  }
+}
+
+TEST(ScorePosition, DitherAddsZeroToFiveWithRange6) {
+  test::ResetEngine();
+  ClearEvalState();
+  ExaminePosition();
+  const int base = Score(ColorWhite);
+  dither = 6;
+  std::set<int> seen;
+  for (int i = 0; i < 200; ++i) seen.insert(Score(ColorWhite) - base);
+  dither = 0;
+  EXPECT_GE(*seen.begin(), 0);
+  EXPECT_LE(*seen.rbegin(), 5);
+  EXPECT_GT(seen.size(), 1u);
+}
+
+class EvaluateLeafTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Sdepth = 1;
+    TOsquare = -1;
+    INCscore = 0;
+    Pscore.fill(0);
+    ChkFlag.fill(-7);
+    EvalNodes = 0;
+  }
+  void TearDown() override { Sdepth = 0; }
+};
+
+TEST_F(EvaluateLeafTest, KingCaptureAfterAnIllegalMove) {
+  // White to move can take the black king: full evaluation at ply 1, quick at ply 2.
+  struct Case {
+    int16_t ply;
+    int16_t depth;
+    uint32_t fullEvaluations;
+  };
+  const Case cases[] = {{1, 1, 1}, {2, 1, 0}, {2, 0, 1}};
+  for (const Case& c : cases) {
+    Prepare("w: Ke1 Re2 Pa2 b: Ke8 Pa7");
+    EvalNodes = 0;
+    Pscore[c.ply] = 55;
+    const int16_t score = EvaluateLeaf(ColorWhite, ColorBlack, c.ply, c.depth, -1000, 1000);
+    EXPECT_EQ(score, 10001 - c.ply) << "ply " << c.ply;
+    EXPECT_EQ(EvalNodes, c.fullEvaluations) << "ply " << c.ply;
+    EXPECT_EQ(Pscore[c.ply], 55) << "Pscore is left alone";
+    EXPECT_EQ(ChkFlag[c.ply - 1], -7) << "ChkFlag is left alone";
+  }
+}
+
+TEST_F(EvaluateLeafTest, FullOrQuickEvaluation) {
+  // Equal material and Pscore[ply - 1] = 0: the estimate is 0.
+  struct Case {
+    int16_t ply;
+    int16_t sdepth;
+    int16_t depth;
+    int16_t alpha;
+    int16_t beta;
+    bool full;
+  };
+  const Case cases[] = {
+      {1, 1, 5, -9000, -8000, true},  // ply 1 always
+      {2, 3, 5, -9000, -8000, true},  // inside the nominal depth
+      {3, 3, 1, -50, 50, false},      // past it with depth left: never
+      {3, 3, 0, 89, 200, true},       // depth 0: within xwndw of the window
+      {3, 3, 0, 90, 200, false},      //   alpha - 90 = 0 is not below the estimate
+      {3, 3, 0, -200, -89, true},    {3, 3, 0, -200, -90, false},  //   beta + 90 = 0 is not above
+                                                                   //   it
+      {3, 3, -1, 24, 200, true},                                   // capture search: within 25
+      {3, 3, -1, 25, 200, false},    {3, 3, -2, -200, -24, true}, {3, 3, -2, -200, -25, false},
+  };
+  for (const Case& c : cases) {
+    Prepare("w: Ke1 Nb1 Pa2 b: Ke8 Nb8 Pa7");
+    Sdepth = c.sdepth;
+    EvalNodes = 0;
+    Pscore[c.ply - 1] = 0;
+    const int16_t score = EvaluateLeaf(ColorWhite, ColorBlack, c.ply, c.depth, c.alpha, c.beta);
+    EXPECT_EQ(EvalNodes, c.full ? 1u : 0u)
+        << "ply " << c.ply << " depth " << c.depth << " window " << c.alpha << ".." << c.beta;
+    EXPECT_EQ(slk, 0);
+    if (c.full) {
+      EXPECT_EQ(score, Score(ColorWhite));
+    } else {
+      EXPECT_EQ(score, 0);
+    }
+    EXPECT_EQ(Pscore[c.ply], score);
+  }
+}
+
+TEST_F(EvaluateLeafTest, EstimateFromParentAndMove) {
+  // Black to move after white took a knight: material +350 for white, parent positional
+  // score 40 (white's view), the capture's correction 6.
+  Prepare("w: Ke1 Nb1 Pa2 b: Ke8 Pa7");
+  Sdepth = 5;
+  Pscore[5] = 40;
+  INCscore = 6;
+  const int16_t score = EvaluateLeaf(ColorBlack, ColorWhite, 6, 3, -100, 100);
+  EXPECT_EQ(score, -350 - 40 - 6);
+  EXPECT_EQ(Xscore, score);
+  EXPECT_EQ(Pscore[6], -46);
+}
+
+TEST_F(EvaluateLeafTest, CheckFlagsTheMovedPiece) {
+  struct Case {
+    int16_t ply;
+    int16_t depth;
+  };
+  const Case cases[] = {{1, 1}, {3, 1}};
+  for (const Case& c : cases) {
+    Prepare("w: Ke1 Pa2 b: Ke8 Re7 Pa7");
+    Sdepth = 2;
+    TOsquare = Sq("e7");
+    EvaluateLeaf(ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
+    EXPECT_EQ(InChk, 1) << "ply " << c.ply;
+    EXPECT_EQ(ChkFlag[c.ply - 1], Pindex[Sq("e7")]) << "ply " << c.ply;
+    EXPECT_NE(ChkFlag[c.ply - 1], 0);
+
+    Prepare("w: Ke1 Pa2 b: Ke8 Rd7 Pa7");
+    TOsquare = Sq("d7");
+    EvaluateLeaf(ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
+    EXPECT_EQ(InChk, 0) << "ply " << c.ply;
+    EXPECT_EQ(ChkFlag[c.ply - 1], 0) << "ply " << c.ply;
+  }
+}
+
+TEST_F(EvaluateLeafTest, BareKingEndings) {
+  struct Case {
+    const char* position;
+    int16_t side;
+    int score;
+  };
+  constexpr int16_t W = ColorWhite;
+  constexpr int16_t B = ColorBlack;
+  const Case cases[] = {
+      // Bishop and knight: 405 + KBNK[a8] 40 - 7 - 7 - 7; for the light bishop the table
+      // is mirrored, so a8 reads h8's 99.
+      {"w: Kd4 Bc1 Nb1 b: Ka8", W, 424},
+      {"w: Kd4 Bc1 Nb1 b: Ka8", B, -424},
+      {"w: Kd4 Bf1 Nb1 b: Ka8", W, 483},
+      // Rook: 550 + 500 - 2 * (KingEnding[a8] 0 + distance 5).
+      {"w: Kc3 Rh1 b: Ka8", W, 1040},
+      {"w: Kc3 Rh1 b: Ka8", B, -1040},
+      // A lone knight, two kings: nothing.
+      {"w: Kc3 Nh1 b: Ka8", W, 0},
+      {"w: Ke1 b: Ke8", W, 0},
+      {"w: Ke1 b: Ke8", B, 0},
+      // Pawn on e7, black king far off: 800 + 8 * (10 - 11), target e8.
+      {"w: Ka1 Pe7 b: Kh1", W, 792},
+      {"w: Ka1 Pe7 b: Kh1", B, -792},
+      // Pawn on b4, black king on g5: outside the square with white to move
+      // (650 + 8 * (6 - 11)), inside it with black to move (50 + 30 - 40).
+      {"w: Kh1 Pb4 b: Kg5", W, 610},
+      {"w: Kh1 Pb4 b: Kg5", B, -40},
+      // Black pawn on e2: 850 - 50, target e1, + 8 * (11 - 10).
+      {"w: Ka8 b: Kh8 Pe2", B, 808},
+      {"w: Ka8 b: Kh8 Pe2", W, -808},
+  };
+  for (const Case& c : cases) {
+    Prepare(c.position);
+    Sdepth = 1;
+    EvalNodes = 0;
+    const int16_t score = EvaluateLeaf(c.side, otherside[c.side], 2, 1, -100, 100);
+    EXPECT_EQ(score, c.score) << c.position << (c.side == W ? " white" : " black") << " to move";
+    EXPECT_EQ(slk, 1) << c.position;
+    EXPECT_EQ(EvalNodes, 0u) << c.position;
+    EXPECT_EQ(Pscore[2], score - mtl[c.side] + mtl[otherside[c.side]]) << c.position;
+  }
+}
+
+TEST_F(EvaluateLeafTest, BareKingFullEvaluationIsNeverRunEvenAtPlyOne) {
+  Prepare("w: Kd4 Bc1 Nb1 b: Ka8");
+  EXPECT_EQ(EvaluateLeaf(ColorWhite, ColorBlack, 1, 3, -100, 100), 424);
+  EXPECT_EQ(EvalNodes, 0u);
+}
+
+TEST_F(EvaluateLeafTest, StaleMaterialLeavesAPieceAmongThePawns) {
+  // After a promotion in the search the bare-king test can pass on old figures; the queen
+  // or knight in the list adds nothing and the pawn race is scored as usual.
+  Prepare("w: Ka1 Pe7 Nb1 b: Kh1");
+  emtl[ColorWhite] = 0;  // as if the knight had just appeared
+  const int16_t score = EvaluateLeaf(ColorWhite, ColorBlack, 2, 1, -100, 100);
+  EXPECT_EQ(slk, 1);
+  EXPECT_EQ(score, 792);
+}
+
+TEST(BishopKnightScore, DrivesTheKingToTheBishopsCorner) {
+  // Dark bishop: a1 and h8 are worth most; the loser's king in the centre is worth least.
+  struct Case {
+    const char* position;
+    const char* loserKing;
+    int kbnk;
+  };
+  const Case cases[] = {
+      {"w: Kc3 Bc1 Nb1 b: Ka1", "a1", 99},
+      {"w: Kc3 Bc1 Nb1 b: Kh1", "h1", 40},
+      {"w: Kc3 Bf1 Nb1 b: Kh1", "h1", 99},
+      {"w: Kc3 Bf1 Nb1 b: Ke5", "e5", 0},
+  };
+  for (const Case& c : cases) {
+    Prepare(c.position);
+    const int16_t wk = PieceList[ColorWhite][0];
+    const int16_t lk = Sq(c.loserKing);
+    const int distances = std::abs(row[wk] - row[lk]) + std::abs(column[wk] - column[lk]) +
+                          SquareDistance(PieceList[ColorWhite][1], lk) +
+                          SquareDistance(PieceList[ColorWhite][2], lk);
+    EXPECT_EQ(BishopKnightScore(ColorWhite, wk, lk), 405 + c.kbnk - distances) << c.position;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::evaltest

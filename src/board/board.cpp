@@ -168,7 +168,7 @@ void RecomputeKeys() {
   hashkey = key;
 }
 
-void SetupStartingPosition() {
+void PlaceStartingPieces() {
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 8; ++c) {
       const int16_t sq = static_cast<int16_t>(8 * r + c);
@@ -179,6 +179,10 @@ void SetupStartingPosition() {
       color[sq] = Stcolor[sq];
     }
   }
+}
+
+void SetupStartingPosition() {
+  PlaceStartingPieces();
   GameCnt = -1;
   Game50 = 0;
   castld = {0, 0};

@@ -79,6 +79,9 @@ void InitializeStats();
 // Recomputes hashkey and hashbd alone from board/color (when the table is switched back on).
 void RecomputeKeys();
 
+// Fills the coordinate tables and board/color with the starting position, nothing else.
+void PlaceStartingPieces();
+
 // Places the starting position and resets castling state and the game record, as a new
 // game does (no output, no clocks, no book).
 void SetupStartingPosition();

@@ -134,16 +134,7 @@ void NewGame() {
   Tscore[0] = 12000;
   opponent = ColorWhite;
   computer = ColorBlack;
-  for (int r = 0; r < 8; ++r) {
-    for (int c = 0; c < 8; ++c) {
-      const int16_t sq = static_cast<int16_t>(8 * r + c);
-      locn[r][c] = sq;
-      row[sq] = static_cast<int16_t>(r);
-      column[sq] = static_cast<int16_t>(c);
-      board[sq] = Stboard[sq];
-      color[sq] = Stcolor[sq];
-    }
-  }
+  PlaceStartingPieces();
   UpdateDisplay(0, 0, 1, 0);
   InitializeStats();
   time0 = CurrentTime();

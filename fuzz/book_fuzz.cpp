@@ -33,8 +33,8 @@ void CheckBook(size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quorvane::fuzz::EnterSandbox();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  quorvane::fuzz::EnterSandbox(*argc, *argv);
   quorvane::fuzz::StartEngine();
   return 0;
 }

@@ -23,8 +23,8 @@ const char kBook[] =
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  quorvane::fuzz::EnterSandbox();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  quorvane::fuzz::EnterSandbox(*argc, *argv);
   return 0;
 }
 

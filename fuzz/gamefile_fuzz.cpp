@@ -80,8 +80,8 @@ bool Load(const char* name) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::EnterSandbox();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::EnterSandbox(*argc, *argv);
   fuzz::StartEngine();
   return 0;
 }

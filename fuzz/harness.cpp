@@ -12,8 +12,8 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/keys.h"
 #include "board/invariants.h"
+#include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -38,26 +38,53 @@ constexpr int kMaxEngineTurns = 700;
 std::string base;     // private directory: stdin and scratch files
 std::string workDir;  // the engine's working directory, inside base
 bool confined = false;
+// Where the fuzzer writes a finding, perhaps while the engine is confined.
+std::vector<std::string> findingPaths;
+
+bool IsFindingPath(const char* path) {
+  for (const std::string& p : findingPaths) {
+    if (std::strncmp(path, p.c_str(), p.size()) == 0) return true;
+  }
+  return false;
+}
+
+// At a normal end the directory goes; after a finding it stays for a look.
+void RemoveSandbox() {
+  ClearSandbox();
+  rmdir(workDir.c_str());
+  unlink((base + "/stdin").c_str());
+  rmdir(base.c_str());
+}
 
 }  // namespace
 
 [[noreturn]] void Fail(const char* where, const std::string& what) {
+  confined = false;
   std::fprintf(stderr, "\n*** %s: %s\n", where, what.c_str());
   std::fflush(stderr);
   std::abort();
 }
 
-void EnterSandbox() {
+void EnterSandbox(int argc, char** argv) {
   if (!workDir.empty()) return;
+  for (int i = 1; i < argc; ++i) {
+    for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path="}) {
+      const size_t n = std::strlen(flag);
+      if (std::strncmp(argv[i], flag, n) == 0 && argv[i][n] != '\0') {
+        findingPaths.push_back(argv[i] + n);
+      }
+    }
+  }
   const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                      "/quorvane-fuzz-XXXXXX";
+  std::string templ =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quorvane-fuzz-XXXXXX";
   if (mkdtemp(templ.data()) == nullptr) Fail("sandbox", "cannot make a temporary directory");
   base = templ;
   workDir = base + "/work";
   if (mkdir(workDir.c_str(), 0700) != 0 || chdir(workDir.c_str()) != 0) {
     Fail("sandbox", "cannot enter " + workDir);
   }
+  std::atexit(RemoveSandbox);
   // The fuzzer reports on stderr; the engine's own output is of no interest.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) Fail("sandbox", "no /dev/null");
 }
@@ -194,14 +221,38 @@ void CheckSides(const char* where) {
 
 namespace {
 
+std::string MoveText(uint16_t mv) {
+  const char text[5] = {
+      static_cast<char>('a' + MoveFrom(mv) % 8), static_cast<char>('1' + MoveFrom(mv) / 8),
+      static_cast<char>('a' + MoveTo(mv) % 8), static_cast<char>('1' + MoveTo(mv) / 8), '\0'};
+  return text;
+}
+
+// The board after the move (white in capitals, rank 8 first), the moves that were legal and
+// the game so far, for the report of an illegal move.
+std::string Situation(const std::vector<uint16_t>& legal) {
+  std::string out = "\n";
+  for (int r = 7; r >= 0; --r) {
+    for (int c = 0; c < 8; ++c) {
+      const int sq = r * 8 + c;
+      const char letter = " pnbrqk"[board[sq]];
+      out += color[sq] == ColorWhite ? static_cast<char>(letter - 32)
+                                     : (color[sq] == ColorNone ? '.' : letter);
+    }
+    out += "\n";
+  }
+  out += "legal:";
+  for (uint16_t m : legal) out += " " + MoveText(m);
+  out += "\ngame:";
+  for (int i = 0; i <= GameCnt; ++i) out += " " + MoveText(GameList[i].packedMove);
+  return out;
+}
+
 void CheckPlayed(const char* where, int16_t side, const std::vector<uint16_t>& legal) {
   const uint16_t mv = GameList[GameCnt].packedMove;
   if (std::find(legal.begin(), legal.end(), mv) == legal.end()) {
-    char text[96];
-    std::snprintf(text, sizeof text, "side %d played %c%c%c%c, not a legal move", side,
-                  'a' + MoveFrom(mv) % 8, '1' + MoveFrom(mv) / 8, 'a' + MoveTo(mv) % 8,
-                  '1' + MoveTo(mv) / 8);
-    Fail(where, text);
+    Fail(where, "side " + std::to_string(side) + " played " + MoveText(mv) + ", not a legal move" +
+                    Situation(legal));
   }
   if (color[MoveTo(mv)] != side) Fail(where, "the moved piece is not the mover's");
   ++checkedMoves;
@@ -252,7 +303,8 @@ int16_t __wrap__ZN8quorvane10VerifyMoveEPKcsPt(const char* text, int16_t mode, u
 }
 
 std::FILE* __wrap_fopen(const char* path, const char* mode) {
-  if (quorvane::fuzz::confined && std::strchr(path, '/') != nullptr) {
+  if (quorvane::fuzz::confined && std::strchr(path, '/') != nullptr &&
+      !quorvane::fuzz::IsFindingPath(path)) {
     errno = EACCES;
     return nullptr;
   }

@@ -10,8 +10,8 @@
 namespace quorvane::fuzz {
 
 // Once per process: makes a private directory, works inside it and sends the engine's
-// standard output to /dev/null.
-void EnterSandbox();
+// standard output to /dev/null. The fuzzer's own arguments say where it writes its findings.
+void EnterSandbox(int argc, char** argv);
 
 // Removes every file the previous input left in the working directory.
 void ClearSandbox();
@@ -24,7 +24,7 @@ void WriteSandboxFile(const char* name, const std::string& text);
 std::string PrivatePath(const char* name);
 
 // While confined, the engine may open files of the working directory only: a name with a
-// slash in it fails to open, as a missing file would.
+// slash in it fails to open, as a missing file would (the fuzzer's findings still get out).
 void SetConfined(bool on);
 
 // What start-up does before the first game, for targets that do not run the program's

@@ -1,5 +1,7 @@
 #include "search/clock.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "board/state.h"
@@ -58,6 +60,18 @@ void SetTimeControl() {
   ElapsedTime(1);
 }
 
+namespace {
+
+// A loaded game may carry any clock, move count and operator time. Past a few years a target
+// means "no limit" anyway; the bound keeps 10 x the target and the sums of the stop rules
+// inside 32 bits.
+int32_t Bounded(int64_t seconds) {
+  constexpr int64_t kLimit = 100000000;
+  return static_cast<int32_t>(std::clamp<int64_t>(seconds, -kLimit, kLimit));
+}
+
+}  // namespace
+
 void ComputeResponseTime(int16_t side, int16_t mode, bool continued, bool steady) {
   const int32_t m = TimeControl.movesLeft[side];
   const int32_t c = TimeControl.clockSeconds[side];
@@ -70,10 +84,10 @@ void ComputeResponseTime(int16_t side, int16_t mode, bool continued, bool steady
     if (left < 1) left = 1;
     int32_t period = 2 * static_cast<int32_t>(TCmoves) + 1;
     if (period < 1) period = 1;
-    const int32_t r = c / left - OperatorTime;
-    ResponseTime = r + (r * m) / period;
+    const int64_t r = static_cast<int64_t>(c / left) - OperatorTime;
+    ResponseTime = Bounded(r + (r * m) / period);
   } else {
-    ResponseTime = c / 30 - OperatorTime;
+    ResponseTime = Bounded(static_cast<int64_t>(c / 30) - OperatorTime);
   }
   if (mode == 2) ResponseTime = 999;
   if (continued && steady) {

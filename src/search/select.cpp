@@ -105,12 +105,10 @@ void StartFreshSearch(int16_t side, int16_t mode) {
   root = &Tree[0];
   MoveList(side, 1);
   SortMoves(TrPnt[1], TrPnt[2]);
-  if (RootMoveCount() == 0) {
-    // Nothing to search: a head that reads as "no legal move".
-    Tree[0] = MoveNode{0, 0, -9999, 0, 0};
-  } else if (Book != nullptr) {
-    PickBookMove();
-  }
+  // Nothing to search: a head that reads as "no legal move".
+  if (RootMoveCount() == 0) Tree[0] = MoveNode{0, 0, -9999, 0, 0};
+  // Consulted even without a root move, so a book with nothing to offer is dropped.
+  if (Book != nullptr) PickBookMove();
   NodeCnt = ETnodes = EvalNodes = HashCnt = 0;
   Zscore = 0;
   zwndw = 20;
@@ -193,6 +191,20 @@ Outcome Decide(int16_t side) {
       score = 0;
     } else if (score >= -9998) {
       score = -9999;  // taking the king was all the head offered
+    }
+  } else if (score >= -9998 && LeavesKingAttacked(side, head)) {
+    // A move into check can pass for a draw: the search finds that the position it leads to
+    // has occurred before sooner than it finds the king en prise. The best legal move plays.
+    const int k = FirstLegalRootMove(side);
+    if (k >= 0) {
+      MoveNode chosen = Tree[k];
+      for (int i = k; i > TrPnt[1]; --i) Tree[i] = Tree[i - 1];
+      if (chosen.moveScore < -12000) chosen.moveScore = 0;  // never searched
+      head = chosen;
+      score = chosen.moveScore;
+      hint = 0;  // the line searched was that of the move into check
+    } else {
+      score = -9999;
     }
   }
   if (score >= -9998) return Outcome::Played;

@@ -56,8 +56,9 @@ class NumberReader {
 
 bool InRange(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
 constexpr long long kInt16Min = -32768, kInt16Max = 32767, kUint16Max = 65535;
-constexpr long long kInt32Min = -2147483647LL - 1, kInt32Max = 2147483647LL;
+constexpr long long kInt32Min = -2147483647LL - 1;
 constexpr long long kUint32Max = 4294967295LL;
+constexpr long long kClockLimit = 1000000000LL;  // seconds: some thirty years
 
 // Everything a saved game holds, read and checked before any of it is used.
 struct SavedGame {
@@ -157,7 +158,8 @@ bool ValidGame(const SavedGame& g) {
   for (int c = 0; c < 2; ++c) {
     if (!InRange(g.castled[c], kInt16Min, kInt16Max)) return false;
     if (!InRange(g.kingMoves[c], kInt16Min, kInt16Max)) return false;
-    if (!InRange(g.clockSeconds[c], kInt32Min, kInt32Max)) return false;
+    // Far from the ends of 32 bits, so a game of increments and moves cannot overflow it.
+    if (!InRange(g.clockSeconds[c], -kClockLimit, kClockLimit)) return false;
     if (!InRange(g.movesLeft[c], kInt16Min, kInt16Max)) return false;
   }
   if (!InRange(g.tcFlag, kInt16Min, kInt16Max)) return false;

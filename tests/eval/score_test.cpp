@@ -33,6 +33,8 @@ TEST(ScorePosition, MaterialThatCannotWin) {
   const Case cases[] = {
       // A knight alone cannot win: 0 from either side's view.
       {"w: Ke1 Nb1 b: Ke8", 0, 0},
+      // Nor a bishop, and it is no more than a bishop that the bare-king bonus needs.
+      {"w: Ke1 Bc1 b: Ke8", 0, 0},
       // Rook against bare king: 550 + (12 + 91) - 12 + 10 = 651, +200 for the bare king;
       // from black's side -631, not halved (below -549), -200.
       {"w: Ke1 Ra1 b: Ke8", 851, -831},
@@ -220,6 +222,14 @@ TEST_F(EvaluateLeafTest, BareKingEndings) {
       // Black pawn on e2: 850 - 50, target e1, + 8 * (11 - 10).
       {"w: Ka8 b: Kh8 Pe2", B, 808},
       {"w: Ka8 b: Kh8 Pe2", W, -808},
+      // Two pawns, both inside the king's reach (b = 120): b4 gives 150 + 8 * (1 - 11) and
+      // a2 130 + 8 * (2 - 10); the move does not bring either outside.
+      {"w: Kh1 Pb4 Pa2 b: Kb5", W, 136},
+      {"w: Kh1 Pb4 Pa2 b: Kb5", B, -136},
+      // Black pawn on e3 inside the white king's square either way: 50 + 70 - 20, target
+      // e1, + 8 * (1 - 10).
+      {"w: Kd1 b: Kh8 Pe3", B, 28},
+      {"w: Kd1 b: Kh8 Pe3", W, -28},
   };
   for (const Case& c : cases) {
     Prepare(c.position);

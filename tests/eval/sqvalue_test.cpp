@@ -62,6 +62,9 @@ TEST(SqValue, PawnStructure) {
       // backward term for one attacker and ATAKD.
       {"w: Kh1 Pc3 Pd4 b: Kh8 Pd7 Pe5", "d4", W, 0, 0, 0},
       {"w: Kh1 Pc2 Nb3 Pd4 b: Kh8 Pd7 Pe5", "d4", W, -10 - 6, 0, 0},
+      // Eight knights on it: BACKWARD stops at its last entry. Stage 7, the king catches it
+      // and knights cover d6 and d8: PassedPawn2[3] * 7 / 10 = 24; d5 is still a way out.
+      {"w: Kh1 Pd4 b: Ka8 Nb3 Nb5 Nc2 Nc6 Ne2 Ne6 Nf3 Nf5", "d4", W, -24 - 28 - 4 + 24 - 8, 1, 0},
   };
   CheckTerms(cases, std::size(cases));
 }
@@ -107,6 +110,50 @@ TEST(SqValue, AttackedAndHangingPieces) {
   CheckTerms(cases, std::size(cases));
 }
 
+TEST(SqValue, PawnEscapes) {
+  struct Case {
+    const char* position;
+    const char* square;
+    int hungWhite;
+    int hungBlack;
+  };
+  const Case cases[] = {
+      {"w: Kh1 Pd4 b: Kh8 Pd5 Ne6", "d4", 2, 0},      // blocked, nothing to take
+      {"w: Kh1 Pd4 b: Kh8 Pd5 Ne6 Be5", "d4", 1, 0},  // it can take on e5
+      {"w: Kh1 Pd4 b: Kh8 Ne6", "d4", 1, 0},          // d5 is free
+      {"w: Kh1 Pd4 b: Kh8 Ne6 Nb4", "d4", 2, 0},      // d5 is watched by the enemy only
+      {"w: Kh1 Pd4 Pc4 b: Kh8 Ne6 Nb4", "d4", 1, 0},  // c4 holds d5
+      {"w: Kh1 Pd4 Bf3 b: Kh8 Ne6 Nb4", "d4", 2, 0},  // a bishop's word is below a knight's
+      {"w: Kh1 Pd4 Ne3 b: Kh8 Pd5", "d5", 0, 2},      // black's capture squares point down
+      {"w: Kh1 Pd4 Ne3 Be4 b: Kh8 Pd5", "d5", 0, 1},
+  };
+  for (const Case& c : cases) {
+    Prepare(c.position);
+    const int16_t sq = Sq(c.square);
+    ValueOf(sq, color[sq]);
+    EXPECT_EQ(hung[ColorWhite], c.hungWhite) << c.position;
+    EXPECT_EQ(hung[ColorBlack], c.hungBlack) << c.position;
+  }
+}
+
+TEST(SqValue, KnightEscapes) {
+  struct Case {
+    const char* position;
+    int hungWhite;
+  };
+  const Case cases[] = {
+      {"w: Kh1 Na1 Pc2 b: Kh8 Ra8 Rb8", 2},      // c2 is its own, b3 is watched
+      {"w: Kh1 Na1 b: Kh8 Ra8 Rb8 Rc8 Nc2", 1},  // taking a knight is a way out
+      {"w: Kh1 Na1 b: Kh8 Ra8 Rb8 Rc8 Pc2", 2},  // a defended pawn is not
+      {"w: Kh1 Na1 b: Kh8 Ra8 Rc8 Pb3", 1},      // an undefended one is
+  };
+  for (const Case& c : cases) {
+    Prepare(c.position);
+    ValueOf(Sq("a1"), ColorWhite);
+    EXPECT_EQ(hung[ColorWhite], c.hungWhite) << c.position;
+  }
+}
+
 TEST(SqValue, RookEscapes) {
   struct Case {
     const char* position;
@@ -140,14 +187,31 @@ TEST(SqValue, LinesPinsAndMobility) {
       {"w: Kh1 Rd1 b: Kh8 Nd5 Qd8", "d1", 89, 0},
       // ... but a pawn attacking it as well counts it hung.
       {"w: Kh1 Rd1 Pe4 b: Kh8 Nd5 Qd8", "d1", 89, 1},
+      // A bishop as second attacker does not: the words are compared whole, and a
+      // bishop's is below a knight's own pattern.
+      {"w: Kh1 Rd1 Bb3 b: Kh8 Nd5 Qd8", "d1", 89, 0},
       // Own knight in front of the enemy king: XRAY 8 instead of PINVAL.
       {"w: Kh1 Rd1 Nd4 b: Kd8", "d1", 103, 0},
       // Bishop b2: pin on d4 plus BMBLTY[7] 12; a pawn in front ends the diagonal (BMBLTY[4]).
       {"w: Kh1 Bb2 b: Kh8 Nd4", "b2", 22, 1},
       {"w: Kh1 Bb2 b: Kh8 Pd4", "b2", 6, 0},
+      // Own knight in front of the enemy king on the diagonal: XRAY 8 + BMBLTY[7] 12.
+      {"w: Kh1 Bb2 Nd4 b: Kh8", "b2", 20, 0},
+      // A rook seeing 14 squares scores RMBLTY's last entry: 60 + 14 + 10 + 4 + (14 - 8).
+      {"w: Ka1 Rd4 b: Kh8", "d4", 94, 0},
+      // An undefended knight behind the bishop makes a pin though it is worth less than the
+      // rook: 60 + 10 + RMBLTY[12] 14 + 10 + 4 + (14 - 11); the bishop is undefended.
+      {"w: Kh2 Rd1 b: Kh8 Bd5 Nd8", "d1", 101, 1},
+      // Defended by its king, the knight behind is no target: 60 + 14 + 10 + 4 + (14 - 8).
+      {"w: Kh2 Rd1 b: Kc8 Bd5 Nd8", "d1", 94, 0},
+      // Stage 3 (KATAK 3): c7 and c8 lie next to the black king, behind the rook's own
+      // bishop, and still count: 18 + 6 + RMBLTY[13] 14 + 10 + 4 + (14 - 7).
+      {"w: Kg1 Qd1 Re1 Rc2 Bc5 b: Kb8 Qh8 Rh7 Rh6", "c2", 59, 0},
       // Queens at stage 2: only the closeness bonus.
       {"w: Ka1 Qf6 Qc1 Rd1 b: Kh8 Qa8 Qb8 Rc8", "f6", 12, 0},
       {"w: Ka1 Qh4 Qc1 Rd1 b: Kh8 Qa8 Qb8 Rc8", "h4", 0, 0},
+      // A rook at stage 2 has no closeness term either: 12 + RMBLTY[12] 14 + 10 + 4.
+      {"w: Ka1 Qf6 Qc1 Rd1 b: Kh8 Qa8 Qb8 Rc8", "d1", 40, 0},
       // Stage 3 adds 14 minus the file and rank distance to the enemy king.
       {"w: Ka1 Qh4 Qc1 Rd1 b: Kh8 Qa8 Rb8 Rc8", "h4", 10, 0},
       {"w: Ka1 Qf6 Qc1 Rd1 b: Kh8 Qa8 Rb8 Rc8", "f6", 22, 0},
@@ -190,13 +254,36 @@ TEST(SqValue, KingSafety) {
       // enemy pawns on g or h (KHOPNX -4 twice); without a pawn beside it, -8 more.
       {"w: Kg1 Qe1 Rd1 Rc1 Pg2 b: Kb8 Qa8 Ra7 Rc7 Pb7", "g1", W, -9 - 4 - 4, 0, 0},
       {"w: Kg1 Qe1 Rd1 Rc1 Pg4 b: Kb8 Qa8 Ra7 Rc7 Pb7", "g1", W, -9 - 4 - 4 - 8, 0, 0},
+      // An enemy pawn beside the king is a pawn beside it too; it outnumbers the defence of
+      // f1 and h1 (-8) and closes the g-file to KHOPNX.
+      {"w: Kg1 Qe1 Rd1 Rc1 Pg4 b: Kb8 Qa8 Ra7 Rc7 Pb7 Pg2", "g1", W, -8 - 9 - 4, 0, 0},
       // Stage 8: KSFTY 0, no safety term; KHOPN -3, KHOPNX -1.
       {"w: Kg1 Rd1 Pg2 b: Kb8 Qa8 Ra7 Pb7", "g1", W, -3 - 1 - 1, 0, 0},
       {"w: Kg1 Rd1 Pg4 b: Kb8 Qa8 Ra7 Pb7", "g1", W, -3 - 1 - 1, 0, 0},
+      // On c1 the king also watches the a-file; on e1 the f-file, not the d-file.
+      {"w: Kc1 Rd1 Pb2 b: Kh8 Qa8 Ra7 Ph7", "c1", W, -3 - 3 - 1 - 1 - 1, 0, 0},
+      {"w: Ke1 Rd1 Pf2 b: Kh8 Qa8 Ra7 Ph7", "e1", W, -3 - 1 - 1, 0, 0},
       // The black queen bears on g2 and c1, both defended: -3 each.
       {"w: Kg1 Qa1 Ra2 Rb2 Pf2 Pg2 Ph2 b: Kg8 Qc6 Ra7 Rb7 Pf7 Pg7 Ph7", "g1", W, -6, 0, 0},
       // With c1 undefended it is a threatened square: Kthreat[1] * 8 / 16 = -4.
       {"w: Kg1 Qa3 Ra2 Rb2 Pf2 Pg2 Ph2 b: Kg8 Qc6 Ra7 Rb7 Pf7 Pg7 Ph7", "g1", W, -3 - 4, 0, 0},
+      // A knight on g5 eyes the jump squares f3 and h3: -3 each while g2 guards them, two
+      // threatened squares (Kthreat[2] * 8 / 16 = -10) when only h2 is left. Files -17.
+      {"w: Kg1 Qe1 Rd1 Rc1 Pg2 b: Kb8 Qa8 Ra7 Ng5 Pb7", "g1", W, -6 - 17, 0, 0},
+      {"w: Kg1 Qe1 Rd1 Rc1 Ph2 b: Kb8 Qa8 Ra7 Ng5 Pb7", "g1", W, -10 - 17, 0, 0},
+      // A bishop on the jump square e2 is no knight threat; on f1 it outnumbers the
+      // defence, but one lost square costs nothing.
+      {"w: Kg1 Qe1 Rd1 Rc1 Pg2 b: Kb8 Qa8 Bb5 Ng5 Pa7 Pb7", "g1", W, -6 - 17, 0, 0},
+      // A knight on f2 and h2 is no threat along the diagonals, but outnumbers the defence
+      // of both squares: -8.
+      {"w: Kg1 Qe1 Rd1 Rc1 Pg2 b: Kb8 Qa8 Ra7 Ng4 Pb7", "g1", W, -8 - 17, 0, 0},
+      // A rook down the f-file: f1 held by king and queen against it (-3); f1 and f2 both
+      // outnumbered, -8.
+      {"w: Kg1 Qe1 Rd1 Rc1 Pg2 b: Kb8 Qa8 Ra7 Rf7 Pb7", "g1", W, -3 - 8 - 17, 0, 0},
+      // Queen h4 and knight g4 together on f2 and h2, which only the king holds: threats on
+      // f2 and h2 (-10), h1 held against the queen alone (-3), -4 * 8 twice for the queen
+      // with company, -8 for three squares lost; files -17.
+      {"w: Kg1 Qd1 Ra1 Rb1 Pf2 Pg2 b: Kb8 Qh4 Ra7 Ng4 Pb7", "g1", W, -10 - 3 - 64 - 8 - 17, 0, 0},
   };
   CheckTerms(cases, std::size(cases));
 }
@@ -219,6 +306,30 @@ TEST(SqValue, KingCastlingAndMoveTerms) {
     const int16_t g1 = Sq("g1");
     EXPECT_EQ(ValueOf(g1, ColorWhite) - Mking[ColorWhite][g1], c.terms)
         << "castled " << c.castled << " moved " << c.moved;
+  }
+}
+
+TEST(SqValue, KingSafetyWaitsForTheEnemysDevelopmentAtStageZero) {
+  // Stage 0, no pawn beside the white king: -KSFTY once the safety terms run. The files
+  // cost KHOPN twice either way.
+  constexpr const char* kPosition =
+      "w: Ke1 Qd1 Ra1 Rh1 Bc1 Bf1 Nb1 Ng1 Pa2 Pb2 Pc2 Pg2 Ph2 "
+      "b: Ke8 Qd8 Ra8 Rh8 Bc8 Bf8 Nb8 Ng8 Pa7 Pb7 Pc7 Pd7 Pe7 Pf7 Pg7 Ph7";
+  struct Case {
+    int16_t whiteDeveloped;
+    int16_t blackDeveloped;
+    int terms;
+  };
+  const Case cases[] = {{0, 0, -30}, {1, 0, -30}, {0, 1, -30 - 16}};
+  for (const Case& c : cases) {
+    test::SetPosition(kPosition);
+    ClearEvalState();
+    Developed = {c.whiteDeveloped, c.blackDeveloped};
+    ExaminePosition();
+    ASSERT_EQ(stage, 0);
+    const int16_t e1 = Sq("e1");
+    EXPECT_EQ(ValueOf(e1, ColorWhite) - Mking[ColorWhite][e1], c.terms)
+        << "developed " << c.whiteDeveloped << " " << c.blackDeveloped;
   }
 }
 

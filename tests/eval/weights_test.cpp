@@ -134,6 +134,8 @@ TEST(ExaminePosition, KingTableBlendsStagesTruncatingTowardZero) {
       {"w: Ka1 Pe4 b: Kh8", "a1", -45, -45},
       // the e-pawns block each other: one point a step to e6 and to e5
       {"w: Ka1 Pe4 b: Kh8 Pe7", "a1", -17, -17},
+      // f6 watches e5, so e4 is not passed; f2 and f6 block each other: 9 + 8 + 8
+      {"w: Ka1 Pe4 Pf2 b: Kh8 Pf6", "a1", -25, -25},
       // stage 9, stage2 8: 0 + 0 - 17 * 8 / 10 = -13
       {"w: Ka1 Pe4 b: Kh8 Pe7 Qd8 Rc8", "a1", -13, -13},
   };
@@ -204,6 +206,9 @@ TEST(ExaminePosition, KnightAndBishopTables) {
       // no white pawn can ever challenge e5 (d6 covers it for white).
       {"w: Ke1 b: Ke8 Pd6", true, "e5", 39, 43},
       {"w: Ke1 Na1 Nh1 b: Ke8 Pd6", true, "e5", 44, 43},
+      // A king two steps away counts as a piece nearby: 32 + 10 - 4 - 2, +4 and +8 for
+      // white; black only +8.
+      {"w: Ke1 b: Kg7", true, "e5", 48, 44},
       // Base + BishopBonus 20, BISHOPSTRONG 8 where no enemy pawn reaches the file ahead
       // (d6 covers c5 for black), +8 for white's pair.
       {"w: Ke1 Bc1 Bf1 b: Ke8 Pd6", false, "h4", 50, 42},

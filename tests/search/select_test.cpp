@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "search_fixture.h"
+#include "support/engine_run.h"
 #include "ui/notation.h"
 
 namespace quorvane {
@@ -241,6 +242,22 @@ TEST_F(SelectMoveTest, StalemateIsADrawNotAResignation) {
   EXPECT_EQ(GameCnt, -1);
   EXPECT_EQ(mate, 1);
   EXPECT_EQ(force, 1);
+}
+
+TEST_F(SelectMoveTest, BookIsDroppedEvenWithoutAnyRootMove) {
+  // Every black unit is walled in by its own men or a white pawn: not one move is
+  // generated. The book still has its say, finds nothing and is gone for the game.
+  SetPosition("w: Ka1 Pe6 Pf5 Ph5 b: Kh8 Rg8 Bf8 Bg7 Ph7 Ph6 Pf6 Pe7");
+  ASSERT_TRUE(ReadBookFile(test::ShippedBookPath().c_str()));
+  ASSERT_NE(Book, nullptr);
+  computer = ColorBlack;
+  MaxSearchDepth = 4;
+  const std::string out = Think(ColorBlack);
+  EXPECT_EQ(TrPnt[2], TrPnt[1]);
+  EXPECT_EQ(Book, nullptr);
+  EXPECT_EQ(out, "game is a draw\n");
+  EXPECT_EQ(GameCnt, -1);
+  EXPECT_EQ(mate, 1);
 }
 
 TEST_F(SelectMoveTest, MatedEngineResignsWithoutAMove) {

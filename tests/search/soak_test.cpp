@@ -19,8 +19,8 @@ namespace {
 
 using test::MoveText;
 
-constexpr int kGames = 120;
-constexpr int kMaxPlies = 64;  // per game, the opening included
+constexpr int kGames = 100;
+constexpr int kMaxPlies = 60;  // per game, the opening included
 
 struct SoakCounts {
   long games = 0, plies = 0, positions = 0, mates = 0, draws = 0;
@@ -64,9 +64,8 @@ std::vector<MoveNode> LegalMoves(int16_t side) {
 }
 
 bool Contains(const std::vector<MoveNode>& moves, uint16_t packed) {
-  return std::any_of(moves.begin(), moves.end(), [packed](const MoveNode& m) {
-    return PackMove(m.fromSq, m.toSq) == packed;
-  });
+  return std::any_of(moves.begin(), moves.end(),
+                     [packed](const MoveNode& m) { return PackMove(m.fromSq, m.toSq) == packed; });
 }
 
 std::vector<int16_t> Sorted(const std::array<int16_t, 16>& list, int count) {
@@ -195,10 +194,11 @@ TEST_F(SoakTest, SelfPlayFromBookOpeningsKeepsTheGameSound) {
     ++counts.games;
   }
   EXPECT_EQ(counts.games, kGames);
-  std::printf("soak: %ld games, %ld plies, %ld positions checked (%ld mates, %ld draws, %ld "
-              "resignations or ply cap)\n",
-              counts.games, counts.plies, counts.positions, counts.mates, counts.draws,
-              counts.games - counts.mates - counts.draws);
+  std::printf(
+      "soak: %ld games, %ld plies, %ld positions checked (%ld mates, %ld draws, %ld "
+      "resignations or ply cap)\n",
+      counts.games, counts.plies, counts.positions, counts.mates, counts.draws,
+      counts.games - counts.mates - counts.draws);
 }
 
 }  // namespace

@@ -132,10 +132,13 @@ TEST_F(EvaluateLeafTest, FullOrQuickEvaluation) {
       {3, 3, 1, -50, 50, false},      // past it with depth left: never
       {3, 3, 0, 89, 200, true},       // depth 0: within xwndw of the window
       {3, 3, 0, 90, 200, false},      //   alpha - 90 = 0 is not below the estimate
-      {3, 3, 0, -200, -89, true},    {3, 3, 0, -200, -90, false},  //   beta + 90 = 0 is not above
-                                                                   //   it
-      {3, 3, -1, 24, 200, true},                                   // capture search: within 25
-      {3, 3, -1, 25, 200, false},    {3, 3, -2, -200, -24, true}, {3, 3, -2, -200, -25, false},
+      {3, 3, 0, -200, -89, true},
+      {3, 3, 0, -200, -90, false},  //   beta + 90 = 0 is not above
+                                    //   it
+      {3, 3, -1, 24, 200, true},    // capture search: within 25
+      {3, 3, -1, 25, 200, false},
+      {3, 3, -2, -200, -24, true},
+      {3, 3, -2, -200, -25, false},
   };
   for (const Case& c : cases) {
     Prepare("w: Ke1 Nb1 Pa2 b: Ke8 Nb8 Pa7");

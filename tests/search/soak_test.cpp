@@ -172,10 +172,17 @@ class SoakTest : public test::SearchTest {
   SoakCounts counts;
 };
 
-TEST_F(SoakTest, SelfPlayFromBookOpeningsKeepsTheGameSound) {
+// The games run in four shards so that CTest can play them side by side.
+constexpr int kShards = 4;
+
+class SoakShardTest : public SoakTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SoakShardTest, SelfPlayFromBookOpeningsKeepsTheGameSound) {
   const std::vector<std::vector<uint16_t>> openings = ShippedOpenings();
   ASSERT_GE(openings.size(), 20u) << "the shipped book " << test::ShippedBookPath();
-  for (int g = 0; g < kGames; ++g) {
+  int expected = 0;
+  for (int g = GetParam(); g < kGames; g += kShards) {
+    ++expected;
     // Spread the games over the book, the depths and the length of the opening played.
     const std::vector<uint16_t>& line = openings[(g * 7919) % openings.size()];
     // Depth 3 costs several times what 1 and 2 do, so it gets one game in five.
@@ -193,13 +200,15 @@ TEST_F(SoakTest, SelfPlayFromBookOpeningsKeepsTheGameSound) {
     if (HasFailure()) return;
     ++counts.games;
   }
-  EXPECT_EQ(counts.games, kGames);
+  EXPECT_EQ(counts.games, expected);
   std::printf(
-      "soak: %ld games, %ld plies, %ld positions checked (%ld mates, %ld draws, %ld "
+      "soak shard %d of %d: %ld games, %ld plies, %ld positions checked (%ld mates, %ld draws, %ld "
       "resignations or ply cap)\n",
-      counts.games, counts.plies, counts.positions, counts.mates, counts.draws,
-      counts.games - counts.mates - counts.draws);
+      GetParam() + 1, kShards, counts.games, counts.plies, counts.positions, counts.mates,
+      counts.draws, counts.games - counts.mates - counts.draws);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SoakShardTest, ::testing::Range(0, kShards));
 
 }  // namespace
 }  // namespace quorvane

@@ -17,6 +17,7 @@
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/search.h"
+#include "search/search_fixture.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "support/position.h"
@@ -52,26 +53,6 @@ const BenchPosition kPositions[] = {
     {"queen-vs-rook", "w: Kd4 Qe5 b: Kg8 Rf7", "", ColorWhite, 6},
 };
 
-void PlayMoves(const std::string& moves, int16_t side) {
-  std::istringstream in(moves);
-  std::string word;
-  while (in >> word) {
-    const int from = test::SquareOf(word.substr(0, 2));
-    const int to = test::SquareOf(word.substr(2, 2));
-    TrPnt[1] = 0;
-    MoveList(side, 1);
-    for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-      if (Tree[i].fromSq == from && Tree[i].toSq == to) {
-        int16_t b, c, sf, st;
-        MakeMove(side, &Tree[i], &b, &c, &sf, &st);
-        break;
-      }
-    }
-    side = otherside[side];
-  }
-  TrPnt[1] = 0;
-}
-
 // Sets up a position and the engine state of a fresh game, with no book and no clock
 // pressure; returns the side to move.
 int16_t Prepare(const BenchPosition& p) {
@@ -80,34 +61,9 @@ int16_t Prepare(const BenchPosition& p) {
   } else {
     test::ResetEngine();
   }
-  AllocateHashTable();
-  FreeBook();
-  hashflag = 1;
-  quit = timeout = bothsides = 0;
-  mate = force = analyze_on = 0;
-  contempt = 0;
-  rcptr = 1;
-  beep = 0;
-  Sdepth = 0;
-  hint = 0;
-  Awindow = Bwindow = 90;
-  Zscore = 0;
-  zwndw = 20;
-  Threat = 0;
-  // The evaluation's sticky facts and cache, as a new game leaves them.
-  Zwmtl = Zbmtl = 0;
-  Developed = {0, 0};
-  PawnStorm = 0;
-  xwndw = 90;
-  CptrFlag[0] = PawnThreat[0] = 0;
-  Pscore[0] = Tscore[0] = 12000;
-  TCflag = 0;
-  Level = 100000;
-  TimeControl = TimeControlRecord{};
-  ft = et = et0 = 0;
-  time0 = CurrentTime();
+  test::ResetSearchState();
   int16_t side = p.side;
-  PlayMoves(p.moves, side);
+  test::PlayMoves(p.moves, side);
   std::istringstream in(p.moves);
   std::string word;
   while (in >> word) side = otherside[side];
@@ -116,15 +72,6 @@ int16_t Prepare(const BenchPosition& p) {
   opponent = otherside[side];
   MaxSearchDepth = p.depth;
   return side;
-}
-
-std::string LineText(const std::array<uint16_t, kMaxPly>& line) {
-  std::string out;
-  for (int i = 1; i < kMaxPly && line[i] != 0; ++i) {
-    if (!out.empty()) out += ' ';
-    out += test::SquareName(MoveFrom(line[i])) + test::SquareName(MoveTo(line[i]));
-  }
-  return out;
 }
 
 struct Result {
@@ -152,7 +99,7 @@ Result Search(const BenchPosition& p) {
   r.depth = static_cast<int16_t>(GameList[GameCnt].searchDepth);
   r.score = GameList[GameCnt].gameScore;
   r.nodes = NodeCnt;
-  r.line = LineText(PrVar);
+  r.line = test::LineText(PrVar.data());
   return r;
 }
 

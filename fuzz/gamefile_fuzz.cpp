@@ -20,7 +20,7 @@ using namespace quorvane;
 // Everything a load may change.
 struct GameState {
   std::array<int16_t, 64> board, color, mvboard;
-  std::array<GameRecord, kMaxGameRecords> records;
+  std::array<GameRecord, kMaxGamePlies> records;
   int16_t gameCnt, game50, computer, opponent, tcFlag, operatorTime;
   std::array<int16_t, 2> castld, kingmoved;
   TimeControlRecord clocks;
@@ -30,7 +30,7 @@ struct GameState {
     s.board = quorvane::board;
     s.color = quorvane::color;
     s.mvboard = Mvboard;
-    for (int i = 0; i <= GameCnt && i < kMaxGameRecords; ++i) {
+    for (int i = 0; i <= GameCnt && i < kMaxGamePlies; ++i) {
       s.records[i] = GameList[i];
       s.records[i].moveFlags = 0;  // not part of a saved game
     }
@@ -57,7 +57,7 @@ struct GameState {
     if (clocks.clockSeconds != o.clocks.clockSeconds || clocks.movesLeft != o.clocks.movesLeft) {
       return "the clocks";
     }
-    for (int i = 0; i <= gameCnt && i < kMaxGameRecords; ++i) {
+    for (int i = 0; i <= gameCnt && i < kMaxGamePlies; ++i) {
       const GameRecord& a = records[i];
       const GameRecord& b = o.records[i];
       if (a.packedMove != b.packedMove || a.gameScore != b.gameScore ||
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::CheckGame("after loading");
   fuzz::CheckSides("after loading");
-  if (GameCnt > kMaxGameRecords - 1) fuzz::Fail("load", "more than 300 records");
+  if (GameCnt > kMaxGamePlies - 1) fuzz::Fail("load", "more records than a game holds");
 
   // What is loaded saves to a file that loads to the same game.
   const GameState loaded = GameState::Take();

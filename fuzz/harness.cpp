@@ -132,6 +132,8 @@ void ResetProcessState() {
   hint = 0;
   StopOnInput = false;
   TimeControl = TimeControlRecord{};
+  MsTiming = false;
+  ReportedEngineCs = ReportedOpponentCs = -1;
   TCflag = 0;
   TCmoves = 0;
   TCminutes = 0;
@@ -204,7 +206,7 @@ void CheckGame(const char* where) {
   if (!bad.empty()) Fail(where, "board inconsistent: " + bad);
   if (!PlacementIsSound(board, color)) Fail(where, "a position nobody can play from");
   if (BothKingsAttacked()) Fail(where, "both kings attacked");
-  if (GameCnt < -1 || GameCnt > kMaxGameRecords) {
+  if (GameCnt < -1 || GameCnt > kMaxGamePlies) {
     Fail(where, "GameCnt out of range: " + std::to_string(GameCnt));
   }
   if (MaxSearchDepth < 1 || MaxSearchDepth > kMaxPly - 1) {

@@ -33,8 +33,9 @@ constexpr uint16_t MovePawnTo7th = 0x80;
 constexpr int kMaxPly = 30;           // per-ply tables
 constexpr int kTreeSize = 2200;       // move tree; the search stops generating past entry 1900
 constexpr int kTreeLimit = 1900;      // the search's own threshold
-constexpr int kGameListSize = 330;    // room for the game plus a search line
-constexpr int kMaxGameRecords = 300;  // a game holds at most this many records
+constexpr int kMaxGamePlies = 2000;    // a game under an interface holds this many records
+constexpr int kGameListSize = 2100;    // room for such a game plus a search line
+constexpr int kMaxGameRecords = 300;   // a console game holds at most this many records
 constexpr int kHistorySize = 8192;
 
 struct MoveNode {

@@ -1,6 +1,7 @@
 #include "search/clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 
@@ -21,23 +22,44 @@ int32_t time0 = 0, et = 0, et0 = 0, ft = 0, ResponseTime = 0, ExtraTime = 0, cpu
         evrate = 0;
 uint32_t NodeCnt = 0, ETnodes = 0;
 
+bool MsTiming = false;
+int64_t time0Ms = 0, etMs = 0, HardLimitMs = 0;
+int64_t ReportedEngineCs = -1, ReportedOpponentCs = -1;
+
 int32_t CurrentTime() { return static_cast<int32_t>(std::time(nullptr)); }
+
+int64_t CurrentTimeMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t ThinkingMs() { return std::max<int64_t>(CurrentTimeMs() - time0Ms, 0); }
+
+int64_t StopRuleElapsed() { return MsTiming ? ThinkingMs() : et; }
 
 void ElapsedTime(int16_t mode) {
   const int32_t now = CurrentTime();
   et = now - time0;
   if (et < 0) et = 0;
+  if (MsTiming && mode != 1) {
+    // Every check, not once a second: the hard limit holds from the first iteration on.
+    const int64_t spent = ThinkingMs();
+    if (spent > HardLimitMs || (spent > ResponseTime + ExtraTime && Sdepth > 1)) timeout = 1;
+  }
   if (et <= et0 && mode != 1) {
     // No new second yet: look again in 500 nodes.
     ETnodes += 500;
     return;
   }
   // The first iteration always completes.
-  if (et > ResponseTime + ExtraTime && Sdepth > 1) timeout = 1;
+  if (!MsTiming && et > ResponseTime + ExtraTime && Sdepth > 1) timeout = 1;
   et0 = et;
   if (mode == 1) {
+    const int64_t nowMs = CurrentTimeMs();
+    etMs = std::max<int64_t>(nowMs - time0Ms, 0);
     time0 = now;
     et0 = 0;
+    time0Ms = nowMs;
   }
   // A turn that began before the first clock start can be long; keep the product in range.
   cputimer = et > INT32_MAX / 100 ? INT32_MAX : 100 * et;
@@ -51,9 +73,11 @@ void SetTimeControl() {
     const int32_t full = 60 * TCminutes + TCseconds;
     TimeControl.movesLeft = {TCmoves, TCmoves};
     TimeControl.clockSeconds = {full, full};
+    TimeControl.clockMs = {1000LL * full, 1000LL * full};
   } else {
     TimeControl.movesLeft = {0, 0};
     TimeControl.clockSeconds = {0, 0};
+    TimeControl.clockMs = {0, 0};
     Level = TCminutes;
   }
   ft = 0;
@@ -95,6 +119,54 @@ void ComputeResponseTime(int16_t side, int16_t mode, bool continued, bool steady
   } else if (ResponseTime < 1) {
     ResponseTime = 1;
   }
+  ExtraTime = 0;
+}
+
+void SetClockSeconds(int16_t side, int32_t seconds) {
+  TimeControl.clockSeconds[side] = seconds;
+  TimeControl.clockMs[side] = 1000LL * seconds;
+}
+
+void ChargeMs(int16_t side, int64_t spentMs) {
+  constexpr int64_t kLimitMs = 1000LL * 1000000000LL;
+  const int64_t left = std::clamp<int64_t>(TimeControl.clockMs[side] - spentMs, -kLimitMs, kLimitMs);
+  TimeControl.clockMs[side] = left;
+  TimeControl.clockSeconds[side] = static_cast<int32_t>(left / 1000);
+}
+
+void ApplyReportedClocks(int16_t side) {
+  const int16_t sides[2] = {side, otherside[side]};
+  int64_t* reports[2] = {&ReportedEngineCs, &ReportedOpponentCs};
+  for (int i = 0; i < 2; ++i) {
+    if (*reports[i] < 0) continue;
+    TimeControl.clockMs[sides[i]] = 10 * *reports[i];
+    TimeControl.clockSeconds[sides[i]] = static_cast<int32_t>(*reports[i] / 100);
+    *reports[i] = -1;
+  }
+}
+
+void ComputeMsTarget(int16_t side) {
+  const int64_t c = std::max<int64_t>(TimeControl.clockMs[side], 0);
+  const int64_t op = 1000LL * OperatorTime;
+  // Kept back from every move: the interface's own delays, and a share of the clock for
+  // whatever a loaded machine adds.
+  const int64_t reserve = kFlagMarginMs + c / 50;
+  const int64_t avail = std::max<int64_t>(c - reserve, 0);
+  int64_t target = 0;
+  int64_t cap = 0;
+  if (TCflag == 1) {
+    const int64_t moves = std::max<int64_t>(TCmoves, 1);
+    const int64_t m = std::clamp<int64_t>(TimeControl.movesLeft[side], 1, moves);
+    const int64_t r = c / (m + 3) - op;
+    target = r + (r * m) / (2 * moves + 1);
+    // The moves still to come in the period keep their share even after long extensions.
+    cap = avail * 3 / (m + 3);
+  } else {
+    target = c / 30 - op;
+    cap = avail / 8;  // a whole-game clock: never more than an eighth of what is left
+  }
+  HardLimitMs = std::max<int64_t>(cap, 1);
+  ResponseTime = Bounded(std::clamp<int64_t>(target, 1, HardLimitMs));
   ExtraTime = 0;
 }
 

@@ -20,8 +20,10 @@ namespace quorvane {
 std::array<int16_t, kMaxPly> Tscore{};
 std::array<int16_t, kMaxPly> CptrFlag{};
 std::array<int16_t, kMaxPly> PawnThreat{};
+std::array<int16_t, kMaxPly> LineIrreversible{};
 int16_t Threat = 0;
 bool StopOnInput = false;
+bool RootRepeatsByRule = false;
 
 namespace {
 
@@ -52,6 +54,12 @@ int16_t RepetitionCount() {
     if (c == 0) ++count;
   }
   return count;
+}
+
+// Whether the move just made (still on the board) resets the fifty-move count.
+inline bool ResetsFiftyMoveCount(const MoveNode& node) {
+  return (node.moveFlags & (MoveCapture | MoveCastle | MovePromote | MoveEnPassant)) != 0 ||
+         board[node.toSq] == PiecePawn;
 }
 
 // Brings the highest key of Tree[j..end-1] to j; the earliest of equal keys wins.
@@ -100,7 +108,8 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
 
   if (ply <= Sdepth + 3 && GameCnt > Game50 + 3) {
     *repeats = RepetitionCount();
-    if (*repeats > 1) return 0;
+    // At the root only a repetition by the rules (same side to move, same rights) stops play.
+    if (*repeats > 1 && (ply > 1 || RootRepeatsByRule)) return 0;
   }
 
   int16_t score = EvaluateLeaf(side, xside, ply, depth, alpha, beta);
@@ -166,6 +175,7 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
         PawnThreat[ply] = node.moveFlags & MovePawnTo7th;
         CptrFlag[ply] = node.moveFlags & MoveCapture;
         Tscore[ply] = node.moveScore;
+        LineIrreversible[ply] = LineIrreversible[ply - 1] || ResetsFiftyMoveCount(node);
         int16_t childRepeats = 0;
         s = static_cast<int16_t>(-search(xside, static_cast<int16_t>(ply + 1),
                                          static_cast<int16_t>(depth - 1),
@@ -181,8 +191,10 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
         // A move that leaves the own king en prise stays illegal even when the game has
         // run 50 moves without progress; otherwise it could be chosen as a "draw".
         const bool illegal = s == ply - 10000;
+        // A capture, pawn move or castling on the line starts the fifty-move count afresh.
+        const bool fiftyMoves = GameCnt - Game50 > 99 && !LineIrreversible[ply];
         if (!illegal &&
-            (childRepeats > 1 || GameCnt - Game50 > 99 || (s == 9999 - ply && ChkFlag[ply] == 0))) {
+            (childRepeats > 1 || fiftyMoves || (s == 9999 - ply && ChkFlag[ply] == 0))) {
           node.moveFlags |= MoveDraw | MoveExact;
           s = DrawScore(side);
           node.moveScore = s;

@@ -11,7 +11,14 @@ namespace quorvane {
 extern std::array<int16_t, kMaxPly> Tscore;
 extern std::array<int16_t, kMaxPly> CptrFlag;
 extern std::array<int16_t, kMaxPly> PawnThreat;
+// Nonzero when a capture, pawn move or castling stands on the search line up to this ply.
+extern std::array<int16_t, kMaxPly> LineIrreversible;
 extern int16_t Threat;
+
+// Set by the move choice: the root position is a repetition by the rules of chess (the third
+// occurrence with the same side to move and rights). Only then does the root's own
+// repetition count end the search at once.
+extern bool RootRepeatsByRule;
 
 // While set (pondering, analysis), waiting input stops the search as an interrupt would.
 extern bool StopOnInput;

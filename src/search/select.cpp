@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/repetition.h"
 #include "board/state.h"
 #include "eval/score.h"
 #include "eval/weights.h"
@@ -162,7 +163,7 @@ void Deepen(int16_t side) {
     }
     if (Tree[TrPnt[1]].moveFlags & MoveExact) timeout = 1;
     if (second < -9000) timeout = 1;
-    if (4 * et > 2 * ResponseTime + ExtraTime) timeout = 1;
+    if (4 * StopRuleElapsed() > 2LL * ResponseTime + ExtraTime) timeout = 1;
     if (!timeout) {
       Tscore[0] = score;
       Zscore = static_cast<int16_t>(Zscore == 0 ? s : (Zscore + s) / 2);
@@ -178,7 +179,7 @@ enum class Outcome { Played, Repetition, Stalemate, NoMove };
 // Decides what the search result allows: a move, a draw by repetition or stalemate, or
 // none at all. May bring a legal move to the head when the search scored nothing.
 Outcome Decide(int16_t side) {
-  if (rpt > 1) return Outcome::Repetition;
+  if (rpt > 1 && RootRepeatsByRule) return Outcome::Repetition;
   MoveNode& head = Tree[TrPnt[1]];
   if (score < -12000 || TakesKing(head)) {
     const int k = FirstLegalRootMove(side);
@@ -214,7 +215,52 @@ Outcome Decide(int16_t side) {
   return Outcome::NoMove;
 }
 
-void AnnounceMove(const MoveNode& head) {
+// A capture, pawn move (promotions included) or castling: the fifty-move count starts again.
+bool Irreversible(const MoveNode& played) {
+  return (played.moveFlags & (MoveCastle | MoveCapture | MovePromote)) != 0 ||
+         board[played.toSq] == PiecePawn;
+}
+
+// True when side has a legal move; the position and the last-move state are left as they were.
+bool HasLegalMove(int16_t side) {
+  const int16_t savedEp = epsquare, savedFrom = FROMsquare, savedTo = TOsquare;
+  const int16_t savedInc = INCscore;
+  const GameRecord savedRecord = GameList[GameCnt + 1];
+  MoveList(side, 2);
+  bool found = false;
+  for (int i = TrPnt[2]; i < TrPnt[3] && !found; ++i) {
+    found = !TakesKing(Tree[i]) && !LeavesKingAttacked(side, Tree[i]);
+  }
+  GameList[GameCnt + 1] = savedRecord;
+  epsquare = savedEp;
+  FROMsquare = savedFrom;
+  TOsquare = savedTo;
+  INCscore = savedInc;
+  return found;
+}
+
+enum class RuleDraw { None, Repetition, FiftyMoves, Stalemate };
+
+// After the engine's move: is the game now drawn by the rules? A search score of a draw is
+// not enough (its repetition count also matches positions with the other side to move).
+RuleDraw DrawByRule(const MoveNode& played, int16_t side) {
+  const int16_t opp = otherside[side];
+  if (PositionOccurrences(opp) >= 3) return RuleDraw::Repetition;
+  if (!Irreversible(played) && FiftyMovesPassed()) return RuleDraw::FiftyMoves;
+  if (!SqAtakd(PieceList[opp][0], side) && !HasLegalMove(opp)) return RuleDraw::Stalemate;
+  return RuleDraw::None;
+}
+
+// The result an interface understands, so it ends the game instead of waiting for a move.
+const char* ResultLine(RuleDraw draw) {
+  switch (draw) {
+    case RuleDraw::Repetition: return "1/2-1/2 {Draw by repetition}";
+    case RuleDraw::FiftyMoves: return "1/2-1/2 {50 move rule}";
+    default: return "1/2-1/2 {Stalemate}";
+  }
+}
+
+void AnnounceMove(const MoveNode& head, RuleDraw draw) {
   const int16_t m = head.moveScore;
   if (m < -1500) {
     Announce("resign");
@@ -222,8 +268,9 @@ void AnnounceMove(const MoveNode& head) {
     return;
   }
   if (xboard_mode) std::printf("move %s\n", mvstr1);
-  if (head.moveFlags & MoveDraw) {
+  if ((head.moveFlags & MoveDraw) && draw != RuleDraw::None) {
     Announce("game is a draw");
+    if (xboard_mode) Announce(ResultLine(draw));
     force = 1;
   } else if (m == 9998) {
     Announce("Quorvane mates!");
@@ -233,23 +280,40 @@ void AnnounceMove(const MoveNode& head) {
     Announce("Quorvane will soon mate!");
   }
   TimeControl.clockSeconds[computer] += increment;
+  TimeControl.clockMs[computer] += 1000LL * increment;
 }
 
 }  // namespace
 
 void SelectMove(int16_t side, int16_t mode) {
+  if (mode != 2 && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
+    // No room for another move: say so rather than play past the record.
+    std::printf("tellusererror Game record full\n");
+    force = 1;
+    bothsides = 0;
+    return;
+  }
   timeout = 0;
   xside = otherside[side];
   if (mode != 2) player = side;
 
-  const bool continued = Sdepth > 0;
-  ComputeResponseTime(side, mode, continued, Tree[TrPnt[1]].moveScore > Zscore - zwndw);
+  // Under an interface's clock the engine's own move is timed in milliseconds, from the
+  // clocks the interface reported.
+  MsTiming = xboard_mode && TCflag != 0 && mode == 1 && !analyze_on;
+  if (MsTiming) {
+    ApplyReportedClocks(side);
+    ComputeMsTarget(side);
+  } else {
+    const bool continued = Sdepth > 0;
+    ComputeResponseTime(side, mode, continued, Tree[TrPnt[1]].moveScore > Zscore - zwndw);
+  }
 
   ExaminePosition();
   ScorePosition(side, &score);
   Pscore[0] = static_cast<int16_t>(-score);
 
   if (Sdepth == 0) StartFreshSearch(side, mode);
+  RootRepeatsByRule = PositionOccurrences(side) >= 3;
 
   // Pondering and analysis give way to the next line of input.
   StopOnInput = mode == 2 || analyze_on != 0;
@@ -275,8 +339,10 @@ void SelectMove(int16_t side, int16_t mode) {
 
   const Outcome outcome = Decide(side);
   const bool moved = outcome == Outcome::Played;
+  RuleDraw draw = RuleDraw::None;
   if (moved) {
     MakeMove(side, &head, &tempb, &tempc, &tempsf, &tempst);
+    if (head.moveFlags & MoveDraw) draw = DrawByRule(head, side);
     algbr(static_cast<int16_t>(head.fromSq), static_cast<int16_t>(head.toSq),
           static_cast<int16_t>(head.moveFlags & MoveCastle));
   } else {
@@ -291,7 +357,7 @@ void SelectMove(int16_t side, int16_t mode) {
   }
 
   switch (outcome) {
-    case Outcome::Played: AnnounceMove(head); break;
+    case Outcome::Played: AnnounceMove(head, draw); break;
     case Outcome::Repetition:
       Announce("game is a draw");
       if (xboard_mode) Announce("1/2-1/2 {Draw by repetition}");
@@ -315,9 +381,7 @@ void SelectMove(int16_t side, int16_t mode) {
   }
 
   if (moved) {
-    if ((head.moveFlags & (MoveCastle | MoveCapture)) || board[head.toSq] == PiecePawn) {
-      Game50 = GameCnt;
-    }
+    if (Irreversible(head)) Game50 = GameCnt;
     GameRecord& rec = GameList[GameCnt];
     rec.gameScore = score;
     rec.searchDepth = static_cast<uint16_t>(Sdepth);
@@ -326,11 +390,17 @@ void SelectMove(int16_t side, int16_t mode) {
   }
 
   if (TCflag) {
-    TimeControl.clockSeconds[side] -= et + OperatorTime;
+    if (MsTiming) {
+      ChargeMs(side, etMs + 1000LL * OperatorTime);
+    } else {
+      SetClockSeconds(side, TimeControl.clockSeconds[side] - (et + OperatorTime));
+    }
     if (--TimeControl.movesLeft[side] == 0) SetTimeControl();
   }
-  if ((head.moveFlags & MoveDraw) && bothsides) quit = 1;
-  if (GameCnt > 290) quit = 1;
+  MsTiming = false;
+  if (draw != RuleDraw::None && bothsides) quit = 1;
+  // The console's game record ends at 300 plies; under an interface long games play on.
+  if (!xboard_mode && GameCnt > 290) quit = 1;
   player = xside;
   Sdepth = 0;
 }

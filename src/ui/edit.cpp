@@ -121,7 +121,10 @@ void TakeBackOrdinary(const GameRecord& rec, int16_t from, int16_t to) {
   board[to] = taken;
   color[to] = takenColor;
   if (mover != ColorWhite && mover != ColorBlack) return;
-  if ((rec.moveFlags & MovePromote) && board[from] == PieceQueen) board[from] = PiecePawn;
+  // The promoted piece, a queen or (under an interface) a knight, bishop or rook.
+  if ((rec.moveFlags & MovePromote) && board[from] >= PieceKnight && board[from] <= PieceQueen) {
+    board[from] = PiecePawn;
+  }
   if ((rec.moveFlags & MoveEnPassant) && board[from] == PiecePawn) {
     const int e = from < to ? to - 8 : to + 8;
     if (e >= 0 && e < 64 && color[e] == ColorNone) {
@@ -306,8 +309,10 @@ void DebugValues() {
     board[sq] = piece;
     color[sq] = side;
     SetScoringContext(side);
-    // Square values are only defined for a piece; an unknown letter scores nothing.
-    const int16_t v = piece == PieceNone ? 0 : SqValue(sq, opponent);
+    // Square values are only defined for a piece where it can stand: an unknown letter, and
+    // a pawn on the first or last rank, score nothing.
+    const bool defined = piece != PieceNone && !(piece == PiecePawn && OnBackRank(sq));
+    const int16_t v = defined ? SqValue(sq, opponent) : 0;
     std::printf("%3d ", v);
     board[sq] = savedPiece;
     color[sq] = savedColor;
@@ -324,11 +329,11 @@ void TestSpeed() {
     MoveList(opponent, 2);
     count += TrPnt[3] - TrPnt[2];
   }
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+  const auto us =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
           .count();
-  // Under a millisecond counts as one, so the rate is a bound rather than a division by 0.
-  const long rate = static_cast<long>(count * 1000LL / std::max<long long>(ms, 1));
+  // Timed in microseconds; under one counts as one, so the rate never divides by 0.
+  const long rate = static_cast<long>(count * 1000000LL / std::max<long long>(us, 1));
   std::printf("cnt= %ld  rate= %ld\n", count, rate);
 }
 

@@ -67,7 +67,7 @@ struct SavedGame {
   long long tcFlag = 0, operatorTime = 0;
   std::array<long long, 2> clockSeconds{}, movesLeft{};
   std::array<int16_t, 64> pieces{}, colors{};
-  std::array<GameRecord, kMaxGameRecords> records{};
+  std::array<GameRecord, kMaxGamePlies> records{};
   int recordCount = 0;
 };
 
@@ -137,7 +137,7 @@ bool ReadRecords(NumberReader& in, SavedGame& g) {
   for (;;) {
     long long move = 0;
     if (in.Next(&move) != Field::Number) return true;
-    if (g.recordCount == kMaxGameRecords) return false;
+    if (g.recordCount == kMaxGamePlies) return false;
     // Both squares of the move must be on the board.
     if (!InRange(move, 0, 63 * 256 + 63) || move % 256 > 63) return false;
     GameRecord& rec = g.records[g.recordCount];
@@ -181,7 +181,7 @@ void InstallGame(const SavedGame& g) {
   for (int c = 0; c < 2; ++c) {
     castld[c] = static_cast<int16_t>(g.castled[c]);
     kingmoved[c] = static_cast<int16_t>(g.kingMoves[c]);
-    TimeControl.clockSeconds[c] = static_cast<int32_t>(g.clockSeconds[c]);
+    SetClockSeconds(static_cast<int16_t>(c), static_cast<int32_t>(g.clockSeconds[c]));
     TimeControl.movesLeft[c] = static_cast<int16_t>(g.movesLeft[c]);
   }
   TCflag = static_cast<int16_t>(g.tcFlag);

@@ -128,7 +128,46 @@ void Ponder() {
   epsquare = ep;
 }
 
+// The piece an interface's promotion letter asks for, when it is not the queen.
+int16_t PromotionPiece(char letter) {
+  switch (letter) {
+    case 'N':
+    case 'n': return PieceKnight;
+    case 'B':
+    case 'b': return PieceBishop;
+    case 'R':
+    case 'r': return PieceRook;
+    default: return PieceNone;
+  }
+}
+
+// The last move played a promotion: the queen it made becomes piece, and the lists, counts
+// and keys are recomputed. Take-back finds the pawn again through the record's flags.
+void Underpromote(int16_t piece) {
+  const GameRecord& rec = GameList[GameCnt];
+  const int16_t to = MoveTo(rec.packedMove);
+  if (!(rec.moveFlags & MovePromote) || to > 63 || board[to] != PieceQueen) return;
+  board[to] = piece;
+  InitializeStats();
+}
+
 bool Is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
+
+// "time N" / "otim N": the interface's clocks in centiseconds, for the engine's next move.
+// Only an interface's report counts, and only a plain number within reach of a real clock.
+void ClockReport(const char* line, int64_t* report) {
+  if (!xboard_mode) return;
+  const char* p = line;
+  while (*p != '\0' && !IsBlank(*p)) ++p;  // the keyword
+  while (*p != '\0' && IsBlank(*p)) ++p;
+  if (*p < '0' || *p > '9') return;
+  constexpr long kMaxCs = 100L * 60 * 60 * 24 * 366;  // a year
+  long cs = 0;
+  const char* end = p;
+  if (!ScanNumber(p, 0, kMaxCs + 1, &cs, &end) || cs > kMaxCs) return;
+  if (*end != '\0' && !IsBlank(*end)) return;
+  *report = cs;
+}
 
 // Runs one command; true when it ends the reading (the engine acts next).
 bool Execute(const char* word, const char* line) {
@@ -233,6 +272,10 @@ bool Execute(const char* word, const char* line) {
     DebugValues();
   } else if (Is(word, "test")) {
     TestSpeed();
+  } else if (Is(word, "time")) {
+    ClockReport(line, &ReportedEngineCs);
+  } else if (Is(word, "otim")) {
+    ClockReport(line, &ReportedOpponentCs);
   }
   return false;
 }
@@ -258,9 +301,12 @@ void InputCommand() {
 
     size_t len = std::strlen(line);
     while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
-    // A coordinate move with a promotion letter: every promotion makes a queen.
+    // A coordinate move with a promotion letter: at the console every promotion makes a
+    // queen; an interface's knight, bishop or rook is made once the move is played.
+    int16_t underpromotion = PieceNone;
     if (len >= 5 && IsFile(line[0]) && IsRank(line[1]) && IsFile(line[2]) && IsRank(line[3]) &&
         std::strchr("QqRrNnBb", line[4]) != nullptr) {
+      if (xboard_mode) underpromotion = PromotionPiece(line[4]);
       line[--len] = '\0';
     }
 
@@ -281,6 +327,7 @@ void InputCommand() {
     moveWord[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(moveWord[0])));
     uint16_t packed = 0;
     const bool moved = VerifyMove(moveWord, 0, &packed) == 1;
+    if (moved && underpromotion != PieceNone) Underpromote(underpromotion);
     if (moved && packed != hint) {
       Sdepth = 0;
       ft = 0;

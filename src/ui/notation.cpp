@@ -92,9 +92,14 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
     ShowMessage("Ambiguous Move!");
     return 0;
   }
-  // The record must keep room for the search line behind the last move of the game.
-  if (mode == 0 && GameCnt >= kMaxGameRecords - 1) {
+  // The record must keep room for the search line behind the last move of the game. The
+  // console keeps its short record; under an interface long games play on.
+  if (mode == 0 && !xboard_mode && GameCnt >= kMaxGameRecords - 1) {
     ShowMessage("Game record full");
+    return 0;
+  }
+  if (mode == 0 && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
+    std::printf("Error (game record full): %s\n", text);
     return 0;
   }
 
@@ -133,14 +138,21 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   } else {
     UpdateDisplay(from, to, 0, static_cast<int16_t>(xnode.moveFlags & MoveCastle));
   }
-  if ((xnode.moveFlags & (MoveCastle | MoveCapture)) || board[to] == PiecePawn) Game50 = GameCnt;
+  // A promotion is a pawn move too.
+  if ((xnode.moveFlags & (MoveCastle | MoveCapture | MovePromote)) || board[to] == PiecePawn) {
+    Game50 = GameCnt;
+  }
   GameRecord& rec = GameList[GameCnt];
   rec.gameScore = 0;
   rec.searchDepth = 0;
   rec.nodeCount = 0;
   ElapsedTime(1);
   rec.elapsed = static_cast<uint16_t>(et);
-  TimeControl.clockSeconds[opponent] -= et;
+  if (xboard_mode && TCflag != 0) {
+    ChargeMs(opponent, etMs);  // the interface's clock runs in milliseconds
+  } else {
+    SetClockSeconds(opponent, TimeControl.clockSeconds[opponent] - et);
+  }
   TimeControl.movesLeft[opponent] -= 1;
   *packed = PackMove(from, to);
   std::memcpy(mvstr1, played[0], sizeof mvstr1);

@@ -85,6 +85,7 @@ int RunMain(int argc, char** argv) {
   TCflag = 0;
   OperatorTime = 0;
   time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
+  time0Ms = CurrentTimeMs();
   ReadCommandLine(argc, argv);
   MakeStreamsUnbuffered();
   InstallInterruptHandler(catch_sigint);
@@ -134,6 +135,7 @@ void NewGame() {
   Tscore[0] = 12000;
   opponent = ColorWhite;
   computer = ColorBlack;
+  ReportedEngineCs = ReportedOpponentCs = -1;
   PlaceStartingPieces();
   UpdateDisplay(0, 0, 1, 0);
   InitializeStats();

@@ -167,5 +167,134 @@ TEST_F(SearchTest, RateCountsPonderingTimeAndIsZeroWithoutTime) {
   EXPECT_EQ(evrate, 300);
 }
 
+// The millisecond target under an interface's clock: the target, and a hard limit that
+// always leaves the moves still to come (and a margin) their time.
+struct MsCase {
+  const char* name;
+  int16_t tcflag, tcmoves, movesLeft;
+  int64_t clockMs;
+  int64_t wantTarget, wantHard;
+};
+
+void PrintTo(const MsCase& c, std::ostream* os) { *os << c.name; }
+
+const MsCase kMsCases[] = {
+    // r = 60000 / 43 = 1395; 1395 + 1395 * 40 / 81 = 2083. Reserve 50 + 1200: 58750 * 3 / 43.
+    {"FortyInAMinuteFirstMove", 1, 40, 40, 60000, 2083, 4098},
+    // The last move of the period: about a quarter of the clock, at most three quarters of
+    // what the reserve leaves.
+    {"LastMoveOfThePeriod", 1, 40, 1, 1150, 290, 807},
+    // A counter that ran out of step is taken as the next move of a period.
+    {"CounterBeyondThePeriod", 1, 40, 90, 60000, 2083, 4098},
+    {"CounterBelowOne", 1, 40, -3, 1150, 290, 807},
+    // Two minutes for the game: a thirtieth, never more than an eighth of what is left.
+    {"WholeGame", 2, 0, 0, 120000, 4000, 14693},
+    {"WholeGameAlmostOut", 2, 0, 0, 300, 10, 30},
+    // Nothing left: the move is still made, as fast as it can be.
+    {"FlagAboutToFall", 2, 0, 0, 20, 1, 1},
+    {"ClockBelowZero", 1, 40, 5, -500, 1, 1},
+};
+
+class MsTargetTest : public SearchTest, public ::testing::WithParamInterface<MsCase> {};
+
+TEST_P(MsTargetTest, TargetAndHardLimit) {
+  const MsCase& c = GetParam();
+  TCflag = c.tcflag;
+  TCmoves = c.tcmoves;
+  TimeControl.movesLeft[ColorWhite] = c.movesLeft;
+  TimeControl.clockMs[ColorWhite] = c.clockMs;
+  TimeControl.clockMs[ColorBlack] = 999999;  // the other side's clock plays no part
+  ExtraTime = 77;
+  ComputeMsTarget(ColorWhite);
+  EXPECT_EQ(ResponseTime, c.wantTarget);
+  EXPECT_EQ(HardLimitMs, c.wantHard);
+  EXPECT_EQ(ExtraTime, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, MsTargetTest, ::testing::ValuesIn(kMsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever the search does within its hard limit, the flag never falls: every move of a
+// period spends its whole hard limit plus a delay the interface adds. A whole-game clock
+// without increment shrinks by an eighth at most each move, so it lasts a long game even so.
+TEST_F(SearchTest, SpendingEveryHardLimitNeverLosesOnTime) {
+  struct Control {
+    int16_t tcflag, tcmoves;
+    int64_t clockMs, incrementMs;
+    int moves;
+    int64_t delayMs;  // the interface's own latency, charged to us
+  } controls[] = {
+      {1, 40, 60000, 0, 40, 20},   // 40 moves in a minute, one period
+      {1, 40, 120000, 0, 40, 20},  // 40 moves in 2 minutes
+      {1, 2, 3000, 0, 2, 20},      // two moves in 3 seconds
+      {2, 0, 120000, 0, 50, 20},  // 2 minutes for the game: 50 moves all at the limit
+      {2, 0, 60000, 1000, 300, 20},
+      {2, 0, 1000, 10, 300, 5},  // a second for the game, 10 ms increment
+  };
+  for (const Control& c : controls) {
+    TCflag = c.tcflag;
+    TCmoves = c.tcmoves;
+    int64_t clock = c.clockMs;
+    for (int k = 0; k < c.moves; ++k) {
+      TimeControl.movesLeft[ColorWhite] = static_cast<int16_t>(c.tcmoves - k);
+      TimeControl.clockMs[ColorWhite] = clock;
+      ComputeMsTarget(ColorWhite);
+      ASSERT_LE(ResponseTime, HardLimitMs);
+      clock -= HardLimitMs + c.delayMs;
+      ASSERT_GT(clock, 0) << "control " << c.tcflag << "/" << c.clockMs << " move " << k;
+      clock += c.incrementMs;
+    }
+  }
+}
+
+TEST_F(SearchTest, MillisecondTimingStopsAtTheHardLimitFromTheFirstIteration) {
+  MsTiming = true;
+  ResponseTime = 1000;
+  ExtraTime = 0;
+  HardLimitMs = 5000;
+  Sdepth = 1;
+  time0Ms = CurrentTimeMs() - 2000;  // past the target, but the first iteration goes on
+  ElapsedTime(0);
+  EXPECT_EQ(timeout, 0);
+  Sdepth = 2;
+  ElapsedTime(0);
+  EXPECT_EQ(timeout, 1);
+
+  timeout = 0;
+  Sdepth = 1;
+  time0Ms = CurrentTimeMs() - 6000;  // past the hard limit: even the first iteration stops
+  ElapsedTime(0);
+  EXPECT_EQ(timeout, 1);
+
+  // Whole seconds no longer decide: a 1-second target means a second, not up to two.
+  timeout = 0;
+  Sdepth = 3;
+  time0 = CurrentTime();
+  et0 = 0;
+  time0Ms = CurrentTimeMs() - 1200;
+  ElapsedTime(0);
+  EXPECT_EQ(timeout, 1);
+  EXPECT_GE(StopRuleElapsed(), 1200);
+}
+
+TEST_F(SearchTest, ReportedClocksGoToTheEngineAndItsOpponent) {
+  TimeControl.clockSeconds = {10, 20};
+  TimeControl.clockMs = {10000, 20000};
+  ReportedEngineCs = 12345;
+  ReportedOpponentCs = 678;
+  ApplyReportedClocks(ColorBlack);
+  EXPECT_EQ(TimeControl.clockMs[ColorBlack], 123450);
+  EXPECT_EQ(TimeControl.clockSeconds[ColorBlack], 123);
+  EXPECT_EQ(TimeControl.clockMs[ColorWhite], 6780);
+  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 6);
+  EXPECT_EQ(ReportedEngineCs, -1);  // used once
+  EXPECT_EQ(ReportedOpponentCs, -1);
+  ApplyReportedClocks(ColorWhite);  // nothing new: nothing changes
+  EXPECT_EQ(TimeControl.clockMs[ColorWhite], 6780);
+  ChargeMs(ColorWhite, 1781);
+  EXPECT_EQ(TimeControl.clockMs[ColorWhite], 4999);
+  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 4);
+}
+
 }  // namespace
 }  // namespace quorvane

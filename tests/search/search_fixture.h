@@ -58,6 +58,8 @@ inline void ResetSearchState() {
   OperatorTime = 0;
   Level = 100000;  // the clock never ends a test search
   TimeControl = TimeControlRecord{};
+  MsTiming = false;
+  ReportedEngineCs = ReportedOpponentCs = -1;
   ft = 0;
   et = et0 = 0;
   time0 = CurrentTime();

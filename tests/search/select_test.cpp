@@ -162,7 +162,8 @@ TEST_F(SelectMoveTest, FiftyMovesWithoutProgressIsADrawForLegalMovesOnly) {
   EXPECT_GT(draws, 0);
   EXPECT_GT(illegal, 0);
   EXPECT_TRUE(Tree[0].moveFlags & MoveDraw);
-  EXPECT_TRUE(EndsWith(out, "\ngame is a draw\n")) << out;
+  // Under an interface the claim comes with a result line it can check.
+  EXPECT_TRUE(EndsWith(out, "\ngame is a draw\n1/2-1/2 {50 move rule}\n")) << out;
   EXPECT_EQ(force, 1);
 }
 
@@ -301,7 +302,9 @@ TEST_F(SelectMoveTest, EngineMoveIsRecorded) {
   EXPECT_EQ(rec.nodeCount, NodeCnt);
   EXPECT_EQ(rec.gameScore, Tree[0].moveScore);
   EXPECT_EQ(TimeControl.movesLeft[ColorWhite], 39);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 300 + 4 - et);
+  // Under an interface's clock the move is charged in milliseconds.
+  EXPECT_EQ(TimeControl.clockMs[ColorWhite], 304000 - etMs);
+  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], TimeControl.clockMs[ColorWhite] / 1000);
   EXPECT_EQ(hint, PrVar[2]);
   EXPECT_NE(hint, 0);
   EXPECT_EQ(player, ColorBlack);

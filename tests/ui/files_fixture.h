@@ -151,6 +151,8 @@ class TempDirTest : public ::testing::Test {
     TCflag = 0;
     OperatorTime = 0;
     TimeControl = TimeControlRecord{};
+    MsTiming = false;
+    ReportedEngineCs = ReportedOpponentCs = -1;
   }
   void TearDown() override {
     ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);

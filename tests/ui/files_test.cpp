@@ -188,7 +188,8 @@ TEST_F(Files, BadFilesChangeNothing) {
       {"taken piece 7", [](auto& l) { l[69] = "3100 0 0 0 0 7 2"; }},
       {"taken colour 3", [](auto& l) { l[69] = "3100 0 0 0 0 1 3"; }},
       {"score beyond 16 bits", [](auto& l) { l[69] = "3100 40000 0 0 0 0 0"; }},
-      {"301 records", [&](auto& l) { l.resize(68), l.insert(l.end(), 301, record); }},
+      {"more records than a game holds",
+       [&](auto& l) { l.resize(68), l.insert(l.end(), kMaxGamePlies + 1, record); }},
   };
   for (size_t keep = 0; keep < 68; ++keep) {
     cases.push_back(
@@ -261,22 +262,21 @@ TEST_F(Files, LastRecordCutShortKeepsWhatItsMissingFieldsHeld) {
   EXPECT_EQ(GameList[0].nodeCount, 5u);
 }
 
-TEST_F(Files, ThreeHundredRecordsFitAndSetMvboard) {
+TEST_F(Files, AFullRecordFitsAndSetsMvboard) {
   SetPosition("w: Kg1 Ra1 b: Kg8");
   ASSERT_TRUE(SaveGameTo("g.sav"));
   auto lines = Lines(ReadFile("g.sav"));
-  lines.insert(lines.end(), 299, "3100 0 0 0 0 0 0");  // e2e4
-  lines.push_back("2 0 0 0 0 0 0");                    // a1c1
+  lines.insert(lines.end(), kMaxGamePlies - 1, "3100 0 0 0 0 0 0");  // e2e4
+  lines.push_back("2 0 0 0 0 0 0");                                  // a1c1
   WriteFile("full.sav", Join(lines));
   ASSERT_TRUE(LoadGameFrom("full.sav"));
-  EXPECT_EQ(GameCnt, 299);
-  EXPECT_EQ(Mvboard[SquareOf("e2")], 299);
-  EXPECT_EQ(Mvboard[SquareOf("e4")], 299);
+  EXPECT_EQ(GameCnt, kMaxGamePlies - 1);
+  EXPECT_EQ(Mvboard[SquareOf("e2")], kMaxGamePlies - 1);
+  EXPECT_EQ(Mvboard[SquareOf("e4")], kMaxGamePlies - 1);
   EXPECT_EQ(Mvboard[SquareOf("a1")], 1);
   EXPECT_EQ(Mvboard[SquareOf("c1")], 1);
   EXPECT_EQ(Mvboard[SquareOf("h1")], 0);
-  for (const auto& r : std::vector<GameRecord>(GameList.begin(), GameList.begin() + 300))
-    EXPECT_EQ(r.moveFlags, 0);
+  for (int i = 0; i < kMaxGamePlies; ++i) EXPECT_EQ(GameList[i].moveFlags, 0);
 }
 
 TEST_F(Files, FileThatCannotBeOpenedStillReinitialisesAndRedraws) {

@@ -1,0 +1,101 @@
+#include "board/repetition.h"
+
+#include <array>
+
+#include "board/board.h"
+
+namespace quorvane {
+
+namespace {
+
+// The parts of the state that a reversible move changes, on a scratch copy.
+struct Scratch {
+  std::array<int16_t, 64> board;
+  std::array<int16_t, 64> color;
+  std::array<int16_t, 64> moved;  // Mvboard
+  std::array<int16_t, 2> kingMoves;
+  int16_t side;  // to move
+};
+
+bool Holds(const Scratch& s, int sq, int16_t piece, int16_t side) {
+  return s.board[sq] == piece && s.color[sq] == side;
+}
+
+// Castling rights as the generator grants them: king and rook at home and never moved.
+int CastlingRights(const Scratch& s) {
+  int rights = 0;
+  for (int16_t side : {ColorWhite, ColorBlack}) {
+    const int home = side == ColorWhite ? 4 : 60;
+    if (s.kingMoves[side] != 0 || castld[side] != 0) continue;
+    if (!Holds(s, home, PieceKing, side) || s.moved[home] != 0) continue;
+    const int rooks[2] = {home + 3, home - 4};
+    for (int w = 0; w < 2; ++w) {
+      if (Holds(s, rooks[w], PieceRook, side) && s.moved[rooks[w]] == 0) {
+        rights |= 1 << (2 * side + w);
+      }
+    }
+  }
+  return rights;
+}
+
+bool SamePosition(const Scratch& a, const Scratch& b) {
+  return a.side == b.side && a.board == b.board && a.color == b.color &&
+         CastlingRights(a) == CastlingRights(b);
+}
+
+// Takes back one reversible move on the scratch copy; false when the record is not such a
+// move here (a capture, a pawn move, castling, or a record that does not fit the board).
+bool TakeBack(Scratch& s, const GameRecord& rec) {
+  const int f = MoveFrom(rec.packedMove) & 63;
+  const int t = MoveTo(rec.packedMove) & 63;
+  const int16_t piece = s.board[t];
+  const int16_t mover = s.color[t];
+  if (mover != ColorWhite && mover != ColorBlack) return false;
+  if (piece == PiecePawn || rec.takenColor != ColorNone || s.color[f] != ColorNone) return false;
+  if (piece == PieceKing && (f - t == 2 || t - f == 2)) return false;
+  s.board[f] = piece;
+  s.color[f] = mover;
+  s.board[t] = PieceNone;
+  s.color[t] = ColorNone;
+  s.moved[f] -= 1;
+  s.moved[t] -= 1;
+  if (piece == PieceKing) s.kingMoves[mover] -= 1;
+  s.side = mover;
+  return true;
+}
+
+// True when the side to move could take en passant right after the double step of the
+// record: the only way the right can differ between positions that are otherwise alike.
+bool EnPassantOpen(const Scratch& s, const GameRecord& rec) {
+  const int f = MoveFrom(rec.packedMove) & 63;
+  const int t = MoveTo(rec.packedMove) & 63;
+  if (s.board[t] != PiecePawn || (f - t != 16 && t - f != 16)) return false;
+  const int file = t % 8;
+  for (int d : {-1, 1}) {
+    const int beside = t + d;
+    if (file + d < 0 || file + d > 7) continue;
+    if (Holds(s, beside, PiecePawn, s.side)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int PositionOccurrences(int16_t sideToMove) {
+  Scratch now{board, color, Mvboard, kingmoved, sideToMove};
+  Scratch s = now;
+  int count = 1;
+  const int last = GameCnt;
+  // Game50 marks the last irreversible move; before any, the starting position counts too.
+  const int first = Game50 > 0 ? Game50 + 1 : 0;
+  for (int i = last; i >= first; --i) {
+    if (i < 0 || i >= kGameListSize || !TakeBack(s, GameList[i])) break;
+    const bool afterDoubleStep = i - 1 >= 0 && i - 1 == Game50 && EnPassantOpen(s, GameList[i - 1]);
+    if (!afterDoubleStep && SamePosition(s, now)) ++count;
+  }
+  return count;
+}
+
+bool FiftyMovesPassed() { return GameCnt - Game50 >= 100; }
+
+}  // namespace quorvane

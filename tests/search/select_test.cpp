@@ -167,6 +167,93 @@ TEST_F(SelectMoveTest, FiftyMovesWithoutProgressIsADrawForLegalMovesOnly) {
   EXPECT_EQ(force, 1);
 }
 
+// Quiet records that never cancel out, so no repetition is seen: the game has gone count
+// plies past its last capture or pawn move.
+void QuietRecords(int count) {
+  for (int i = 0; i <= count; ++i) {
+    GameList[i] = GameRecord{};
+    GameList[i].packedMove = PackMove(0, 1);
+    GameList[i].takenColor = ColorNone;
+  }
+  GameCnt = static_cast<int16_t>(count);
+  Game50 = 0;
+}
+
+TEST_F(SelectMoveTest, AtTheFiftyMoveMarkOnlyReversibleMovesAreDraws) {
+  // 99 quiet plies: the next reversible move makes it 100 and is the draw, but a capture or
+  // a pawn move starts the count afresh and is played as an ordinary move.
+  struct Case {
+    const char* position;
+    const char* best;  // "" for any reversible move
+    bool drawn;
+  } cases[] = {
+      {"w: Kg1 Ra1 b: Kg8 Qa8", "a1a8", false},  // the rook takes the queen
+      {"w: Kg1 Pe6 b: Ka1", "e6e7", false},      // the pawn runs
+      {"w: Kg1 Ra1 b: Kg8", "", true},           // only reversible moves: the draw
+  };
+  for (const Case& c : cases) {
+    SetPosition(c.position);
+    QuietRecords(99);
+    computer = ColorWhite;
+    force = mate = 0;
+    MaxSearchDepth = 3;
+    const std::string out = Think(ColorWhite);
+    ASSERT_EQ(GameCnt, 100) << c.position;
+    if (*c.best != '\0') EXPECT_EQ(LastMove(), c.best) << c.position;
+    EXPECT_EQ(Has(out, "game is a draw"), c.drawn) << c.position << "\n" << out;
+    EXPECT_EQ(force, c.drawn ? 1 : 0) << c.position;
+    EXPECT_EQ((Tree[0].moveFlags & MoveDraw) != 0, c.drawn) << c.position;
+  }
+}
+
+// The white king triangulates (a1 b1 b2 a1) while the black king steps between e5 and d5:
+// the placement of the start returns with black to move, and later again with white to move.
+constexpr const char* kTriangulation =
+    "h7h6 a1b1 e5d5 b1b2 d5e5 b2a1 e5d5 a1b1 d5e5 b1b2 e5d5 b2a1";
+
+TEST_F(SelectMoveTest, PlacementSeenWithTheOtherSideToMoveIsNoDrawByTheRules) {
+  // After h6 the start placement stands with white to move, after move 5 with black to move.
+  // Black, far behind, steps back to e5: the search counts that placement twice and scores
+  // it as a draw, but by the rules nothing has repeated three times, so the move is played
+  // and the game goes on.
+  SetPosition("w: Ka1 Qh3 b: Ke5 Ph7");
+  PlayMoves(kTriangulation, ColorBlack);
+  Game50 = 0;
+  computer = ColorBlack;
+  MaxSearchDepth = 3;
+  const std::string out = Think(ColorBlack);
+  EXPECT_EQ(LastMove(), "d5e5");
+  EXPECT_TRUE(Tree[0].moveFlags & MoveDraw);
+  EXPECT_FALSE(Has(out, "game is a draw")) << out;
+  EXPECT_FALSE(Has(out, "1/2-1/2")) << out;
+  EXPECT_EQ(force, 0);
+  EXPECT_EQ(mate, 0);
+
+  // White to move at the start placement, seen twice before (once with black to move): the
+  // root is no repetition by the rules, so it is searched and a move is played.
+  computer = ColorWhite;
+  const int16_t before = GameCnt;
+  const std::string again = Think(ColorWhite);
+  EXPECT_EQ(GameCnt, before + 1) << again;
+  EXPECT_GT(NodeCnt, 0u);
+  EXPECT_FALSE(Has(again, "game is a draw")) << again;
+  EXPECT_EQ(force, 0);
+}
+
+TEST_F(SelectMoveTest, MoveThatRepeatsAPositionThreeTimesIsAnnounced) {
+  // After the shuffle, ...Nf6 brings back the position after moves 1 and 5 with white to
+  // move, the same rights: a third time, so the draw is claimed.
+  PlayMoves(kShuffleOnce, ColorWhite);
+  Game50 = 0;
+  MaxSearchDepth = 2;
+  contempt = 40;  // the engine likes a draw
+  computer = ColorBlack;
+  const std::string out = Think(ColorBlack);
+  ASSERT_EQ(LastMove(), "g8f6");
+  EXPECT_TRUE(EndsWith(out, "move g8f6\ngame is a draw\n1/2-1/2 {Draw by repetition}\n")) << out;
+  EXPECT_EQ(force, 1);
+}
+
 TEST_F(SelectMoveTest, OnlyOneMoveThatDoesNotLoseStopsAtOnce) {
   // In check from the knight; the king's flight is covered, so axb3 is the one legal move.
   SetPosition("w: Ka1 Pa2 Pb2 b: Ke8 Nb3 Bh7");

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "referee.h"
 #include "support/engine_run.h"
@@ -59,6 +61,46 @@ std::string LastPicture(const std::string& out) {
     if (IsPictureAt(out, at)) return out.substr(at, kPictureSize);
   }
   return {};
+}
+
+// A saved game with the engine as white to move, the pieces given as (square, code) pairs,
+// and quiet plies since the last capture or pawn move (records that never repeat).
+std::string SavedGameAtTheMark(const std::map<int, int>& pieces, int quietPlies) {
+  std::string text = "1 2 0\n0 0 10 10\n0 0\n0 0 0 0\n";
+  for (int sq = 0; sq < 64; ++sq) {
+    const auto it = pieces.find(sq);
+    text += std::to_string(it == pieces.end() ? 0 : it->second) + "\n";
+  }
+  for (int i = 0; i <= quietPlies; ++i) text += "1 0 0 0 0 0 0\n";
+  return text;
+}
+
+TEST(ConsoleTest, AtTheFiftyMoveMarkACaptureOrPawnMoveIsPlayedNotClaimed) {
+  constexpr int kWhite = 1, kBlack = 2;
+  auto code = [](int piece, int colour) { return 256 * piece + colour; };
+  struct Case {
+    std::map<int, int> pieces;
+    const char* move;  // expected, "" for any
+    bool claimed;
+  } cases[] = {
+      // The rook takes the queen: a capture starts the count afresh.
+      {{{6, code(6, kWhite)}, {0, code(4, kWhite)}, {62, code(6, kBlack)}, {56, code(5, kBlack)}},
+       "a1a8",
+       false},
+      // The pawn runs.
+      {{{6, code(6, kWhite)}, {44, code(1, kWhite)}, {0, code(6, kBlack)}}, "e6e7", false},
+      // Only reversible moves: the hundredth quiet ply draws, and the engine says so.
+      {{{6, code(6, kWhite)}, {0, code(4, kWhite)}, {62, code(6, kBlack)}}, "", true},
+  };
+  for (const Case& c : cases) {
+    const EngineRun run = RunEngine("get\nmark.sav\ndepth\n3\ngo\nquit\n", {},
+                                    {{"mark.sav", SavedGameAtTheMark(c.pieces, 99)}});
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> moves = ConsoleMoves(run.output);
+    ASSERT_EQ(moves.size(), 1u) << run.output;
+    if (*c.move != '\0') EXPECT_EQ(moves[0], c.move);
+    EXPECT_EQ(run.output.find("game is a draw") != std::string::npos, c.claimed) << run.output;
+  }
 }
 
 TEST(ConsoleTest, StartsWithBannerAndBoardThenPrompts) {

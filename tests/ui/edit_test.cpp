@@ -381,6 +381,30 @@ TEST_F(Dumps, DebugScoresOnePieceOnEverySquare) {
   EXPECT_STREQ(word, "wn");
 }
 
+TEST_F(Dumps, DebugScoresEveryPieceLetterOnEverySquare) {
+  // A pawn has no value on the first or last rank (it can never stand there): those squares
+  // print 0, and nothing reads outside a table (the sanitizer builds check that).
+  xboard_mode = 0;
+  const std::string prompt = "Enter piece: \n";
+  for (const char* word : {"wp", "bp", "wn", "bn", "wb", "bb", "wr", "br", "wq", "bq", "wk", "bk",
+                           "WP", "bP", "w?", "b"}) {
+    FeedStdin(std::string(word) + "\n");
+    testing::internal::CaptureStdout();
+    DebugValues();
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(out.substr(0, prompt.size()), prompt) << word;
+    out = out.substr(prompt.size());
+    ASSERT_EQ(out.find("Score= "), 64u * 4) << word << ": " << out;
+    const std::vector<std::string> fields = Fields(out.substr(0, 64 * 4));
+    ASSERT_EQ(fields.size(), 64u) << word;
+    const bool pawn = word[1] == 'p' || word[1] == 'P';
+    for (int sq : {0, 7, 56, 63}) {
+      if (pawn || word[1] == '?' || word[1] == '\0') EXPECT_EQ(fields[sq], "  0 ") << word << sq;
+    }
+    if (pawn) EXPECT_NE(fields[SquareOf("e4")], "  0 ") << word;
+  }
+}
+
 TEST_F(Dumps, TestCountsGeneratedMoves) {
   testing::internal::CaptureStdout();
   TestSpeed();

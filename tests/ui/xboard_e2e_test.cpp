@@ -2,12 +2,17 @@
 // way xboard drives an engine that announced our features, against a random opponent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "board/board.h"
 #include "board/types.h"
 #include "referee.h"
 #include "support/engine_run.h"
+#include "support/position.h"
 
 namespace quorvane::test {
 namespace {
@@ -207,6 +212,109 @@ TEST(XboardTest, AnalyzeReportsWithoutPlaying) {
   EXPECT_EQ(e.output().find("Illegal move"), std::string::npos);
   e.Send("quit");
   EXPECT_EQ(e.Wait(), 0);
+}
+
+// Line 4 of a saved game: both clocks in seconds and both move counters.
+std::string ClockLine(const std::string& saved) {
+  size_t at = 0;
+  for (int i = 0; i < 3 && at != std::string::npos; ++i) at = saved.find('\n', at) + 1;
+  return at == std::string::npos ? "" : saved.substr(at, saved.find('\n', at) - at);
+}
+
+TEST(XboardTest, ClockReportsSetTheClocksAndBadOnesChangeNothing) {
+  // The engine (black) thinks a moment at depth 2; its clock is the one xboard reported.
+  const std::string session =
+      "xboard\nprotover 2\nnew\nlevel 40 5 0\ndepth\n2\ntime 12345\notim 6789\n"
+      "time\ntime -5\ntime 99999999999999999999\ntime 12x\notim abc\notim 1e5\ne2e4\n"
+      "save\ng.sav\nquit\n";
+  const EngineRun run = RunEngine(session);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("move "), std::string::npos) << run.output;
+  EXPECT_EQ(ClockLine(ReadRunFile(run, "g.sav")), "67 123 39 39");
+  // At the console the reports are not the engine's business: the clocks are its own.
+  const EngineRun console = RunEngine(
+      "level 40 5 0\ndepth\n2\ntime 12345\notim 6789\ne2e4\nsave\n"
+      "g.sav\nquit\n");
+  const std::string line = ClockLine(ReadRunFile(console, "g.sav"));
+  EXPECT_EQ(line.substr(line.size() - 6), " 39 39") << line;
+  EXPECT_GE(std::stoi(line), 290) << line;
+}
+
+// The square code of a saved game's line for sq (256 x piece + colour + 1).
+int SavedSquare(const std::string& saved, const std::string& square) {
+  std::istringstream in(saved);
+  std::string line;
+  for (int i = 0; i < 4 + SquareOf(square) + 1 && std::getline(in, line);) ++i;
+  return std::stoi(line);
+}
+
+TEST(XboardTest, InterfacePromotionPieceIsMadeAndKeptByTakeBackSaveAndLoad) {
+  const std::string setup = "new\nforce\nedit\n#\nKe1\nPa7\nc\nKh8\n.\n";
+  const EngineRun run = RunEngine("xboard\nprotover 2\n" + setup +
+                                  "a7a8n\nsave\nknight.sav\nundo\nsave\nundone.sav\n"
+                                  // White to move again, still in force mode.
+                                  "black\nforce\na7a8R\nsave\nrook.sav\nnew\nget\nrook.sav\n"
+                                  "save\nloaded.sav\nquit\n");
+  EXPECT_EQ(run.status, 0);
+  const int whiteKnight = 256 * PieceKnight + 1, whitePawn = 256 * PiecePawn + 1;
+  const int whiteRook = 256 * PieceRook + 1;
+  EXPECT_EQ(SavedSquare(ReadRunFile(run, "knight.sav"), "a8"), whiteKnight);
+  EXPECT_EQ(SavedSquare(ReadRunFile(run, "undone.sav"), "a7"), whitePawn);
+  EXPECT_EQ(SavedSquare(ReadRunFile(run, "undone.sav"), "a8"), 0);
+  EXPECT_EQ(SavedSquare(ReadRunFile(run, "rook.sav"), "a8"), whiteRook);
+  EXPECT_EQ(ReadRunFile(run, "loaded.sav"), ReadRunFile(run, "rook.sav"));
+  // The console keeps its rule: every promotion makes a queen.
+  const EngineRun console = RunEngine(setup + "a7a8n\nsave\nconsole.sav\nquit\n");
+  EXPECT_EQ(SavedSquare(ReadRunFile(console, "console.sav"), "a8"), 256 * PieceQueen + 1);
+}
+
+// A long game: quiet random moves for both sides (a pawn move whenever the count since the
+// last one grows long), never one that ends the game.
+std::vector<std::string> LongGame(int plies, unsigned seed) {
+  Referee ref;
+  std::mt19937 rng(seed);
+  std::vector<std::string> moves;
+  int quiet = 0;
+  while (static_cast<int>(moves.size()) < plies) {
+    std::vector<std::string> all = ref.LegalMoves();
+    std::vector<std::string> calm, pawns;
+    for (const std::string& m : all) {
+      const int from = SquareOf(m.substr(0, 2)), to = SquareOf(m.substr(2, 2));
+      if (color[to] != ColorNone) continue;  // no captures: the armies stay on
+      (board[from] == PiecePawn ? pawns : calm).push_back(m);
+    }
+    const std::vector<std::string>& pool = (quiet > 40 && !pawns.empty()) ? pawns : calm;
+    if (pool.empty()) return {};
+    const std::string m = pool[rng() % pool.size()];
+    quiet = board[SquareOf(m.substr(0, 2))] == PiecePawn ? 0 : quiet + 1;
+    ref.Play(m);
+    if (ref.LegalMoves().empty()) return {};  // mate or stalemate: try another seed
+    moves.push_back(m);
+  }
+  return moves;
+}
+
+TEST(XboardTest, LongGamePlaysOnSavesAndReloads) {
+  std::vector<std::string> game;
+  for (unsigned seed = 1; game.empty() && seed < 50; ++seed) game = LongGame(400, seed);
+  ASSERT_EQ(game.size(), 400u);
+  std::string input = "xboard\nprotover 2\nnew\nforce\n";
+  for (const std::string& m : game) input += m + "\n";
+  input += "white\ndepth\n2\ngo\nsave\nlong.sav\nnew\nget\nlong.sav\nsave\nagain.sav\nquit\n";
+  const EngineRun run = RunEngine(input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.find("Illegal move"), std::string::npos);
+  EXPECT_EQ(run.output.find("Error"), std::string::npos);
+  const size_t at = run.output.find("\nmove ");
+  ASSERT_NE(at, std::string::npos) << run.output.substr(run.output.size() - 500);
+  // The engine's move is legal after the 400 plies, and the reloaded game is the same.
+  Referee ref;
+  for (const std::string& m : game) ASSERT_TRUE(ref.Play(m));
+  const std::string reply = run.output.substr(at + 6, run.output.find('\n', at + 1) - at - 6);
+  EXPECT_TRUE(ref.Play(reply)) << reply;
+  const std::string saved = ReadRunFile(run, "long.sav");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 68 + 401);
+  EXPECT_EQ(ReadRunFile(run, "again.sav"), saved);
 }
 
 TEST(XboardTest, EndOfInputWhileAnalysingEndsTheProgram) {

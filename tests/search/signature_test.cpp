@@ -1,0 +1,29 @@
+// The search's signature: the bench positions searched to their fixed depths must visit
+// exactly the same number of nodes, so any unintended change to the search fails here.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "bench_positions.h"
+
+namespace quorvane::test {
+namespace {
+
+TEST(SignatureTest, BenchPositionsSearchTheSameNodes) {
+  unsigned long total = 0;
+  for (const BenchPosition& p : kPositions) {
+    const int16_t side = Prepare(p);
+    ::testing::internal::CaptureStdout();
+    SelectMove(side, 1);
+    ::testing::internal::GetCapturedStdout();
+    std::printf("%-18s depth %2d  nodes %9lu\n", p.name, p.depth,
+                static_cast<unsigned long>(NodeCnt));
+    total += NodeCnt;
+  }
+  EXPECT_EQ(total, kSearchSignature)
+      << "the search visits other nodes than before; if that is meant, change kSearchSignature "
+         "in tests/search/bench_positions.h and say why in the commit";
+}
+
+}  // namespace
+}  // namespace quorvane::test

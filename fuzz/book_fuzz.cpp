@@ -9,6 +9,7 @@
 #include "search/clock.h"
 #include "search/select.h"
 #include "ui/startup.h"
+#include "ui/turn.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t side = ColorWhite;
   for (int ply = 0; ply < kPlies && !mate; ++ply) {
     force = 0;
-    SelectMove(side, 1);  // checked by the harness
+    EngineMove(side, 1);  // checked by the harness
     side = otherside[side];
   }
   fuzz::CheckGame("after book play");

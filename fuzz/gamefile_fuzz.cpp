@@ -12,6 +12,7 @@
 #include "ui/edit.h"
 #include "ui/gamefile.h"
 #include "ui/startup.h"
+#include "ui/turn.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int16_t side = opponent;
   for (int ply = 0; ply < 4 && !mate && GameCnt < kMaxGameRecords - 1; ++ply) {
     force = 0;
-    SelectMove(side, 1);  // checked by the harness
+    EngineMove(side, 1);  // checked by the harness
     side = otherside[side];
   }
   fuzz::CheckGame("after playing on");

@@ -270,21 +270,21 @@ using quorvane::fuzz::CheckPlayed;
 // Interposed by the link (--wrap) so every move of a fuzzed session is checked as it is made.
 extern "C" {
 
-void __real__ZN8quorvane10SelectMoveEss(int16_t side, int16_t mode);
+void __real__ZN8quorvane10EngineMoveEss(int16_t side, int16_t mode);
 int16_t __real__ZN8quorvane10VerifyMoveEPKcsPt(const char* text, int16_t mode, uint16_t* packed);
 std::FILE* __real_fopen(const char* path, const char* mode);
 
-void __wrap__ZN8quorvane10SelectMoveEss(int16_t side, int16_t mode) {
+void __wrap__ZN8quorvane10EngineMoveEss(int16_t side, int16_t mode) {
   using namespace quorvane;
   const int16_t before = GameCnt;
   const std::vector<uint16_t> legal = mode == 1 ? fuzz::LegalMoves(side) : std::vector<uint16_t>{};
-  __real__ZN8quorvane10SelectMoveEss(side, mode);
+  __real__ZN8quorvane10EngineMoveEss(side, mode);
   if (++fuzz::engineTurns >= fuzz::kMaxEngineTurns) quit = 1;
   if (mode != 1 || GameCnt == before) {
     fuzz::CheckGame("after the engine's turn");
     return;
   }
-  if (GameCnt != before + 1) fuzz::Fail("SelectMove", "the record grew by more than one move");
+  if (GameCnt != before + 1) fuzz::Fail("EngineMove", "the record grew by more than one move");
   CheckPlayed("engine move", side, legal);
 }
 

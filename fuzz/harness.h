@@ -50,7 +50,7 @@ void CheckSides(const char* where);
 [[noreturn]] void Fail(const char* where, const std::string& what);
 
 // Counts and checks every move the engine plays and every typed move it accepts; installed
-// around SelectMove and VerifyMove by the link.
+// around EngineMove and VerifyMove by the link.
 extern long checkedMoves;
 
 }  // namespace quorvane::fuzz

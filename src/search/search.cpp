@@ -10,10 +10,9 @@
 #include "eval/score.h"
 #include "eval/sqvalue.h"
 #include "search/clock.h"
+#include "search/report.h"
 #include "search/select.h"
 #include "search/tt.h"
-#include "ui/display.h"
-#include "ui/platform.h"
 
 namespace quorvane {
 
@@ -94,7 +93,8 @@ void SetRootExtraTime(int16_t best, int16_t alpha, int16_t previous) {
 inline void CheckClock() {
   if (NodeCnt > ETnodes) {
     ElapsedTime(0);
-    if (StopOnInput && InputWaiting()) timeout = 1;
+    if (StopOnInput && Reporter().InputWaiting()) timeout = 1;
+    if (Reporter().StopNow()) timeout = 1;
   }
 }
 
@@ -221,7 +221,7 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
             Tree[0] = moved;
             bestIndex = 0;
           }
-          if (Sdepth > 2) ShowResults(s, line, s > beta ? '+' : s < ralpha ? '-' : '&');
+          if (Sdepth > 2) Reporter().Iteration(s, line, s > beta ? '+' : s < ralpha ? '-' : '&');
         }
       }
 

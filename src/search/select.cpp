@@ -1,6 +1,5 @@
 #include "search/select.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -14,12 +13,9 @@
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "ui/display.h"
-#include "ui/notation.h"
-#include "ui/platform.h"
-#include "ui/startup.h"
 
 namespace quorvane {
 
@@ -73,23 +69,9 @@ int FirstLegalRootMove(int16_t side) {
   return -1;
 }
 
-void Announce(const char* text) { std::printf("%s\n", text); }
-
-void PrintStatistics() {
-  std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ", static_cast<long>(NodeCnt),
-              static_cast<long>(EvalNodes), static_cast<long>(HashCnt), static_cast<long>(evrate));
-  std::printf("CPU= %.2ld:%.2ld.%.2ld\n\n", static_cast<long>(cputimer / 6000),
-              static_cast<long>((cputimer % 6000) / 100), static_cast<long>(cputimer % 100));
-}
-
 void StartFreshSearch(int16_t side, int16_t mode) {
   EmptyHashTable();
-  InstallInterruptHandler(TerminateSearch);
-  if (!xboard_mode) {
-    std::printf("\nMove# %d    Target= %ld    Clock: %ld\n",
-                TCmoves - TimeControl.movesLeft[side] + 1, static_cast<long>(ResponseTime),
-                static_cast<long>(TimeControl.clockSeconds[side]));
-  }
+  Reporter().SearchStarted(side);
   history.fill(0);
   TOsquare = FROMsquare = -1;
   PV = 0;
@@ -148,7 +130,7 @@ void Deepen(int16_t side) {
     }
     score = Tree[TrPnt[1]].moveScore;
     if (!timeout) SortMoves(TrPnt[1] + 1, TrPnt[2]);
-    ShowResults(score, PrVar.data(), '.');
+    Reporter().Iteration(score, PrVar.data(), '.');
     CopyLineToKillers();
 
     const int s = score;
@@ -174,12 +156,12 @@ void Deepen(int16_t side) {
   }
 }
 
-enum class Outcome { Played, Repetition, Stalemate, NoMove };
+enum class Verdict { Played, Repetition, Stalemate, NoMove };
 
 // Decides what the search result allows: a move, a draw by repetition or stalemate, or
 // none at all. May bring a legal move to the head when the search scored nothing.
-Outcome Decide(int16_t side) {
-  if (rpt > 1 && RootRepeatsByRule) return Outcome::Repetition;
+Verdict Decide(int16_t side) {
+  if (rpt > 1 && RootRepeatsByRule) return Verdict::Repetition;
   MoveNode& head = Tree[TrPnt[1]];
   if (score < -12000 || TakesKing(head)) {
     const int k = FirstLegalRootMove(side);
@@ -208,11 +190,11 @@ Outcome Decide(int16_t side) {
       score = -9999;
     }
   }
-  if (score >= -9998) return Outcome::Played;
+  if (score >= -9998) return Verdict::Played;
   if (RootMoveCount() == 0 || FirstLegalRootMove(side) < 0) {
-    if (!SqAtakd(PieceList[side][0], otherside[side])) return Outcome::Stalemate;
+    if (!SqAtakd(PieceList[side][0], otherside[side])) return Verdict::Stalemate;
   }
-  return Outcome::NoMove;
+  return Verdict::NoMove;
 }
 
 // A capture, pawn move (promotions included) or castling: the fifty-move count starts again.
@@ -239,67 +221,66 @@ bool HasLegalMove(int16_t side) {
   return found;
 }
 
-enum class RuleDraw { None, Repetition, FiftyMoves, Stalemate };
-
 // After the engine's move: is the game now drawn by the rules? A search score of a draw is
 // not enough (its repetition count also matches positions with the other side to move).
-RuleDraw DrawByRule(const MoveNode& played, int16_t side) {
+DrawKind DrawByRule(const MoveNode& played, int16_t side) {
   const int16_t opp = otherside[side];
-  if (PositionOccurrences(opp) >= 3) return RuleDraw::Repetition;
-  if (!Irreversible(played) && FiftyMovesPassed()) return RuleDraw::FiftyMoves;
-  if (!SqAtakd(PieceList[opp][0], side) && !HasLegalMove(opp)) return RuleDraw::Stalemate;
-  return RuleDraw::None;
+  if (PositionOccurrences(opp) >= 3) return DrawKind::Repetition;
+  if (!Irreversible(played) && FiftyMovesPassed()) return DrawKind::FiftyMoves;
+  if (!SqAtakd(PieceList[opp][0], side) && !HasLegalMove(opp)) return DrawKind::Stalemate;
+  return DrawKind::None;
 }
 
-// The result an interface understands, so it ends the game instead of waiting for a move.
-const char* ResultLine(RuleDraw draw) {
-  switch (draw) {
-    case RuleDraw::Repetition: return "1/2-1/2 {Draw by repetition}";
-    case RuleDraw::FiftyMoves: return "1/2-1/2 {50 move rule}";
-    default: return "1/2-1/2 {Stalemate}";
-  }
+// The game record of the move made, and the fifty-move base.
+void RecordMove(const MoveNode& head, int16_t score) {
+  if (Irreversible(head)) Game50 = GameCnt;
+  GameRecord& rec = GameList[GameCnt];
+  rec.gameScore = score;
+  rec.searchDepth = static_cast<uint16_t>(Sdepth);
+  rec.elapsed = static_cast<uint16_t>(et);
+  rec.nodeCount = NodeCnt;
 }
 
-void AnnounceMove(const MoveNode& head, RuleDraw draw) {
-  const int16_t m = head.moveScore;
-  if (m < -1500) {
-    Announce("resign");
-    force = 1;
-    return;
+// What the turn came to, as the front end announces it.
+MoveDecision Conclude(Verdict verdict, const MoveNode& head, int16_t score, DrawKind draw) {
+  MoveDecision d;
+  d.score = score;
+  d.stats = {NodeCnt, EvalNodes, HashCnt, evrate, cputimer};
+  switch (verdict) {
+    case Verdict::Played:
+      d.played = true;
+      d.move = PackMove(head.fromSq, head.toSq);
+      d.flags = head.moveFlags;
+      d.draw = draw;
+      if (score < -1500) {
+        d.outcome = MoveOutcome::Resigned;
+      } else if ((head.moveFlags & MoveDraw) && draw != DrawKind::None) {
+        d.outcome = MoveOutcome::Drawn;
+      } else {
+        d.outcome = MoveOutcome::Moved;
+      }
+      break;
+    case Verdict::Repetition:
+      d.outcome = MoveOutcome::Drawn;
+      d.draw = DrawKind::Repetition;
+      break;
+    case Verdict::Stalemate:
+      d.outcome = MoveOutcome::Drawn;
+      d.draw = DrawKind::Stalemate;
+      break;
+    case Verdict::NoMove: d.outcome = MoveOutcome::Mated; break;
   }
-  if (xboard_mode) std::printf("move %s\n", mvstr1);
-  if ((head.moveFlags & MoveDraw) && draw != RuleDraw::None) {
-    Announce("game is a draw");
-    if (xboard_mode) Announce(ResultLine(draw));
-    force = 1;
-  } else if (m == 9998) {
-    Announce("Quorvane mates!");
-    if (!analyze_on) Announce("computer mates");
-    force = 1;
-  } else if (m > 9000) {
-    Announce("Quorvane will soon mate!");
-  }
-  TimeControl.clockSeconds[computer] += increment;
-  TimeControl.clockMs[computer] += 1000LL * increment;
+  return d;
 }
 
 }  // namespace
 
-void SelectMove(int16_t side, int16_t mode) {
-  if (mode != 2 && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
-    // No room for another move: say so rather than play past the record.
-    std::printf("tellusererror Game record full\n");
-    force = 1;
-    bothsides = 0;
-    return;
-  }
+MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) {
   timeout = 0;
   xside = otherside[side];
   if (mode != 2) player = side;
 
-  // Under an interface's clock the engine's own move is timed in milliseconds, from the
-  // clocks the interface reported.
-  MsTiming = xboard_mode && TCflag != 0 && mode == 1 && !analyze_on;
+  MsTiming = options.msTiming && mode == 1;
   if (MsTiming) {
     ApplyReportedClocks(side);
     ComputeMsTarget(side);
@@ -315,80 +296,40 @@ void SelectMove(int16_t side, int16_t mode) {
   if (Sdepth == 0) StartFreshSearch(side, mode);
   RootRepeatsByRule = PositionOccurrences(side) >= 3;
 
-  // Pondering and analysis give way to the next line of input.
-  StopOnInput = mode == 2 || analyze_on != 0;
+  StopOnInput = options.listen;
   Deepen(side);
   StopOnInput = false;
 
   MoveNode& head = Tree[TrPnt[1]];
   score = head.moveScore;
   if (rpt > 1 || score < -12000) head.moveFlags |= MoveDraw;
-  if (mode == 2) return;
+  if (mode == 2) return MoveDecision{};
 
-  if (analyze_on && xboard_mode) {
-    // The position belongs to the interface: report only, play nothing. Self-play cannot go
-    // on without a move.
+  if (!options.play) {
+    // The position belongs to the interface: report only, play nothing.
     ElapsedTime(1);
-    bothsides = 0;
     Sdepth = 0;
-    return;
+    MsTiming = false;
+    return MoveDecision{};
   }
 
   if (Book == nullptr) hint = PrVar[2];
   ElapsedTime(1);
 
-  const Outcome outcome = Decide(side);
-  const bool moved = outcome == Outcome::Played;
-  RuleDraw draw = RuleDraw::None;
-  if (moved) {
+  const Verdict verdict = Decide(side);
+  DrawKind draw = DrawKind::None;
+  if (verdict == Verdict::Played) {
     MakeMove(side, &head, &tempb, &tempc, &tempsf, &tempst);
     if (head.moveFlags & MoveDraw) draw = DrawByRule(head, side);
-    algbr(static_cast<int16_t>(head.fromSq), static_cast<int16_t>(head.toSq),
-          static_cast<int16_t>(head.moveFlags & MoveCastle));
-  } else {
-    mvstr1[0] = '\0';
   }
+  const MoveDecision decision = Conclude(verdict, head, score, draw);
 
-  if (!xboard_mode) {
-    PrintStatistics();
-    UpdateDisplay(0, 0, 1, 0);
-    std::printf("My move is: %s\n\n", mvstr1);
-    if (beep) std::printf("%c", 7);
+  // A resigning engine is not given its increment.
+  if (decision.played && decision.outcome != MoveOutcome::Resigned) {
+    TimeControl.clockSeconds[computer] += increment;
+    TimeControl.clockMs[computer] += 1000LL * increment;
   }
-
-  switch (outcome) {
-    case Outcome::Played: AnnounceMove(head, draw); break;
-    case Outcome::Repetition:
-      Announce("game is a draw");
-      if (xboard_mode) Announce("1/2-1/2 {Draw by repetition}");
-      mate = force = 1;
-      break;
-    case Outcome::Stalemate:
-      Announce("game is a draw");
-      mate = force = 1;
-      break;
-    case Outcome::NoMove:
-      Announce("resign");
-      mate = force = 1;
-      break;
-  }
-
-  if (score == 9998 || score == -9999) {
-    mate = 1;
-    hint = 0;
-  } else if (mate) {
-    hint = 0;
-  }
-
-  if (moved) {
-    if (Irreversible(head)) Game50 = GameCnt;
-    GameRecord& rec = GameList[GameCnt];
-    rec.gameScore = score;
-    rec.searchDepth = static_cast<uint16_t>(Sdepth);
-    rec.elapsed = static_cast<uint16_t>(et);
-    rec.nodeCount = NodeCnt;
-  }
-
+  if (decision.played) RecordMove(head, score);
   if (TCflag) {
     if (MsTiming) {
       ChargeMs(side, etMs + 1000LL * OperatorTime);
@@ -398,11 +339,9 @@ void SelectMove(int16_t side, int16_t mode) {
     if (--TimeControl.movesLeft[side] == 0) SetTimeControl();
   }
   MsTiming = false;
-  if (draw != RuleDraw::None && bothsides) quit = 1;
-  // The console's game record ends at 300 plies; under an interface long games play on.
-  if (!xboard_mode && GameCnt > 290) quit = 1;
   player = xside;
   Sdepth = 0;
+  return decision;
 }
 
 }  // namespace quorvane

@@ -12,7 +12,43 @@ extern int16_t Awindow, Bwindow;
 extern int16_t Zscore, zwndw;
 extern std::array<uint16_t, kMaxPly> PrVar;
 
-// mode 1: play a move; mode 2: ponder.
-void SelectMove(int16_t side, int16_t mode);
+// How the front end wants a turn run.
+struct TurnOptions {
+  bool msTiming = false;  // time this move in milliseconds, from an interface's clock
+  bool listen = false;    // waiting input stops the search (pondering, analysis)
+  bool play = true;       // false: search and report only, the position stays as it is
+};
+
+enum class MoveOutcome {
+  Moved,     // a move was made
+  Resigned,  // a move was made, and the engine resigns (it is losing badly)
+  Mated,     // no move: the engine has none that could be played, and resigns
+  Drawn,     // the game is drawn by the rules, after the move made or with no move
+  NoMove,    // nothing was played (pondering, analysis that leaves the position alone)
+};
+
+enum class DrawKind { None, Repetition, FiftyMoves, Stalemate };
+
+// The search's figures at the moment of the move.
+struct MoveStatistics {
+  uint32_t nodes, evalNodes, hashHits;
+  int32_t rate, cpu;  // nodes per second; hundredths of a second of the turn
+};
+
+// What the engine's turn came to.
+struct MoveDecision {
+  MoveOutcome outcome = MoveOutcome::NoMove;
+  bool played = false;  // a move was made on the board and recorded
+  uint16_t move = 0;    // packed, when played
+  uint16_t flags = 0;   // its flags (castling, capture, ...)
+  int16_t score = 0;    // 9998: the move mates; above 9000: a mate is coming; -9999: mated
+  DrawKind draw = DrawKind::None;
+  MoveStatistics stats{};
+};
+
+// mode 1: play a move; mode 2: ponder (nothing is played, Sdepth keeps the depth reached).
+// Prints nothing: iteration reports go to the installed reporter, and the front end
+// announces the decision.
+MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options = {});
 
 }  // namespace quorvane

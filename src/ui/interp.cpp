@@ -10,6 +10,7 @@
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "ui/turn.h"
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/edit.h"
@@ -104,7 +105,7 @@ void AnalyzeCommand() {
   }
   const int16_t side = computer;
   const int16_t before = GameCnt;
-  SelectMove(side, 1);
+  EngineMove(side, 1);
   const int16_t toMove = GameCnt != before ? otherside[side] : side;
   opponent = toMove;
   computer = otherside[toMove];
@@ -120,7 +121,7 @@ void Ponder() {
   const int16_t ep = epsquare;
   uint16_t packed = 0;
   if (VerifyMove(word, 1, &packed)) {
-    SelectMove(computer, 2);
+    EngineMove(computer, 2);
     VerifyMove(word, 2, &packed);
     if (Sdepth > 0) --Sdepth;
   }
@@ -226,7 +227,7 @@ bool Execute(const char* word, const char* line) {
   } else if (Is(word, "both")) {
     bothsides = !bothsides;
     Sdepth = 0;
-    SelectMove(opponent, 1);
+    EngineMove(opponent, 1);
     return true;
   } else if (Is(word, "reverse")) {
     reverse = !reverse;

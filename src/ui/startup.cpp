@@ -12,6 +12,7 @@
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/select.h"
+#include "ui/turn.h"
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/gamefile.h"
@@ -66,13 +67,13 @@ void PrintBanner() {
 void MainLoop() {
   while (!quit) {
     if (bothsides && !mate) {
-      SelectMove(opponent, 1);
+      EngineMove(opponent, 1);
     } else {
       InputCommand();
     }
     if (quit) break;
     if (mate || force) continue;
-    SelectMove(computer, 1);
+    EngineMove(computer, 1);
   }
 }
 

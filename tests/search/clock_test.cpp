@@ -227,7 +227,7 @@ TEST_F(SearchTest, SpendingEveryHardLimitNeverLosesOnTime) {
       {1, 40, 60000, 0, 40, 20},   // 40 moves in a minute, one period
       {1, 40, 120000, 0, 40, 20},  // 40 moves in 2 minutes
       {1, 2, 3000, 0, 2, 20},      // two moves in 3 seconds
-      {2, 0, 120000, 0, 50, 20},  // 2 minutes for the game: 50 moves all at the limit
+      {2, 0, 120000, 0, 50, 20},   // 2 minutes for the game: 50 moves all at the limit
       {2, 0, 60000, 1000, 300, 20},
       {2, 0, 1000, 10, 300, 5},  // a second for the game, 10 ms increment
   };

@@ -15,6 +15,7 @@
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/report.h"
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
@@ -114,6 +115,25 @@ inline std::string LineText(const uint16_t* line, int from = 1) {
   return out;
 }
 
+// A front end's reporter for tests: silent, but a listening search stops for waiting input
+// as under the real front ends.
+class ListeningReporter : public SearchReporter {
+ public:
+  bool InputWaiting() override;
+};
+
+// One engine turn with the options the classic front end gives pondering and analysis
+// (they listen for input).
+inline MoveDecision Turn(int16_t side, int16_t mode) {
+  static ListeningReporter listening;
+  InstallReporter(&listening);
+  TurnOptions options;
+  options.listen = mode == 2 || analyze_on != 0;
+  const MoveDecision d = SelectMove(side, mode, options);
+  InstallReporter(nullptr);
+  return d;
+}
+
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -125,9 +145,17 @@ class SearchTest : public ::testing::Test {
 }  // namespace quorvane::test
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace quorvane::test {
+
+inline bool ListeningReporter::InputWaiting() {
+  pollfd p{};
+  p.fd = 0;
+  p.events = POLLIN;
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
 
 // Replaces standard input by a pipe holding text (possibly nothing, with the writer kept
 // open so nothing reads as waiting), and puts the real one back at the end.

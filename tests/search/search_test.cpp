@@ -16,11 +16,7 @@ using test::PlayMoves;
 using test::SearchTest;
 using test::StdinPipe;
 
-std::string Quietly(int16_t side, int16_t mode) {
-  ::testing::internal::CaptureStdout();
-  SelectMove(side, mode);
-  return ::testing::internal::GetCapturedStdout();
-}
+void Quietly(int16_t side, int16_t mode) { test::Turn(side, mode); }
 
 std::map<uint16_t, int16_t> RootScores() {
   std::map<uint16_t, int16_t> scores;

@@ -145,23 +145,22 @@ class SoakTest : public test::SearchTest {
     while (GameCnt + 1 < kMaxPlies) {
       const std::vector<MoveNode> legal = LegalMoves(side);
       const int16_t before = GameCnt;
-      ::testing::internal::CaptureStdout();
-      SelectMove(side, 1);
-      const std::string out = ::testing::internal::GetCapturedStdout();
-      const bool draw = out.find("game is a draw") != std::string::npos;
-      const bool resign = out.find("resign") != std::string::npos;
+      const MoveDecision d = SelectMove(side, 1);
+      const bool draw = d.outcome == MoveOutcome::Drawn;
+      const bool resign = d.outcome == MoveOutcome::Resigned || d.outcome == MoveOutcome::Mated;
       if (GameCnt == before) {
         // No move: mated, stalemated, or a third repetition.
-        EXPECT_TRUE(mate) << game << ": no move, and the game goes on\n" << out;
-        EXPECT_TRUE(draw || resign) << game << ": no move and no announcement\n" << out;
+        EXPECT_FALSE(d.played) << game;
+        EXPECT_TRUE(draw || resign) << game << ": no move and no announcement";
         if (draw) ++counts.draws;
         return;
       }
       ASSERT_EQ(GameCnt, before + 1) << game;
       if (!CheckAfterMove(game, legal, side)) return;
       ++counts.plies;
-      if (mate || force) {
-        if (out.find("mates!") != std::string::npos) ++counts.mates;
+      // The game is over: drawn, mated, or given up.
+      if (draw || resign || d.score == 9998) {
+        if (d.score == 9998) ++counts.mates;
         if (draw) ++counts.draws;
         return;
       }

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "board/attacks.h"
-#include "search_fixture.h"
+#include "search/search_fixture.h"
 #include "support/engine_run.h"
 #include "ui/notation.h"
+#include "ui/turn.h"
 
 namespace quorvane {
 namespace {
@@ -21,7 +22,7 @@ class SelectMoveTest : public SearchTest {
   // Plays one engine move for side and returns everything it printed.
   std::string Think(int16_t side, int16_t mode = 1) {
     ::testing::internal::CaptureStdout();
-    SelectMove(side, mode);
+    EngineMove(side, mode);
     return ::testing::internal::GetCapturedStdout();
   }
   std::string LastMove() const { return test::MoveText(GameList[GameCnt].packedMove); }

@@ -1,0 +1,148 @@
+#include "ui/turn.h"
+
+#include <cstdio>
+
+#include "board/board.h"
+#include "board/state.h"
+#include "search/clock.h"
+#include "search/report.h"
+#include "search/select.h"
+#include "search/tt.h"
+#include "ui/display.h"
+#include "ui/notation.h"
+#include "ui/platform.h"
+#include "ui/startup.h"
+
+namespace quorvane {
+
+namespace {
+
+class ClassicReporter : public SearchReporter {
+ public:
+  void SearchStarted(int16_t side) override {
+    InstallInterruptHandler(TerminateSearch);
+    if (!xboard_mode) {
+      std::printf("\nMove# %d    Target= %ld    Clock: %ld\n",
+                  TCmoves - TimeControl.movesLeft[side] + 1, static_cast<long>(ResponseTime),
+                  static_cast<long>(TimeControl.clockSeconds[side]));
+    }
+  }
+  void Iteration(int16_t score, const uint16_t* line, char mark) override {
+    ShowResults(score, line, mark);
+  }
+  bool InputWaiting() override { return quorvane::InputWaiting(); }
+};
+
+ClassicReporter classic;
+
+void Announce(const char* text) { std::printf("%s\n", text); }
+
+void PrintStatistics(const MoveStatistics& s) {
+  std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ", static_cast<long>(s.nodes),
+              static_cast<long>(s.evalNodes), static_cast<long>(s.hashHits),
+              static_cast<long>(s.rate));
+  std::printf("CPU= %.2ld:%.2ld.%.2ld\n\n", static_cast<long>(s.cpu / 6000),
+              static_cast<long>((s.cpu % 6000) / 100), static_cast<long>(s.cpu % 100));
+}
+
+// The result an interface understands, so it ends the game instead of waiting for a move.
+const char* ResultLine(DrawKind draw) {
+  switch (draw) {
+    case DrawKind::Repetition: return "1/2-1/2 {Draw by repetition}";
+    case DrawKind::FiftyMoves: return "1/2-1/2 {50 move rule}";
+    default: return "1/2-1/2 {Stalemate}";
+  }
+}
+
+// The move line and the announcements, and what they mean for the play flags.
+void Announce(const MoveDecision& d) {
+  switch (d.outcome) {
+    case MoveOutcome::Resigned:
+      Announce("resign");
+      force = 1;
+      break;
+    case MoveOutcome::Moved:
+      if (xboard_mode) std::printf("move %s\n", mvstr1);
+      if (d.score == 9998) {
+        Announce("Quorvane mates!");
+        if (!analyze_on) Announce("computer mates");
+        force = 1;
+      } else if (d.score > 9000) {
+        Announce("Quorvane will soon mate!");
+      }
+      break;
+    case MoveOutcome::Drawn:
+      if (d.played) {
+        if (xboard_mode) std::printf("move %s\n", mvstr1);
+        Announce("game is a draw");
+        if (xboard_mode) Announce(ResultLine(d.draw));
+        force = 1;
+      } else {
+        Announce("game is a draw");
+        if (xboard_mode && d.draw == DrawKind::Repetition) Announce(ResultLine(d.draw));
+        mate = force = 1;
+      }
+      break;
+    case MoveOutcome::Mated:
+      Announce("resign");
+      mate = force = 1;
+      break;
+    case MoveOutcome::NoMove: break;
+  }
+}
+
+}  // namespace
+
+void InstallClassicReporter() { InstallReporter(&classic); }
+
+void EngineMove(int16_t side, int16_t mode) {
+  if (mode != 2 && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
+    // No room for another move: say so rather than play past the record.
+    std::printf("tellusererror Game record full\n");
+    force = 1;
+    bothsides = 0;
+    return;
+  }
+  InstallClassicReporter();
+  TurnOptions options;
+  // Under an interface's clock the engine's own move is timed in milliseconds.
+  options.msTiming = xboard_mode && TCflag != 0 && !analyze_on;
+  // Pondering and analysis give way to the next line of input.
+  options.listen = mode == 2 || analyze_on != 0;
+  // Under xboard the analysed position belongs to the interface.
+  options.play = !(analyze_on && xboard_mode);
+  const MoveDecision d = SelectMove(side, mode, options);
+  if (mode == 2) return;
+  if (!options.play) {
+    bothsides = 0;  // self-play cannot go on without a move
+    return;
+  }
+
+  if (d.played) {
+    algbr(MoveFrom(d.move), MoveTo(d.move), static_cast<int16_t>(d.flags & MoveCastle));
+  } else {
+    mvstr1[0] = '\0';
+  }
+  if (!xboard_mode) {
+    PrintStatistics(d.stats);
+    UpdateDisplay(0, 0, 1, 0);
+    std::printf("My move is: %s\n\n", mvstr1);
+    if (beep) std::printf("%c", 7);
+  }
+  Announce(d);
+
+  if (d.score == 9998 || d.score == -9999) {
+    mate = 1;
+    hint = 0;
+  } else if (mate) {
+    hint = 0;
+  }
+  if (bothsides && d.outcome == MoveOutcome::Drawn &&
+      (d.played || d.draw == DrawKind::Repetition)) {
+    quit = 1;
+  }
+  // The console's game record ends at 300 plies; under an interface long games play on.
+  if (!xboard_mode && GameCnt > 290) quit = 1;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,16 @@
+// The engine's turn as the classic front end runs it: the search is asked for a move, and
+// the decision is printed and turned into the play flags.
+#pragma once
+
+#include <cstdint>
+
+namespace quorvane {
+
+// mode 1: play a move for side (also for "analyze" and "both"); mode 2: ponder.
+void EngineMove(int16_t side, int16_t mode);
+
+// Installs the reporter of the classic front end: report lines, the console's move header,
+// the interrupt handler of a search, and the input that stops a listening search.
+void InstallClassicReporter();
+
+}  // namespace quorvane

@@ -1,6 +1,7 @@
 # Convenience front end over CMake.
 #   make run     build the engine (Release) and start it
 #   make check   build everything in Debug (board invariants checked) and run all tests
+#   make package build the Debian package (Release, installed under /usr) with CPack
 # Options: WERROR=ON, SANITIZE=address,undefined, BUILD_DIR=..., JOBS=...
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -8,8 +9,9 @@ WERROR ?= OFF
 SANITIZE ?=
 BUILD_DIR ?= build
 CHECK_DIR ?= $(BUILD_DIR)-check
+PACKAGE_DIR ?= $(BUILD_DIR)-package
 
-.PHONY: all build run check bench clean
+.PHONY: all build run check bench package clean
 
 all: build
 
@@ -31,5 +33,13 @@ bench:
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvane_bench
 	./$(BUILD_DIR)/bench/quorvane_bench
 
+# A build of its own: the package's program looks for its book under /usr.
+package:
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVANE_WERROR=$(WERROR) \
+	      -DCMAKE_INSTALL_PREFIX=/usr -DQUORVANE_GAMES_LAYOUT=ON \
+	      -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD_DIR) $(CHECK_DIR)
+	rm -rf $(BUILD_DIR) $(CHECK_DIR) $(PACKAGE_DIR)

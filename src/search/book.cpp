@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "board/attacks.h"
 #include "board/board.h"
@@ -15,6 +16,8 @@ namespace quorvane {
 BookLine* Book = nullptr;
 
 namespace {
+
+std::string bookBesideExecutable;
 
 constexpr int kMaxBookMoves = 99;
 constexpr int kMaxToken = 100;
@@ -173,11 +176,14 @@ bool ReadBookFile(const char* path) {
   return true;
 }
 
+void SetBookBesideExecutable(const char* path) { bookBesideExecutable = path ? path : ""; }
+
 void GetOpenings() {
   if (ReadBookFile("quorvane.book")) return;
 #ifdef QUORVANE_BOOK_PATH
-  ReadBookFile(QUORVANE_BOOK_PATH);
+  if (ReadBookFile(QUORVANE_BOOK_PATH)) return;
 #endif
+  if (!bookBesideExecutable.empty()) ReadBookFile(bookBesideExecutable.c_str());
 }
 
 void PickBookMove() {

@@ -12,9 +12,12 @@ struct BookLine {
 
 extern BookLine* Book;
 
-// Reads "quorvane.book" from the working directory, else the installed copy; with neither,
-// Book stays as it was.
+// Reads "quorvane.book" from the working directory, else the installed copy, else the one
+// beside the program; with none of them, Book stays as it was.
 void GetOpenings();
+// The path of the book beside the running program, the last place GetOpenings looks (the
+// front end knows where the program is); null or empty: no such place.
+void SetBookBesideExecutable(const char* path);
 // Reads a book from the given path; false when it cannot be opened (Book unchanged).
 bool ReadBookFile(const char* path);
 // Empties Book and releases its lines.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "board/state.h"
 
@@ -17,6 +18,11 @@
 #endif
 
 namespace quorvane {
+
+namespace {
+// Longer program paths are not looked up by the system (argv[0] is used instead).
+constexpr int kMaxExecutablePath = 4096;
+}  // namespace
 
 void MakeStreamsUnbuffered() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
@@ -59,6 +65,19 @@ bool InputWaiting() {
 }
 
 bool AnalyzeUsesLongControl() { return false; }
+
+namespace {
+bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+}  // namespace
+
+std::string ExecutableDirectory(const char* argv0) {
+  char path[kMaxExecutablePath];
+  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  // A path that did not fit comes back cut short (n == size), so it is not used.
+  if (n == 0 || n >= sizeof path) return DirectoryOf(argv0);
+  path[n] = '\0';
+  return DirectoryOf(path);
+}
 
 #else
 
@@ -137,6 +156,26 @@ bool InputWaiting() {
 
 bool AnalyzeUsesLongControl() { return true; }
 
+namespace {
+bool IsSeparator(char c) { return c == '/'; }
+}  // namespace
+
+std::string ExecutableDirectory(const char* argv0) {
+  char path[kMaxExecutablePath];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  // readlink cuts a long target short without saying so: a full buffer counts as failure.
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof path) - 1) return DirectoryOf(argv0);
+  path[n] = '\0';
+  return DirectoryOf(path);
+}
+
 #endif
+
+std::string DirectoryOf(const char* path) {
+  if (path == nullptr) return {};
+  size_t end = std::strlen(path);
+  while (end > 0 && !IsSeparator(path[end - 1])) --end;
+  return std::string(path, end);
+}
 
 }  // namespace quorvane

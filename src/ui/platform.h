@@ -1,6 +1,8 @@
 // The few things that differ between the Linux and the Windows console programs.
 #pragma once
 
+#include <string>
+
 namespace quorvane {
 
 enum class ReadStatus { Line, End, Interrupted };
@@ -20,5 +22,13 @@ bool InputWaiting();
 
 // Whether "analyze" switches to the very long analysis time control.
 bool AnalyzeUsesLongControl();
+
+// The directory part of a file path with its trailing separator ("/usr/games/quorvane" ->
+// "/usr/games/"); empty when the path has none (or is null).
+std::string DirectoryOf(const char* path);
+
+// The directory of the running program, with its trailing separator, as the system reports
+// it; else that of argv0 (the program's name as started); empty when neither tells.
+std::string ExecutableDirectory(const char* argv0);
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "board/board.h"
 #include "board/keys.h"
@@ -53,6 +54,12 @@ void ReadCommandLine(int argc, char** argv) {
   }
 }
 
+// A fresh build or an unpacked copy finds its book beside the program.
+void FindBookBesideExecutable(const char* argv0) {
+  const std::string dir = ExecutableDirectory(argv0);
+  if (!dir.empty()) SetBookBesideExecutable((dir + "quorvane.book").c_str());
+}
+
 void PrintBanner() {
   std::printf("\n");
   std::printf("Quorvane %s by the Quorvane developers, November 2009\n", kVersion);
@@ -92,6 +99,7 @@ int RunMain(int argc, char** argv) {
   InstallInterruptHandler(catch_sigint);
   PrintBanner();
   if (Level == 0 && TCflag == 0) Level = 5;
+  FindBookBesideExecutable(argc > 0 ? argv[0] : nullptr);
   NewGame();
   MainLoop();
   FreeHashTable();

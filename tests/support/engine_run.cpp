@@ -16,14 +16,6 @@ namespace quorvane::test {
 
 namespace {
 
-std::string MakeTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") + "/quorvane-test-XXXXXX";
-  std::string buf = templ;
-  if (mkdtemp(buf.data()) == nullptr) return {};
-  return buf;
-}
-
 void WriteFile(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary);
   out << content;
@@ -41,18 +33,16 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-}  // namespace
-
-EngineRun RunEngine(const std::string& input, const std::vector<std::string>& args,
-                    const std::map<std::string, std::string>& files, int timeout_seconds) {
+EngineRun Run(const std::string& program, const std::string& input,
+              const std::vector<std::string>& args, const std::map<std::string, std::string>& files,
+              int timeout_seconds) {
   EngineRun run;
   run.dir = MakeTempDir();
   if (run.dir.empty()) return run;
-  if (files.find("quorvane.book") == files.end()) WriteFile(run.dir + "/quorvane.book", "");
   for (const auto& [name, content] : files) WriteFile(run.dir + "/" + name, content);
   WriteFile(run.dir + "/stdin.txt", input);
   std::string cmd = "cd " + Quote(run.dir) + " && timeout -s KILL " +
-                    std::to_string(timeout_seconds) + " " + Quote(QUORVANE_BINARY);
+                    std::to_string(timeout_seconds) + " " + Quote(program);
   for (const auto& a : args) cmd += " " + Quote(a);
   cmd += " < stdin.txt > stdout.txt 2> stderr.txt";
   const int rc = std::system(cmd.c_str());
@@ -62,6 +52,28 @@ EngineRun RunEngine(const std::string& input, const std::vector<std::string>& ar
   }
   run.output = ReadRunFile(run, "stdout.txt");
   return run;
+}
+
+}  // namespace
+
+std::string MakeTempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base && *base ? base : "/tmp") + "/quorvane-test-XXXXXX";
+  std::string buf = templ;
+  if (mkdtemp(buf.data()) == nullptr) return {};
+  return buf;
+}
+
+EngineRun RunEngine(const std::string& input, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& files, int timeout_seconds) {
+  std::map<std::string, std::string> withBook = files;
+  withBook.emplace("quorvane.book", "");  // kept when the test names a book of its own
+  return Run(QUORVANE_BINARY, input, args, withBook, timeout_seconds);
+}
+
+EngineRun RunProgram(const std::string& program, const std::string& input,
+                     const std::map<std::string, std::string>& files, int timeout_seconds) {
+  return Run(program, input, {}, files, timeout_seconds);
 }
 
 std::string ReadRunFile(const EngineRun& run, const std::string& name) {

@@ -22,6 +22,16 @@ EngineRun RunEngine(const std::string& input, const std::vector<std::string>& ar
                     const std::map<std::string, std::string>& files = {},
                     int timeout_seconds = 120);
 
+// Runs program (a copy of the engine, or a link to it) as RunEngine runs the built one, in a
+// new temporary directory that holds the given files and nothing else: without a
+// "quorvane.book" among them the engine looks for its book elsewhere.
+EngineRun RunProgram(const std::string& program, const std::string& input,
+                     const std::map<std::string, std::string>& files = {},
+                     int timeout_seconds = 120);
+
+// A new empty temporary directory ("" when none can be made).
+std::string MakeTempDir();
+
 // Reads a file of a run's directory ("" when it is missing).
 std::string ReadRunFile(const EngineRun& run, const std::string& name);
 

@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "harness.h"
 #include "search/book.h"
 #include "search/clock.h"

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "harness.h"
 #include "search/clock.h"
 #include "search/select.h"

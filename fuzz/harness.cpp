@@ -17,6 +17,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/search.h"
@@ -160,7 +161,7 @@ std::vector<uint16_t> LegalMoves(int16_t side) {
   const auto savedMvboard = Mvboard;
   const auto savedCastld = castld;
   const auto savedKingmoved = kingmoved;
-  const int16_t savedEp = epsquare, savedFrom = FROMsquare, savedTo = TOsquare;
+  const int16_t savedEp = epsquare, savedTo = TOsquare;
   const int16_t savedInc = INCscore, savedCnt = GameCnt;
   const uint16_t swags[5] = {Swag0, Swag1, Swag2, Swag3, Swag4};
   const uint32_t key = hashkey, bd = hashbd;
@@ -187,7 +188,6 @@ std::vector<uint16_t> LegalMoves(int16_t side) {
   castld = savedCastld;
   kingmoved = savedKingmoved;
   epsquare = savedEp;
-  FROMsquare = savedFrom;
   TOsquare = savedTo;
   INCscore = savedInc;
   GameCnt = savedCnt;

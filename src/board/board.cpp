@@ -63,9 +63,9 @@ constexpr std::array<std::array<int16_t, 8>, 8> MakeLocn() {
 
 }  // namespace
 
-std::array<int16_t, 64> row = MakeRow();
-std::array<int16_t, 64> column = MakeColumn();
-std::array<std::array<int16_t, 8>, 8> locn = MakeLocn();
+const std::array<int16_t, 64> row = MakeRow();
+const std::array<int16_t, 64> column = MakeColumn();
+const std::array<std::array<int16_t, 8>, 8> locn = MakeLocn();
 const std::array<int16_t, 64> map = MakeMap();
 const std::array<int16_t, 128> unmap = MakeUnmap();
 
@@ -83,45 +83,9 @@ const std::array<int16_t, 64> Stcolor = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 
                                          2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  //
                                          1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-std::array<int16_t, 64> board{};
-std::array<int16_t, 64> color{};
-std::array<int16_t, 64> Pindex{};
-std::array<int16_t, 64> svalue{};
-std::array<int16_t, 64> Mvboard{};
-
-std::array<std::array<int16_t, 16>, 2> PieceList{};
-std::array<int16_t, 2> PieceCnt{};
-std::array<std::array<int16_t, 8>, 2> PawnCnt{};
-std::array<int16_t, 2> mtl{};
-std::array<int16_t, 2> pmtl{};
-std::array<int16_t, 2> emtl{};
-std::array<std::array<uint16_t, 64>, 2> atak{};
-
-std::array<int16_t, 2> HasPawn{};
-std::array<int16_t, 2> HasKnight{};
-std::array<int16_t, 2> HasBishop{};
-std::array<int16_t, 2> HasRook{};
-std::array<int16_t, 2> HasQueen{};
-
-std::array<int16_t, 2> castld{};
-std::array<int16_t, 2> kingmoved{};
-int16_t epsquare = -1;
-
-int16_t FROMsquare = -1;
-int16_t TOsquare = -1;
-int16_t INCscore = 0;
-
-uint32_t hashkey = 0;
-uint32_t hashbd = 0;
-int16_t hashflag = 1;
-
-std::array<MoveNode, kTreeSize> Tree{};
-std::array<int16_t, kMaxPly> TrPnt{};
-MoveNode* root = &Tree[0];
-
-std::array<GameRecord, kGameListSize> GameList{};
-int16_t GameCnt = -1;
-int16_t Game50 = 0;
+Position position;
+MoveTree moveTree;
+GameHistory gameHistory;
 
 void InitializeStats() {
   epsquare = -1;
@@ -172,9 +136,6 @@ void PlaceStartingPieces() {
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 8; ++c) {
       const int16_t sq = static_cast<int16_t>(8 * r + c);
-      locn[r][c] = sq;
-      row[sq] = static_cast<int16_t>(r);
-      column[sq] = static_cast<int16_t>(c);
       board[sq] = Stboard[sq];
       color[sq] = Stcolor[sq];
     }

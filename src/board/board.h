@@ -5,14 +5,15 @@
 #include <array>
 #include <cstdint>
 
+#include "board/state.h"
 #include "board/types.h"
 
 namespace quorvane {
 
-// Coordinates. row/column/locn are refilled by every new game; map/unmap never change.
-extern std::array<int16_t, 64> row;
-extern std::array<int16_t, 64> column;
-extern std::array<std::array<int16_t, 8>, 8> locn;
+// Coordinates: a square's rank and file, and back; the 0x88 index of a square, and back.
+extern const std::array<int16_t, 64> row;
+extern const std::array<int16_t, 64> column;
+extern const std::array<std::array<int16_t, 8>, 8> locn;
 extern const std::array<int16_t, 64> map;
 extern const std::array<int16_t, 128> unmap;
 
@@ -24,54 +25,87 @@ extern const std::array<int16_t, 34> Pdir;
 extern const std::array<int16_t, 64> Stboard;
 extern const std::array<int16_t, 64> Stcolor;
 
-// Per-square arrays.
-extern std::array<int16_t, 64> board;
-extern std::array<int16_t, 64> color;
-extern std::array<int16_t, 64> Pindex;
-extern std::array<int16_t, 64> svalue;
-extern std::array<int16_t, 64> Mvboard;
+// The one position, with everything derived from it. A copy of it is a snapshot that can be
+// put back whole, piece lists (whose order decides the order of generated moves) included.
+struct Position {
+  // Per-square arrays.
+  std::array<int16_t, 64> board{};
+  std::array<int16_t, 64> color{};
+  std::array<int16_t, 64> Pindex{};
+  std::array<int16_t, 64> svalue{};
+  std::array<int16_t, 64> Mvboard{};
+  // Piece lists and counters.
+  std::array<std::array<int16_t, 16>, 2> PieceList{};
+  std::array<int16_t, 2> PieceCnt{};
+  std::array<std::array<int16_t, 8>, 2> PawnCnt{};
+  std::array<int16_t, 2> mtl{};
+  std::array<int16_t, 2> pmtl{};
+  std::array<int16_t, 2> emtl{};
+  std::array<std::array<uint16_t, 64>, 2> atak{};
+  // Piece-kind counts of the root position (filled by ExaminePosition; a promotion sets
+  // HasQueen).
+  std::array<int16_t, 2> HasKnight{};
+  std::array<int16_t, 2> HasBishop{};
+  std::array<int16_t, 2> HasRook{};
+  std::array<int16_t, 2> HasQueen{};
+  // Castling and en passant.
+  std::array<int16_t, 2> castld{};
+  std::array<int16_t, 2> kingmoved{};
+  int16_t epsquare = -1;
+  // The last move made.
+  int16_t TOsquare = -1;
+  int16_t INCscore = 0;
+  // Position keys.
+  uint32_t hashkey = 0;
+  uint32_t hashbd = 0;
+};
 
-// Piece lists and counters.
-extern std::array<std::array<int16_t, 16>, 2> PieceList;
-extern std::array<int16_t, 2> PieceCnt;
-extern std::array<std::array<int16_t, 8>, 2> PawnCnt;
-extern std::array<int16_t, 2> mtl;
-extern std::array<int16_t, 2> pmtl;
-extern std::array<int16_t, 2> emtl;
-extern std::array<std::array<uint16_t, 64>, 2> atak;
+// The moves generated for every ply of the current search, in per-ply segments.
+struct MoveTree {
+  std::array<MoveNode, kTreeSize> Tree{};
+  std::array<int16_t, kMaxPly> TrPnt{};
+};
 
-// Piece-kind counts of the root position (filled by ExaminePosition; a promotion sets
-// HasQueen).
-extern std::array<int16_t, 2> HasPawn;
-extern std::array<int16_t, 2> HasKnight;
-extern std::array<int16_t, 2> HasBishop;
-extern std::array<int16_t, 2> HasRook;
-extern std::array<int16_t, 2> HasQueen;
+// The moves of the game, then those of the current search line.
+struct GameHistory {
+  std::array<GameRecord, kGameListSize> GameList{};
+  int16_t GameCnt = -1;
+  int16_t Game50 = 0;
+};
 
-// Castling and en passant.
-extern std::array<int16_t, 2> castld;
-extern std::array<int16_t, 2> kingmoved;
-extern int16_t epsquare;
+extern Position position;
+extern MoveTree moveTree;
+extern GameHistory gameHistory;
 
-// The last move made.
-extern int16_t FROMsquare;
-extern int16_t TOsquare;
-extern int16_t INCscore;
-
-// Position keys and the table switch (incremental key updates only while hashflag is set).
-extern uint32_t hashkey;
-extern uint32_t hashbd;
-extern int16_t hashflag;
-
-// Move tree.
-extern std::array<MoveNode, kTreeSize> Tree;
-extern std::array<int16_t, kMaxPly> TrPnt;
-extern MoveNode* root;
-
-// Game record.
-extern std::array<GameRecord, kGameListSize> GameList;
-extern int16_t GameCnt;
-extern int16_t Game50;
+// The names the code reads the state by.
+inline constexpr auto& board = position.board;
+inline constexpr auto& color = position.color;
+inline constexpr auto& Pindex = position.Pindex;
+inline constexpr auto& svalue = position.svalue;
+inline constexpr auto& Mvboard = position.Mvboard;
+inline constexpr auto& PieceList = position.PieceList;
+inline constexpr auto& PieceCnt = position.PieceCnt;
+inline constexpr auto& PawnCnt = position.PawnCnt;
+inline constexpr auto& mtl = position.mtl;
+inline constexpr auto& pmtl = position.pmtl;
+inline constexpr auto& emtl = position.emtl;
+inline constexpr auto& atak = position.atak;
+inline constexpr auto& HasKnight = position.HasKnight;
+inline constexpr auto& HasBishop = position.HasBishop;
+inline constexpr auto& HasRook = position.HasRook;
+inline constexpr auto& HasQueen = position.HasQueen;
+inline constexpr auto& castld = position.castld;
+inline constexpr auto& kingmoved = position.kingmoved;
+inline constexpr auto& epsquare = position.epsquare;
+inline constexpr auto& TOsquare = position.TOsquare;
+inline constexpr auto& INCscore = position.INCscore;
+inline constexpr auto& hashkey = position.hashkey;
+inline constexpr auto& hashbd = position.hashbd;
+inline constexpr auto& Tree = moveTree.Tree;
+inline constexpr auto& TrPnt = moveTree.TrPnt;
+inline constexpr auto& GameList = gameHistory.GameList;
+inline constexpr auto& GameCnt = gameHistory.GameCnt;
+inline constexpr auto& Game50 = gameHistory.Game50;
 
 // Recomputes every derived counter, the piece lists and the keys from board/color.
 void InitializeStats();
@@ -79,7 +113,7 @@ void InitializeStats();
 // Recomputes hashkey and hashbd alone from board/color (when the table is switched back on).
 void RecomputeKeys();
 
-// Fills the coordinate tables and board/color with the starting position, nothing else.
+// Fills board/color with the starting position, nothing else.
 void PlaceStartingPieces();
 
 // Places the starting position and resets castling state and the game record, as a new

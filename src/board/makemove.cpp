@@ -35,7 +35,6 @@ void MakeMove(int16_t side, const MoveNode* node, int16_t* tempb, int16_t* tempc
   epsquare = -1;
   INCscore = 0;
   GameCnt += 1;
-  FROMsquare = f;
   TOsquare = t;
   GameRecord& rec = GameList[GameCnt];
   rec.packedMove = PackMove(f, t);

@@ -6,7 +6,6 @@
 
 namespace quorvane {
 
-uint16_t Swag0 = 0, Swag1 = 0, Swag2 = 0, Swag3 = 0, Swag4 = 0;
 
 namespace {
 

@@ -5,8 +5,6 @@
 
 namespace quorvane {
 
-extern uint16_t Swag0, Swag1, Swag2, Swag3, Swag4;
-
 void MoveList(int16_t side, int16_t ply);
 void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside);
 void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside);

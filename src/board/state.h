@@ -1,5 +1,6 @@
-// Play and engine state shared by several subsystems: the play flags, the iteration depth,
-// the killer and history tables and the other settings the search and the interface share.
+// Engine state that the layers share: the settings the search and the evaluation read, the
+// colours in play, and what the search remembers between its nodes and moves (read by move
+// generation for its ordering keys, and by the evaluation for the iteration depth).
 #pragma once
 
 #include <array>
@@ -10,39 +11,71 @@
 
 namespace quorvane {
 
-// Play flags. quit, timeout and bothsides are also written by the interrupt handlers.
-extern volatile std::sig_atomic_t quit;
+// Changed by commands; a new game puts the defaults back.
+struct EngineSettings {
+  int16_t hashflag = 1;  // the table is used, and the keys are kept up to date for it
+  int16_t rcptr = 1;     // the recapture extension
+  int16_t dither = 0;    // random noise in the evaluation
+  int16_t contempt = 0;  // the engine's draw score
+  int16_t MaxSearchDepth = 29;
+  int16_t Awindow = 90;  // aspiration margins below and above the last score
+  int16_t Bwindow = 90;
+  int16_t xwndw = 90;  // the leaf evaluation's margin for a quick estimate
+};
+
+// The engine's colour, the colour whose moves are typed in, and the one moving or searched.
+struct Sides {
+  int16_t computer = ColorBlack;
+  int16_t opponent = ColorWhite;
+  int16_t player = ColorWhite;
+};
+
+struct SearchMemory {
+  // Move-ordering memory written by the search and read by generation.
+  std::array<uint16_t, kMaxPly> killr0{};
+  std::array<uint16_t, kMaxPly> killr1{};
+  std::array<uint16_t, kMaxPly> killr2{};
+  std::array<uint16_t, kMaxPly> killr3{};
+  uint16_t PV = 0;
+  std::array<uint8_t, kHistorySize> history{};
+  // The node's preferred moves, set by MoveList for LinkMove.
+  uint16_t Swag0 = 0, Swag1 = 0, Swag2 = 0, Swag3 = 0, Swag4 = 0;
+  // Depth of the current or last iteration (0: no search in progress), and the reply the
+  // engine expects.
+  int16_t Sdepth = 0;
+  uint16_t hint = 0;
+};
+
+extern EngineSettings engineSettings;
+extern Sides sides;
+extern SearchMemory searchMemory;
+
+// The running search must stop. Also set by the interrupt handler, hence its own flag.
 extern volatile std::sig_atomic_t timeout;
-extern volatile std::sig_atomic_t bothsides;
-extern int16_t mate;
-extern int16_t force;
-extern int16_t computer;
-extern int16_t opponent;
-extern int16_t player;
-extern int32_t xboard_mode;
-extern int32_t analyze_on;
 
-// Settings toggled by commands.
-extern int16_t post;
-extern int16_t lpost;
-extern int16_t easy;
-extern int16_t beep;
-extern int16_t reverse;
-extern int16_t rcptr;
-extern int16_t dither;
-extern int16_t contempt;
-extern int16_t MaxSearchDepth;
-
-// Search progress shared with the evaluation and the interface.
-extern int16_t Sdepth;
-extern uint16_t hint;
-
-// Move-ordering memory written by the search and read by generation.
-extern std::array<uint16_t, kMaxPly> killr0;
-extern std::array<uint16_t, kMaxPly> killr1;
-extern std::array<uint16_t, kMaxPly> killr2;
-extern std::array<uint16_t, kMaxPly> killr3;
-extern uint16_t PV;
-extern std::array<uint8_t, kHistorySize> history;
+inline constexpr auto& hashflag = engineSettings.hashflag;
+inline constexpr auto& rcptr = engineSettings.rcptr;
+inline constexpr auto& dither = engineSettings.dither;
+inline constexpr auto& contempt = engineSettings.contempt;
+inline constexpr auto& MaxSearchDepth = engineSettings.MaxSearchDepth;
+inline constexpr auto& Awindow = engineSettings.Awindow;
+inline constexpr auto& Bwindow = engineSettings.Bwindow;
+inline constexpr auto& xwndw = engineSettings.xwndw;
+inline constexpr auto& computer = sides.computer;
+inline constexpr auto& opponent = sides.opponent;
+inline constexpr auto& player = sides.player;
+inline constexpr auto& killr0 = searchMemory.killr0;
+inline constexpr auto& killr1 = searchMemory.killr1;
+inline constexpr auto& killr2 = searchMemory.killr2;
+inline constexpr auto& killr3 = searchMemory.killr3;
+inline constexpr auto& PV = searchMemory.PV;
+inline constexpr auto& history = searchMemory.history;
+inline constexpr auto& Swag0 = searchMemory.Swag0;
+inline constexpr auto& Swag1 = searchMemory.Swag1;
+inline constexpr auto& Swag2 = searchMemory.Swag2;
+inline constexpr auto& Swag3 = searchMemory.Swag3;
+inline constexpr auto& Swag4 = searchMemory.Swag4;
+inline constexpr auto& Sdepth = searchMemory.Sdepth;
+inline constexpr auto& hint = searchMemory.hint;
 
 }  // namespace quorvane

@@ -10,13 +10,7 @@
 
 namespace quorvane {
 
-int16_t Xscore = 0;
-std::array<int16_t, kMaxPly> Pscore{};
-std::array<int16_t, kMaxPly> ChkFlag{};
-int16_t xwndw = 90;
-int16_t slk = 0;
-int16_t InChk = 0;
-uint32_t EvalNodes = 0;
+LeafState leafState;
 
 // High in a1 and h8, the corners of the dark-squared bishop. Rank 1 first.
 // clang-format off

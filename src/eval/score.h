@@ -8,13 +8,22 @@
 
 namespace quorvane {
 
-extern int16_t Xscore;
-extern std::array<int16_t, kMaxPly> Pscore;
-extern std::array<int16_t, kMaxPly> ChkFlag;
-extern int16_t xwndw;
-extern int16_t slk;
-extern int16_t InChk;
-extern uint32_t EvalNodes;
+// What the leaf evaluation leaves for the search, per node and per ply.
+struct LeafState {
+  int16_t Xscore = 0;
+  std::array<int16_t, kMaxPly> Pscore{};
+  std::array<int16_t, kMaxPly> ChkFlag{};  // nonzero: the move at that ply gives check
+  int16_t slk = 0;                        // a bare-king ending
+  int16_t InChk = 0;                      // the side to move is in check
+  uint32_t EvalNodes = 0;
+};
+extern LeafState leafState;
+inline constexpr auto& Xscore = leafState.Xscore;
+inline constexpr auto& Pscore = leafState.Pscore;
+inline constexpr auto& ChkFlag = leafState.ChkFlag;
+inline constexpr auto& slk = leafState.slk;
+inline constexpr auto& InChk = leafState.InChk;
+inline constexpr auto& EvalNodes = leafState.EvalNodes;
 
 extern const std::array<int16_t, 64> KBNK;
 

@@ -9,14 +9,7 @@
 
 namespace quorvane {
 
-int16_t c1 = ColorWhite, c2 = ColorBlack;
-const uint16_t* atk1 = nullptr;
-const uint16_t* atk2 = nullptr;
-const int16_t* PC1 = nullptr;
-const int16_t* PC2 = nullptr;
-int16_t EnemyKing = 0;
-
-std::array<int16_t, 2> hung{};
+ScoringContext scoring;
 
 namespace {
 

@@ -6,15 +6,25 @@
 
 namespace quorvane {
 
-// Context for the colour being scored, set by the caller.
-extern int16_t c1, c2;
-extern const uint16_t* atk1;  // atak[c1]
-extern const uint16_t* atk2;  // atak[c2]
-extern const int16_t* PC1;    // PawnCnt[c1]
-extern const int16_t* PC2;    // PawnCnt[c2]
-extern int16_t EnemyKing;
-
-extern std::array<int16_t, 2> hung;
+// Context for the colour being scored, set by the caller, and the hanging pieces counted.
+struct ScoringContext {
+  int16_t c1 = 0, c2 = 1;
+  const uint16_t* atk1 = nullptr;  // atak[c1]
+  const uint16_t* atk2 = nullptr;  // atak[c2]
+  const int16_t* PC1 = nullptr;    // PawnCnt[c1]
+  const int16_t* PC2 = nullptr;    // PawnCnt[c2]
+  int16_t EnemyKing = 0;
+  std::array<int16_t, 2> hung{};
+};
+extern ScoringContext scoring;
+inline constexpr auto& c1 = scoring.c1;
+inline constexpr auto& c2 = scoring.c2;
+inline constexpr auto& atk1 = scoring.atk1;
+inline constexpr auto& atk2 = scoring.atk2;
+inline constexpr auto& PC1 = scoring.PC1;
+inline constexpr auto& PC2 = scoring.PC2;
+inline constexpr auto& EnemyKing = scoring.EnemyKing;
+inline constexpr auto& hung = scoring.hung;
 
 // Sets c1, c2, atk1, atk2, PC1, PC2 and EnemyKing for pieces of colour c.
 void SetScoringContext(int16_t c);

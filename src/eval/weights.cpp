@@ -7,23 +7,8 @@
 
 namespace quorvane {
 
-int16_t stage = 0, stage2 = 0;
-int16_t Zwmtl = 0, Zbmtl = 0;
-
-int16_t PawnBonus = 0, BishopBonus = 0, RookBonus = 0, PAWNSHIELD = 0, KCASTLD = 0, KNIGHTPOST = 0,
-        KNIGHTSTRONG = 0, BISHOPSTRONG = 0, KATAK = 0, KHOPN = 0, KHOPNX = 0, KMOVD = 0, KSFTY = 0;
-
-std::array<int16_t, 64> Mwpawn{};
-std::array<int16_t, 64> Mbpawn{};
-std::array<std::array<int16_t, 64>, 2> Mknight{};
-std::array<std::array<int16_t, 64>, 2> Mbishop{};
-std::array<std::array<int16_t, 64>, 2> Mking{};
-std::array<std::array<int16_t, 64>, 2> Kfield{};
-
-std::array<int16_t, 2> Developed{};
-int16_t PawnStorm = 0;
-int16_t KBNKsq = 0;
-int16_t wking = 0, bking = 0;
+Weights weights;
+GameFacts gameFacts;
 
 // The tables below are written rank 1 first, so each row of text is one rank of the board.
 // clang-format off
@@ -107,7 +92,6 @@ void SetStageWeights(int s) {
 }
 
 void CountPieceKinds() {
-  HasPawn = {0, 0};
   HasKnight = {0, 0};
   HasBishop = {0, 0};
   HasRook = {0, 0};
@@ -115,7 +99,6 @@ void CountPieceKinds() {
   for (int side = ColorWhite; side <= ColorBlack; ++side) {
     for (int i = 0; i <= PieceCnt[side]; ++i) {
       switch (board[PieceList[side][i]]) {
-        case PiecePawn: ++HasPawn[side]; break;
         case PieceKnight: ++HasKnight[side]; break;
         case PieceBishop: ++HasBishop[side]; break;
         case PieceRook: ++HasRook[side]; break;

@@ -13,11 +13,10 @@
 
 namespace quorvane {
 
-BookLine* Book = nullptr;
+OpeningBook openingBook;
 
 namespace {
 
-std::string bookBesideExecutable;
 
 constexpr int kMaxBookMoves = 99;
 constexpr int kMaxToken = 100;
@@ -134,7 +133,7 @@ void ReadOpenings(std::FILE* fd) {
 // True when the root move leaves its own king attacked; the position is left as it was.
 bool LeavesKingAttacked(const MoveNode& node) {
   const int16_t side = color[node.fromSq];
-  const int16_t savedEp = epsquare, savedFrom = FROMsquare, savedTo = TOsquare;
+  const int16_t savedEp = epsquare, savedTo = TOsquare;
   const int16_t savedInc = INCscore;
   const GameRecord savedRecord = GameList[GameCnt + 1];
   int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
@@ -143,7 +142,6 @@ bool LeavesKingAttacked(const MoveNode& node) {
   UnmakeMove(side, &node, tempb, tempc, tempsf, tempst);
   GameList[GameCnt + 1] = savedRecord;
   epsquare = savedEp;
-  FROMsquare = savedFrom;
   TOsquare = savedTo;
   INCscore = savedInc;
   return attacked;
@@ -176,14 +174,14 @@ bool ReadBookFile(const char* path) {
   return true;
 }
 
-void SetBookBesideExecutable(const char* path) { bookBesideExecutable = path ? path : ""; }
+void SetBookBesideExecutable(const char* path) { openingBook.besideExecutable = path ? path : ""; }
 
 void GetOpenings() {
   if (ReadBookFile("quorvane.book")) return;
 #ifdef QUORVANE_BOOK_PATH
   if (ReadBookFile(QUORVANE_BOOK_PATH)) return;
 #endif
-  if (!bookBesideExecutable.empty()) ReadBookFile(bookBesideExecutable.c_str());
+  if (!openingBook.besideExecutable.empty()) ReadBookFile(openingBook.besideExecutable.c_str());
 }
 
 void PickBookMove() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quorvane {
 
@@ -10,7 +11,12 @@ struct BookLine {
   uint16_t* moves;  // ended by a 0 entry
 };
 
-extern BookLine* Book;
+struct OpeningBook {
+  BookLine* Book = nullptr;         // the lines, last read first; empty when dropped
+  std::string besideExecutable;  // where the front end says the program's own copy is
+};
+extern OpeningBook openingBook;
+inline constexpr auto& Book = openingBook.Book;
 
 // Reads "quorvane.book" from the working directory, else the installed copy, else the one
 // beside the program; with none of them, Book stays as it was.

@@ -9,22 +9,8 @@
 
 namespace quorvane {
 
-TimeControlRecord TimeControl{};
-int16_t TCflag = 0;
-int16_t TCmoves = 0;
-int32_t TCminutes = 0;
-int16_t TCseconds = 0;
-int32_t increment = 0;
-int16_t OperatorTime = 0;
-int32_t Level = 0;
-
-int32_t time0 = 0, et = 0, et0 = 0, ft = 0, ResponseTime = 0, ExtraTime = 0, cputimer = 0,
-        evrate = 0;
-uint32_t NodeCnt = 0, ETnodes = 0;
-
-bool MsTiming = false;
-int64_t time0Ms = 0, etMs = 0, HardLimitMs = 0;
-int64_t ReportedEngineCs = -1, ReportedOpponentCs = -1;
+TimeSettings timeSettings;
+Clocks clocks;
 
 int32_t CurrentTime() { return static_cast<int32_t>(std::time(nullptr)); }
 

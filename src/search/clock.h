@@ -7,40 +7,74 @@
 namespace quorvane {
 
 struct TimeControlRecord {
-  std::array<int16_t, 2> movesLeft;
-  std::array<int32_t, 2> clockSeconds;
+  std::array<int16_t, 2> movesLeft{};
+  std::array<int32_t, 2> clockSeconds{};
   // The same clocks in milliseconds. They lead when a move is timed in milliseconds (under an
   // interface's time control); otherwise they follow clockSeconds.
-  std::array<int64_t, 2> clockMs;
+  std::array<int64_t, 2> clockMs{};
 };
 
-extern TimeControlRecord TimeControl;
-extern int16_t TCflag;
-extern int16_t TCmoves;
-extern int32_t TCminutes;  // wide enough for the long analysis control
-extern int16_t TCseconds;  // seconds of a minutes:seconds base, added whenever the clocks fill
-extern int32_t increment;
-extern int16_t OperatorTime;
-extern int32_t Level;
+// The time control, as the command line and "level" set it.
+struct TimeSettings {
+  int16_t TCflag = 0;  // 0: a time per move (Level); 1: moves in minutes; 2: the whole game
+  int16_t TCmoves = 0;
+  int32_t TCminutes = 0;  // wide enough for the long analysis control
+  int16_t TCseconds = 0;  // seconds of a minutes:seconds base, added whenever the clocks fill
+  int32_t increment = 0;  // seconds added to the engine's clock after each of its moves
+  int16_t OperatorTime = 0;
+  int32_t Level = 0;  // seconds per move without a control
+};
 
-extern int32_t time0, et, et0, ft, ResponseTime, ExtraTime, cputimer, evrate;
-extern uint32_t NodeCnt, ETnodes;
+// The clocks and the time of the current turn. Under an interface's time control the engine
+// times its own move in milliseconds: the stop rules compare milliseconds (ResponseTime and
+// ExtraTime then hold milliseconds too), a hard limit keeps a safety margin to the flag, and
+// the time spent is charged to clockMs.
+struct Clocks {
+  TimeControlRecord TimeControl{};
+  int32_t time0 = 0, et = 0, et0 = 0, ft = 0, ResponseTime = 0, ExtraTime = 0, cputimer = 0,
+          evrate = 0;
+  uint32_t NodeCnt = 0, ETnodes = 0;
+  bool MsTiming = false;
+  int64_t time0Ms = 0;      // monotonic milliseconds at the start of the turn
+  int64_t etMs = 0;         // length in milliseconds of the turn that ended last
+  int64_t HardLimitMs = 0;  // no move of a millisecond-timed turn runs past this
+  // Clock reports of the interface ("time"/"otim", in centiseconds) waiting for the next
+  // move of the engine; -1 when none came.
+  int64_t ReportedEngineCs = -1, ReportedOpponentCs = -1;
+};
+
+extern TimeSettings timeSettings;
+extern Clocks clocks;
+
+inline constexpr auto& TCflag = timeSettings.TCflag;
+inline constexpr auto& TCmoves = timeSettings.TCmoves;
+inline constexpr auto& TCminutes = timeSettings.TCminutes;
+inline constexpr auto& TCseconds = timeSettings.TCseconds;
+inline constexpr auto& increment = timeSettings.increment;
+inline constexpr auto& OperatorTime = timeSettings.OperatorTime;
+inline constexpr auto& Level = timeSettings.Level;
+inline constexpr auto& TimeControl = clocks.TimeControl;
+inline constexpr auto& time0 = clocks.time0;
+inline constexpr auto& et = clocks.et;
+inline constexpr auto& et0 = clocks.et0;
+inline constexpr auto& ft = clocks.ft;
+inline constexpr auto& ResponseTime = clocks.ResponseTime;
+inline constexpr auto& ExtraTime = clocks.ExtraTime;
+inline constexpr auto& cputimer = clocks.cputimer;
+inline constexpr auto& evrate = clocks.evrate;
+inline constexpr auto& NodeCnt = clocks.NodeCnt;
+inline constexpr auto& ETnodes = clocks.ETnodes;
+inline constexpr auto& MsTiming = clocks.MsTiming;
+inline constexpr auto& time0Ms = clocks.time0Ms;
+inline constexpr auto& etMs = clocks.etMs;
+inline constexpr auto& HardLimitMs = clocks.HardLimitMs;
+inline constexpr auto& ReportedEngineCs = clocks.ReportedEngineCs;
+inline constexpr auto& ReportedOpponentCs = clocks.ReportedOpponentCs;
+
+constexpr int64_t kFlagMarginMs = 50;  // always kept in hand when timing in milliseconds
 
 // Wall-clock seconds.
 int32_t CurrentTime();
-
-// Under an interface's time control the engine times its own move in milliseconds: the stop
-// rules compare milliseconds (ResponseTime and ExtraTime then hold milliseconds too), a hard
-// limit keeps a safety margin to the flag, and the time spent is charged to clockMs.
-extern bool MsTiming;
-constexpr int64_t kFlagMarginMs = 50;  // always kept in hand when timing in milliseconds
-extern int64_t time0Ms;      // monotonic milliseconds at the start of the turn
-extern int64_t etMs;         // length in milliseconds of the turn that ended last
-extern int64_t HardLimitMs;  // no move of a millisecond-timed turn runs past this
-
-// Clock reports of the interface ("time"/"otim", in centiseconds) waiting for the next move
-// of the engine; -1 when none came.
-extern int64_t ReportedEngineCs, ReportedOpponentCs;
 
 // Monotonic milliseconds.
 int64_t CurrentTimeMs();

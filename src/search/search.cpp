@@ -16,13 +16,7 @@
 
 namespace quorvane {
 
-std::array<int16_t, kMaxPly> Tscore{};
-std::array<int16_t, kMaxPly> CptrFlag{};
-std::array<int16_t, kMaxPly> PawnThreat{};
-std::array<int16_t, kMaxPly> LineIrreversible{};
-int16_t Threat = 0;
-bool StopOnInput = false;
-bool RootRepeatsByRule = false;
+SearchTables searchTables;
 
 namespace {
 

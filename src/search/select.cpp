@@ -19,15 +19,28 @@
 
 namespace quorvane {
 
-int16_t Awindow = 90, Bwindow = 90;
-int16_t Zscore = 0, zwndw = 20;
-std::array<uint16_t, kMaxPly> PrVar{};
+RootEstimate rootEstimate;
 
 namespace {
 
 // Kept across calls, so a search continued after pondering resumes where it stopped.
-int16_t alpha = -9000, beta = 9000, score = 0, rpt = 0, xside = ColorWhite;
-int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
+struct TurnState {
+  int16_t alpha = -9000, beta = 9000;  // the aspiration window of the next iteration
+  int16_t score = 0;
+  int16_t rpt = 0;  // repetition count of the root, from the root search
+  int16_t xside = ColorWhite;
+  int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;  // MakeMove's save values
+};
+TurnState turn;
+inline constexpr auto& alpha = turn.alpha;
+inline constexpr auto& beta = turn.beta;
+inline constexpr auto& score = turn.score;
+inline constexpr auto& rpt = turn.rpt;
+inline constexpr auto& xside = turn.xside;
+inline constexpr auto& tempb = turn.tempb;
+inline constexpr auto& tempc = turn.tempc;
+inline constexpr auto& tempsf = turn.tempsf;
+inline constexpr auto& tempst = turn.tempst;
 
 // Sorts Tree[from..to-1] by key, highest first; of equal keys the earlier stays ahead.
 void SortMoves(int from, int to) {
@@ -73,7 +86,7 @@ void StartFreshSearch(int16_t side, int16_t mode) {
   EmptyHashTable();
   Reporter().SearchStarted(side);
   history.fill(0);
-  TOsquare = FROMsquare = -1;
+  TOsquare = -1;
   PV = 0;
   if (mode != 2) hint = 0;
   killr0.fill(0);
@@ -85,7 +98,6 @@ void StartFreshSearch(int16_t side, int16_t mode) {
   beta = 9000;
   rpt = 0;
   TrPnt[1] = 0;
-  root = &Tree[0];
   MoveList(side, 1);
   SortMoves(TrPnt[1], TrPnt[2]);
   // Nothing to search: a head that reads as "no legal move".
@@ -205,7 +217,7 @@ bool Irreversible(const MoveNode& played) {
 
 // True when side has a legal move; the position and the last-move state are left as they were.
 bool HasLegalMove(int16_t side) {
-  const int16_t savedEp = epsquare, savedFrom = FROMsquare, savedTo = TOsquare;
+  const int16_t savedEp = epsquare, savedTo = TOsquare;
   const int16_t savedInc = INCscore;
   const GameRecord savedRecord = GameList[GameCnt + 1];
   MoveList(side, 2);
@@ -215,7 +227,6 @@ bool HasLegalMove(int16_t side) {
   }
   GameList[GameCnt + 1] = savedRecord;
   epsquare = savedEp;
-  FROMsquare = savedFrom;
   TOsquare = savedTo;
   INCscore = savedInc;
   return found;

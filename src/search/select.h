@@ -8,9 +8,16 @@
 
 namespace quorvane {
 
-extern int16_t Awindow, Bwindow;
-extern int16_t Zscore, zwndw;
-extern std::array<uint16_t, kMaxPly> PrVar;
+// The running estimate of the root score and its window, and the principal variation.
+struct RootEstimate {
+  int16_t Zscore = 0;
+  int16_t zwndw = 20;
+  std::array<uint16_t, kMaxPly> PrVar{};
+};
+extern RootEstimate rootEstimate;
+inline constexpr auto& Zscore = rootEstimate.Zscore;
+inline constexpr auto& zwndw = rootEstimate.zwndw;
+inline constexpr auto& PrVar = rootEstimate.PrVar;
 
 // How the front end wants a turn run.
 struct TurnOptions {

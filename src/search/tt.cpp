@@ -7,9 +7,7 @@
 
 namespace quorvane {
 
-HashEntry* ttable = nullptr;
-HashEntry* ptbl = nullptr;
-uint32_t HashCnt = 0;
+TranspositionTable transposition;
 
 namespace {
 

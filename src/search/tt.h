@@ -17,9 +17,15 @@ struct HashEntry {
 
 constexpr int kHashSlots = 4096;
 
-extern HashEntry* ttable;
-extern HashEntry* ptbl;
-extern uint32_t HashCnt;
+struct TranspositionTable {
+  HashEntry* ttable = nullptr;  // kHashSlots entries, allocated once
+  HashEntry* ptbl = nullptr;    // the slot last probed or stored
+  uint32_t HashCnt = 0;         // probes that found their position
+};
+extern TranspositionTable transposition;
+inline constexpr auto& ttable = transposition.ttable;
+inline constexpr auto& ptbl = transposition.ptbl;
+inline constexpr auto& HashCnt = transposition.HashCnt;
 
 // Allocates the table once; false when there is no memory for it.
 bool AllocateHashTable();

@@ -285,7 +285,7 @@ int ListGame() {
   for (int i = 0; i <= last; ++i) {
     const GameRecord& rec = GameList[i];
     std::fprintf(f, i % 2 == 0 ? "\n" : "         ");
-    algbr(MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
+    notation = algbr(MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
     std::fprintf(f, "%5s  %5d     %2d %6ld %5d", mvstr1, rec.gameScore, rec.searchDepth,
                  static_cast<long>(rec.nodeCount), rec.elapsed);
   }

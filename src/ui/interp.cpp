@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/select.h"
@@ -115,7 +116,7 @@ void AnalyzeCommand() {
 void Ponder() {
   std::fflush(stdout);
   time0 = CurrentTime();
-  algbr(MoveFrom(hint), MoveTo(hint), 0);
+  notation = algbr(MoveFrom(hint), MoveTo(hint), 0);
   char word[8];
   std::strcpy(word, mvstr1);
   const int16_t ep = epsquare;
@@ -218,7 +219,7 @@ bool Execute(const char* word, const char* line) {
   } else if (Is(word, "rcptr")) {
     rcptr = !rcptr;
   } else if (Is(word, "hint")) {
-    algbr(MoveFrom(hint), MoveTo(hint), 0);
+    notation = algbr(MoveFrom(hint), MoveTo(hint), 0);
     std::printf("try %s\n", mvstr1);
   } else if (Is(word, "zero")) {
     EmptyHashTable();

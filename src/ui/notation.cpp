@@ -8,61 +8,13 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "search/clock.h"
 #include "ui/display.h"
 
 namespace quorvane {
 
-char mvstr1[8];
-char mvstr2[8];
-char mvstr3[8];
-
-namespace {
-constexpr char kFiles[] = "abcdefgh";
-constexpr char kRanks[] = "12345678";
-constexpr char kPieceLetters[] = " pnbrqk";
-
-char FileOf(int16_t sq) { return kFiles[column[sq]]; }
-char RankOf(int16_t sq) { return kRanks[row[sq]]; }
-}  // namespace
-
-void algbr(int16_t from, int16_t to, int16_t castle) {
-  const char letter = kPieceLetters[board[from]];
-  mvstr1[0] = FileOf(from);
-  mvstr1[1] = RankOf(from);
-  mvstr1[2] = FileOf(to);
-  mvstr1[3] = RankOf(to);
-  mvstr1[4] = '\0';
-
-  mvstr2[0] = letter;
-  mvstr2[1] = FileOf(to);
-  mvstr2[2] = RankOf(to);
-  mvstr2[3] = '\0';
-  if (castle != 0) std::strcpy(mvstr2, from < to ? "O-O" : "O-O-O");
-
-  char* s = mvstr3;
-  const bool capture = color[to] != ColorNone;
-  if (board[from] == PiecePawn) {
-    *s++ = FileOf(from);
-    if (!capture) {
-      *s++ = RankOf(to);  // e2e4 is e4, and e5d6 in passing is e6
-      *s = '\0';
-      return;
-    }
-    *s++ = ':';
-  } else {
-    *s++ = letter;
-    if (capture) {
-      *s++ = ':';
-    } else {
-      *s++ = FileOf(from);
-      *s++ = RankOf(from);
-    }
-  }
-  *s++ = FileOf(to);
-  *s++ = RankOf(to);
-  *s = '\0';
-}
+MoveText notation{};
 
 int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   // Kept between calls so that mode 2 can take back what mode 1 played.
@@ -79,7 +31,7 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   MoveList(opponent, 2);
   for (pnt = TrPnt[2]; pnt < TrPnt[3]; ++pnt) {
     const MoveNode& node = Tree[pnt];
-    algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq),
+    notation = algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq),
           static_cast<int16_t>(node.moveFlags & MoveCastle));
     if (std::strcmp(text, mvstr1) == 0 || std::strcmp(text, mvstr2) == 0 ||
         std::strcmp(text, mvstr3) == 0) {
@@ -108,7 +60,7 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   // The notation of the move as played (a castling move as the king's move), written while
   // the piece still stands on its square.
   char played[3][8];
-  algbr(from, to, 0);
+  notation = algbr(from, to, 0);
   std::memcpy(played[0], mvstr1, sizeof mvstr1);
   std::memcpy(played[1], mvstr2, sizeof mvstr2);
   std::memcpy(played[2], mvstr3, sizeof mvstr3);
@@ -124,7 +76,7 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   if (refused) {
     epsquare = ep;  // a refused move must not cost the right to take en passant
     if (xboard_mode) {
-      algbr(from, to, static_cast<int16_t>(xnode.moveFlags & MoveCastle));
+      notation = algbr(from, to, static_cast<int16_t>(xnode.moveFlags & MoveCastle));
       std::printf("Illegal move %s\n", mvstr2);
     } else {
       ShowMessage("Illegal Move!!");

@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
+#include "board/movetext.h"
+
 namespace quorvane {
 
-extern char mvstr1[8];
-extern char mvstr2[8];
-extern char mvstr3[8];
-
-void algbr(int16_t from, int16_t to, int16_t castle);
+// The notations of the move written last (by VerifyMove, the reports, the engine's move).
+extern MoveText notation;
+inline constexpr auto& mvstr1 = notation.mvstr1;
+inline constexpr auto& mvstr2 = notation.mvstr2;
+inline constexpr auto& mvstr3 = notation.mvstr3;
 
 // mode 0: play a typed move; 1: play a move for pondering; 2: take the pondering move back.
 int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/state.h"
+#include "ui/flags.h"
 
 #ifdef _WIN32
 #include <conio.h>

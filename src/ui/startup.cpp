@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/book.h"
@@ -109,41 +110,23 @@ int RunMain(int argc, char** argv) {
 
 void NewGame() {
   bothsides = 0;
-  reverse = 0;
   quit = 0;
-  mate = 0;
-  PawnStorm = 0;
-  force = 0;
-  post = 1;
-  rcptr = 1;
-  beep = 1;
-  easy = 1;
-  hashflag = 1;
+  playFlags = PlayFlags{};            // mate, force, reverse off; post, beep, easy on
+  engineSettings = EngineSettings{};  // the table on, no noise, no contempt, depth 29
+  gameFacts = GameFacts{};
+  sides = Sides{};  // the engine plays black
   et0 = 0;
   NodeCnt = 0;
-  lpost = 0;
-  dither = 0;
-  contempt = 0;
+  GameCnt = -1;
   Game50 = 0;
   epsquare = 0;
-  Awindow = 90;
-  Bwindow = 90;
-  xwndw = 90;
-  MaxSearchDepth = 29;
-  GameCnt = -1;
-  Zwmtl = 0;
-  Zbmtl = 0;
-  Developed = {0, 0};
   castld = {0, 0};
   kingmoved = {0, 0};
   Mvboard.fill(0);
-  Threat = 0;
   CptrFlag[0] = 0;
   PawnThreat[0] = 0;
   Pscore[0] = 12000;
   Tscore[0] = 12000;
-  opponent = ColorWhite;
-  computer = ColorBlack;
   ReportedEngineCs = ReportedOpponentCs = -1;
   PlaceStartingPieces();
   UpdateDisplay(0, 0, 1, 0);

@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "search/clock.h"
 #include "search/report.h"
 #include "search/select.h"
@@ -119,7 +120,7 @@ void EngineMove(int16_t side, int16_t mode) {
   }
 
   if (d.played) {
-    algbr(MoveFrom(d.move), MoveTo(d.move), static_cast<int16_t>(d.flags & MoveCastle));
+    notation = algbr(MoveFrom(d.move), MoveTo(d.move), static_cast<int16_t>(d.flags & MoveCastle));
   } else {
     mvstr1[0] = '\0';
   }

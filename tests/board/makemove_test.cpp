@@ -54,7 +54,6 @@ TEST(MakeMoveTest, DoublePushRecordAndTakeBack) {
   EXPECT_EQ(GameList[0].takenPiece, PieceNone);
   EXPECT_EQ(GameList[0].takenColor, ColorNone);
   EXPECT_EQ(GameList[0].moveFlags, 0);
-  EXPECT_EQ(FROMsquare, Sq("e2"));
   EXPECT_EQ(TOsquare, Sq("e4"));
   EXPECT_EQ(INCscore, 0);
   EXPECT_EQ(Mvboard[Sq("e2")], 1);
@@ -75,7 +74,6 @@ TEST(MakeMoveTest, DoublePushRecordAndTakeBack) {
   EXPECT_EQ(hashkey, key);
   EXPECT_EQ(hashbd, bd);
   // Take-backs leave the last-move globals to the last move made.
-  EXPECT_EQ(FROMsquare, Sq("e7"));
   EXPECT_EQ(TOsquare, Sq("e5"));
 }
 

@@ -101,7 +101,6 @@ TEST(ExaminePosition, InitialPosition) {
   EXPECT_EQ(RookBonus, 0);
   EXPECT_EQ(Mking[ColorWhite], KingOpening);
   EXPECT_EQ(Mking[ColorBlack], KingOpening);
-  EXPECT_EQ(HasPawn[ColorWhite], 8);
   EXPECT_EQ(HasKnight[ColorBlack], 2);
   EXPECT_EQ(HasBishop[ColorWhite], 2);
   EXPECT_EQ(HasRook[ColorBlack], 2);

@@ -11,6 +11,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/book.h"
@@ -43,7 +44,6 @@ inline void ResetSearchState() {
   Awindow = Bwindow = 90;
   Zscore = 0;
   zwndw = 20;
-  Threat = 0;
   // The evaluation's sticky facts and cache, as a new game leaves them.
   Zwmtl = Zbmtl = 0;
   Developed = {0, 0};

@@ -42,7 +42,7 @@ std::vector<std::vector<uint16_t>> ShippedOpenings() {
 // The moves side may play: generated, made, and kept when the own king is not attacked
 // afterwards. The position, en passant square and last-move squares are left as they were.
 std::vector<MoveNode> LegalMoves(int16_t side) {
-  const int16_t ep = epsquare, from = FROMsquare, to = TOsquare, inc = INCscore;
+  const int16_t ep = epsquare, to = TOsquare, inc = INCscore;
   std::vector<MoveNode> legal;
   TrPnt[1] = 0;
   MoveList(side, 1);
@@ -56,7 +56,6 @@ std::vector<MoveNode> LegalMoves(int16_t side) {
     epsquare = ep;
     if (!attacked) legal.push_back(node);
   }
-  FROMsquare = from;
   TOsquare = to;
   INCscore = inc;
   TrPnt[1] = 0;

@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/state.h"
+#include "ui/flags.h"
 
 namespace quorvane::test {
 
@@ -30,7 +31,7 @@ void ClearGameState() {
   kingmoved = {0, 0};
   Mvboard.fill(0);
   svalue.fill(0);
-  FROMsquare = TOsquare = -1;
+  TOsquare = -1;
   INCscore = 0;
   epsquare = -1;
 }

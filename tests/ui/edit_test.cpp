@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "board/invariants.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "files_fixture.h"

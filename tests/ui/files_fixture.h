@@ -15,6 +15,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "search/clock.h"
 #include "support/position.h"
 

@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "files_fixture.h"
 #include "search/clock.h"
 #include "support/engine_run.h"

@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/state.h"
+#include "ui/flags.h"
 #include "search/clock.h"
 #include "support/position.h"
 
@@ -66,7 +67,7 @@ TEST_F(NotationTest, AlgbrWritesTheThreeForms) {
       {"e1", "g1", 0, "e1g1", "kg1", "ke1g1"},
   };
   for (const Case& c : cases) {
-    algbr(static_cast<int16_t>(Sq(c.from)), static_cast<int16_t>(Sq(c.to)), c.castle);
+    notation = algbr(static_cast<int16_t>(Sq(c.from)), static_cast<int16_t>(Sq(c.to)), c.castle);
     EXPECT_STREQ(mvstr1, c.s1) << c.from << c.to;
     EXPECT_STREQ(mvstr2, c.s2) << c.from << c.to;
     EXPECT_STREQ(mvstr3, c.s3) << c.from << c.to;

@@ -24,7 +24,7 @@ std::vector<Legal> Generate(int16_t side) {
   for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
     MoveNode node = Tree[i];
     int16_t tb, tc, tsf, tst;
-    algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq), 0);
+    notation = algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq), 0);
     const std::string text = mvstr1;
     MakeMove(side, &node, &tb, &tc, &tsf, &tst);
     const bool legal = !SqAtakd(PieceList[side][0], otherside[side]);

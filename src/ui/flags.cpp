@@ -1,0 +1,10 @@
+#include "ui/flags.h"
+
+namespace quorvane {
+
+PlayFlags playFlags;
+Protocol protocol;
+volatile std::sig_atomic_t quit = 0;
+volatile std::sig_atomic_t bothsides = 0;
+
+}  // namespace quorvane

@@ -1,0 +1,41 @@
+// The classic front end's play flags and display settings.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+
+namespace quorvane {
+
+// Reset by a new game.
+struct PlayFlags {
+  int16_t mate = 0;   // the game is over: the engine no longer moves on its own
+  int16_t force = 0;  // the engine never moves on its own; moves are entered for both sides
+  int16_t post = 1;
+  int16_t easy = 1;  // no pondering
+  int16_t beep = 1;
+  int16_t reverse = 0;  // the board is drawn from black's side
+};
+
+// Which protocol the reader speaks; a new game leaves it.
+struct Protocol {
+  int32_t xboard_mode = 0;  // prompts, pictures and console messages are suppressed
+  int32_t analyze_on = 0;
+};
+
+extern PlayFlags playFlags;
+extern Protocol protocol;
+
+// Also written by the interrupt handlers.
+extern volatile std::sig_atomic_t quit;
+extern volatile std::sig_atomic_t bothsides;
+
+inline constexpr auto& mate = playFlags.mate;
+inline constexpr auto& force = playFlags.force;
+inline constexpr auto& post = playFlags.post;
+inline constexpr auto& easy = playFlags.easy;
+inline constexpr auto& beep = playFlags.beep;
+inline constexpr auto& reverse = playFlags.reverse;
+inline constexpr auto& xboard_mode = protocol.xboard_mode;
+inline constexpr auto& analyze_on = protocol.analyze_on;
+
+}  // namespace quorvane

@@ -15,6 +15,7 @@
 #include "ui/edit.h"
 #include "ui/gamefile.h"
 #include "ui/notation.h"
+#include "ui/pgn.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
 
@@ -233,6 +234,8 @@ bool Execute(const char* word, const char* line) {
     DebugValues();
   } else if (Is(word, "test")) {
     TestSpeed();
+  } else if (Is(word, "pgn")) {
+    PgnCommand();
   }
   return false;
 }

@@ -16,6 +16,7 @@
 #include "ui/display.h"
 #include "ui/gamefile.h"
 #include "ui/interp.h"
+#include "ui/pgn.h"
 #include "ui/platform.h"
 
 namespace quorvane {
@@ -135,6 +136,7 @@ void NewGame() {
   opponent = ColorWhite;
   computer = ColorBlack;
   PlaceStartingPieces();
+  RememberNewGame();
   UpdateDisplay(0, 0, 1, 0);
   InitializeStats();
   time0 = CurrentTime();

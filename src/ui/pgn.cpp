@@ -140,6 +140,8 @@ auto Live() {
                   GameList, GameCnt, Game50, Dstart, Dstop, Swag0, Swag1, Swag2, Swag3, Swag4);
 }
 
+// A copy of them. Putting it back restores the piece lists in their old order too, which
+// decides the order of the moves the search generates next.
 template <typename... T>
 std::tuple<std::remove_reference_t<T>...> ValuesOf(const std::tuple<T...>&);
 using SavedState = decltype(ValuesOf(Live()));

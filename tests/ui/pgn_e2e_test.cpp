@@ -41,7 +41,7 @@ void ExpectReadable(const EngineRun& run, const std::string& name, const std::st
   while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
   const int rc = pclose(p);
   const int status = rc != -1 && WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  if (status == 3) FAIL() << out << kInstall;
+  if (status == 3) FAIL() << out;  // chess.js missing: the script says how to install it
   EXPECT_EQ(status, 0) << name << ":\n" << out << "\n" << ReadRunFile(run, name);
 }
 

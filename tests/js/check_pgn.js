@@ -72,7 +72,13 @@ function main() {
     process.exit(2);
   }
   const expect = json ? JSON.parse(json) : {};
-  const text = fs.readFileSync(file, 'utf8');
+  let text;
+  try {
+    text = fs.readFileSync(file, 'utf8');
+  } catch (e) {
+    problems.push(`cannot read it: ${e.message}`);
+    return report(file);
+  }
   check(text.endsWith('\n'), 'the file does not end with a newline');
   check(!text.includes('\r'), 'the file holds carriage returns');
   const lines = text.replace(/\n$/, '').split('\n');

@@ -22,11 +22,15 @@ build:
 run: build
 	./$(BUILD_DIR)/quorvane
 
-check:
+check: tests/js/node_modules/chess.js
 	cmake -S . -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=$(WERROR) \
 	      -DQUORVANE_SANITIZE=$(SANITIZE)
 	cmake --build $(CHECK_DIR) -j $(JOBS)
 	cd $(CHECK_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The PGN tests' independent reader, at the version the lock file pins (needs node and npm).
+tests/js/node_modules/chess.js:
+	npm ci --prefix tests/js --no-audit --no-fund
 
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release

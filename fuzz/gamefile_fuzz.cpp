@@ -1,6 +1,6 @@
 // The game loader fed arbitrary files. A file is either refused and changes nothing, or
-// loads a game that is sound, saves to a file that loads to the same game, and can be taken
-// back and played on.
+// loads a game that is sound, saves to a file that loads to the same game, is written as PGN
+// without a change to it, and can be taken back and played on.
 #include <cstring>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "search/select.h"
 #include "ui/edit.h"
 #include "ui/gamefile.h"
+#include "ui/pgn.h"
 #include "ui/startup.h"
 #include "ui/turn.h"
 
@@ -113,6 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const char* changed = GameState::Take().Diff(loaded)) {
     fuzz::Fail("reload", std::string("the saved copy differs in ") + changed);
   }
+
+  // Its PGN is written from the start its records lead back to, or from its position.
+  GamePgn();
+  if (const char* changed = GameState::Take().Diff(loaded)) {
+    fuzz::Fail("pgn", std::string("writing the PGN changed ") + changed);
+  }
+  fuzz::CheckGame("after writing the PGN");
 
   // Take back a few of its moves (they need not fit the position), then play on.
   for (int i = 0; i < 3 && GameCnt >= 0; ++i) {

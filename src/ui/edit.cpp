@@ -16,6 +16,7 @@
 #include "search/clock.h"
 #include "ui/display.h"
 #include "ui/input.h"
+#include "ui/pgn.h"
 
 namespace quorvane {
 
@@ -89,6 +90,7 @@ void FinishEdit(const PositionSnapshot& before) {
   Game50 = 0;
   Sdepth = 0;
   InitializeStats();
+  RememberEditedStart();
   UpdateDisplay(0, 0, 1, 0);
 }
 

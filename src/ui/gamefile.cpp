@@ -13,6 +13,7 @@
 #include "ui/edit.h"
 #include "ui/input.h"
 #include "ui/notation.h"
+#include "ui/pgn.h"
 
 namespace quorvane {
 
@@ -200,14 +201,13 @@ void InstallGame(const SavedGame& g) {
   GameCnt = static_cast<int16_t>(g.recordCount - 1);
 }
 
-// Asks for a file name; the default when none can be read.
-void AskFileName(char* name, int size) {
+}  // namespace
+
+void AskFileName(char* name, int size, const char* defaultName) {
   std::printf("Enter file name: ");
   std::fflush(stdout);
-  if (!ReadWord(name, size)) std::snprintf(name, size, "%s", kDefaultName);
+  if (!ReadWord(name, size)) std::snprintf(name, size, "%s", defaultName);
 }
-
-}  // namespace
 
 bool SaveGameTo(const char* path) {
   std::FILE* f = std::fopen(path, "w");
@@ -258,6 +258,7 @@ bool LoadGameFrom(const char* path) {
   }
   InstallGame(g);
   InitializeStats();
+  RememberLoadedStart();
   UpdateDisplay(0, 0, 1, 0);
   Sdepth = 0;
   return true;
@@ -265,13 +266,13 @@ bool LoadGameFrom(const char* path) {
 
 void SaveGame() {
   char name[kNameSize];
-  AskFileName(name, sizeof name);
+  AskFileName(name, sizeof name, kDefaultName);
   SaveGameTo(name);
 }
 
 void GetGame() {
   char name[kNameSize];
-  AskFileName(name, sizeof name);
+  AskFileName(name, sizeof name, kDefaultName);
   LoadGameFrom(name);
 }
 

@@ -11,6 +11,9 @@ void GetGame();
 bool SaveGameTo(const char* path);
 bool LoadGameFrom(const char* path);
 
+// Prompts "Enter file name: " and reads one word into name; defaultName when none can be read.
+void AskFileName(char* name, int size, const char* defaultName);
+
 // Writes "chess.lst".
 int ListGame();
 

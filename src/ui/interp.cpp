@@ -17,6 +17,7 @@
 #include "ui/edit.h"
 #include "ui/gamefile.h"
 #include "ui/notation.h"
+#include "ui/pgn.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
 
@@ -278,6 +279,8 @@ bool Execute(const char* word, const char* line) {
     ClockReport(line, &ReportedEngineCs);
   } else if (Is(word, "otim")) {
     ClockReport(line, &ReportedOpponentCs);
+  } else if (Is(word, "pgn")) {
+    PgnCommand();
   }
   return false;
 }

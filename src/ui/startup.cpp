@@ -19,6 +19,7 @@
 #include "ui/display.h"
 #include "ui/gamefile.h"
 #include "ui/interp.h"
+#include "ui/pgn.h"
 #include "ui/platform.h"
 
 namespace quorvane {
@@ -129,6 +130,7 @@ void NewGame() {
   Tscore[0] = 12000;
   ReportedEngineCs = ReportedOpponentCs = -1;
   PlaceStartingPieces();
+  RememberNewGame();
   UpdateDisplay(0, 0, 1, 0);
   InitializeStats();
   time0 = CurrentTime();

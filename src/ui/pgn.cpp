@@ -1,0 +1,429 @@
+#include "ui/pgn.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/state.h"
+#include "ui/flags.h"
+#include "ui/edit.h"
+#include "ui/gamefile.h"
+#include "ui/startup.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kDefaultName = "chess.pgn";
+constexpr int kNameSize = 256;
+constexpr size_t kLineLimit = 79;  // movetext lines stay below 80 columns
+constexpr const char* kStandardFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* kLostMoves = "{The moves before this position cannot be recovered}";
+constexpr char kLetters[] = " PNBRQK";
+
+// The root list lives at ply 1; these two segments lie above it.
+constexpr int16_t kMovePly = 2;   // the mover's moves
+constexpr int16_t kReplyPly = 3;  // the replies, which tell mate from check
+
+enum class StartKind { New, Edited, Loaded };
+
+struct GameStart {
+  StartKind kind = StartKind::New;
+  std::array<int16_t, 64> board = Stboard;
+  std::array<int16_t, 64> color = Stcolor;
+  std::array<int16_t, 2> castld{}, kingmoved{};
+};
+
+GameStart gameStart;
+
+GameStart CurrentAsStart(StartKind kind) {
+  GameStart s;
+  s.kind = kind;
+  s.board = board;
+  s.color = color;
+  s.castld = castld;
+  s.kingmoved = kingmoved;
+  return s;
+}
+
+// --- taking a loaded game back to its start ---------------------------------------------
+
+bool IsSide(int16_t c) { return c == ColorWhite || c == ColorBlack; }
+
+bool Holds(const GameStart& s, int sq, int16_t piece, int16_t side) {
+  return sq >= 0 && sq < 64 && s.board[sq] == piece && s.color[sq] == side;
+}
+
+void Put(GameStart& s, int sq, int16_t piece, int16_t side) {
+  s.board[sq] = piece;
+  s.color[sq] = side;
+}
+
+// The king's two steps along its home rank with the rook beside it, as castling leaves them.
+bool UndoesCastling(const GameStart& s, const GameRecord& rec, int from, int to) {
+  const int16_t side = s.color[to];
+  if (!IsSide(side) || s.board[to] != PieceKing || rec.takenColor != side) return false;
+  const int home = side == ColorWhite ? 4 : 60;
+  if (from != home || (to != home + 2 && to != home - 2)) return false;
+  const int rookTo = to > from ? to - 1 : to + 1;
+  const int rookFrom = to > from ? from + 3 : from - 4;
+  return Holds(s, rookTo, PieceRook, side) && s.color[from] == ColorNone &&
+         s.color[rookFrom] == ColorNone;
+}
+
+// A file keeps no move flags, but a queen that made a pawn's last step onto the last rank
+// has just promoted as far as a take-back can tell.
+bool LooksLikePromotion(const GameRecord& rec, int16_t side, int16_t piece, int from, int to,
+                        bool took) {
+  if (piece != PieceQueen) return false;
+  if (rec.moveFlags & MovePromote) return true;
+  const bool white = side == ColorWhite;
+  if (to / 8 != (white ? 7 : 0) || from / 8 != (white ? 6 : 1)) return false;
+  const int files = std::abs(to % 8 - from % 8);
+  return (files == 0 && !took) || (files == 1 && took);
+}
+
+// Takes one record back on the copy: the mover returns, the taken piece reappears.
+void TakeBack(GameStart& s, const GameRecord& rec) {
+  const int from = MoveFrom(rec.packedMove);
+  const int to = MoveTo(rec.packedMove);
+  if (from > 63 || to > 63) return;
+  if (UndoesCastling(s, rec, from, to)) {
+    const int16_t side = s.color[to];
+    const int rookTo = to > from ? to - 1 : to + 1;
+    const int rookFrom = to > from ? from + 3 : from - 4;
+    Put(s, from, PieceKing, side);
+    Put(s, rookFrom, PieceRook, side);
+    Put(s, to, PieceNone, ColorNone);
+    Put(s, rookTo, PieceNone, ColorNone);
+    if (s.castld[side] > 0) s.castld[side] -= 1;
+    return;
+  }
+  const int16_t side = s.color[to];
+  const int16_t piece = s.board[to];
+  const bool took =
+      rec.takenColor <= ColorBlack && rec.takenPiece >= PiecePawn && rec.takenPiece <= PieceKing;
+  Put(s, from, piece, side);
+  if (took) {
+    Put(s, to, static_cast<int16_t>(rec.takenPiece), static_cast<int16_t>(rec.takenColor));
+  } else {
+    Put(s, to, PieceNone, ColorNone);
+  }
+  if (!IsSide(side)) return;
+  if (piece == PieceKing && s.kingmoved[side] > 0) s.kingmoved[side] -= 1;
+  // A pawn that went aside onto an empty square took en passant: its victim stood beside it.
+  const int passed = from / 8 * 8 + to % 8;
+  if (piece == PiecePawn && from % 8 != to % 8 && (!took || (rec.moveFlags & MoveEnPassant)) &&
+      s.color[passed] == ColorNone) {
+    Put(s, passed, PiecePawn, otherside[side]);
+  }
+  if (LooksLikePromotion(rec, side, piece, from, to, took)) s.board[from] = PiecePawn;
+}
+
+// --- the engine state a replay uses -----------------------------------------------------
+
+// Everything a replay changes. Putting a copy back restores the piece lists in their old order
+// too, which decides the order of the moves the search generates next.
+struct ReplayState {
+  Position position;
+  MoveTree moveTree;
+  GameHistory gameHistory;
+  SearchMemory searchMemory;  // the generator's preferred moves
+  std::array<int16_t, 7> dstart, dstop;
+};
+
+void Capture(ReplayState* s) {
+  s->position = position;
+  s->moveTree = moveTree;
+  s->gameHistory = gameHistory;
+  s->searchMemory = searchMemory;
+  s->dstart = Dstart;
+  s->dstop = Dstop;
+}
+
+void Restore(const ReplayState& s) {
+  position = s.position;
+  moveTree = s.moveTree;
+  gameHistory = s.gameHistory;
+  searchMemory = s.searchMemory;
+  Dstart = s.dstart;
+  Dstop = s.dstop;
+}
+
+// Puts the remembered start on the board with an empty record; false when no side could
+// play from it.
+bool PlaceStart() {
+  if (!PlacementIsSound(gameStart.board, gameStart.color)) return false;
+  board = gameStart.board;
+  color = gameStart.color;
+  castld = gameStart.castld;
+  kingmoved = gameStart.kingmoved;
+  Mvboard.fill(0);
+  GameCnt = -1;
+  Game50 = 0;
+  InitializeStats();
+  return !BothKingsAttacked();
+}
+
+// --- legal moves and their notation -----------------------------------------------------
+
+// A generated move is legal unless it takes the king or leaves the mover's king attacked.
+bool IsLegal(int16_t side, const MoveNode& node) {
+  if (board[node.toSq] == PieceKing) return false;
+  const int16_t ep = epsquare;  // make and unmake both clear it
+  int16_t b, c, sf, st;
+  MakeMove(side, &node, &b, &c, &sf, &st);
+  const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
+  UnmakeMove(side, &node, b, c, sf, st);
+  epsquare = ep;
+  return !attacked;
+}
+
+std::vector<MoveNode> LegalMoves(int16_t side, int16_t ply) {
+  MoveList(side, ply);
+  std::vector<MoveNode> legal;
+  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
+    const MoveNode node = Tree[i];
+    if (IsLegal(side, node)) legal.push_back(node);
+  }
+  return legal;
+}
+
+bool HasLegalMove(int16_t side, int16_t ply) {
+  MoveList(side, ply);
+  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
+    const MoveNode node = Tree[i];
+    if (IsLegal(side, node)) return true;
+  }
+  return false;
+}
+
+char FileChar(int sq) { return static_cast<char>('a' + sq % 8); }
+char RankChar(int sq) { return static_cast<char>('1' + sq / 8); }
+std::string SquareText(int sq) { return {FileChar(sq), RankChar(sq)}; }
+
+// The move's notation up to its target square, written before it is made. Another piece of
+// the same kind that may go to the same square calls for the file, else the rank, else both.
+std::string SanBeforeMove(const MoveNode& m, const std::vector<MoveNode>& legal) {
+  const int from = m.fromSq;
+  const int to = m.toSq;
+  if (m.moveFlags & MoveCastle) return to > from ? "O-O" : "O-O-O";
+  const int16_t piece = board[from];
+  std::string san;
+  if (piece == PiecePawn) {
+    if (from % 8 != to % 8) {  // a capture, en passant too
+      san += FileChar(from);
+      san += 'x';
+    }
+    return san + SquareText(to);
+  }
+  san += kLetters[piece];
+  bool rival = false, sameFile = false, sameRank = false;
+  for (const MoveNode& n : legal) {
+    if (n.toSq != to || n.fromSq == from || board[n.fromSq] != piece) continue;
+    rival = true;
+    sameFile = sameFile || n.fromSq % 8 == from % 8;
+    sameRank = sameRank || n.fromSq / 8 == from / 8;
+  }
+  if (rival && !sameFile) {
+    san += FileChar(from);
+  } else if (rival && !sameRank) {
+    san += RankChar(from);
+  } else if (rival) {
+    san += SquareText(from);
+  }
+  if (color[to] != ColorNone) san += 'x';
+  return san + SquareText(to);
+}
+
+// The rest, once the move is made: the piece a pawn became, then check or mate.
+std::string SanAfterMove(const MoveNode& m, int16_t side) {
+  std::string san;
+  if (m.moveFlags & MovePromote) {
+    san += '=';
+    san += kLetters[board[m.toSq]];
+  }
+  const int16_t xside = otherside[side];
+  if (SqAtakd(PieceList[xside][0], side)) san += HasLegalMove(xside, kReplyPly) ? '+' : '#';
+  return san;
+}
+
+// Plays the records from the position on the board, side first, and writes down each move.
+// False at the first record that is no legal move where it stands.
+bool ReplayRecords(const std::vector<GameRecord>& records, int16_t side,
+                   std::vector<std::string>* sans) {
+  for (const GameRecord& rec : records) {
+    const std::vector<MoveNode> legal = LegalMoves(side, kMovePly);
+    const auto it = std::find_if(legal.begin(), legal.end(), [&](const MoveNode& n) {
+      return PackMove(n.fromSq, n.toSq) == rec.packedMove;
+    });
+    if (it == legal.end()) return false;
+    const MoveNode node = *it;
+    std::string san = SanBeforeMove(node, legal);
+    int16_t b, c, sf, st;
+    MakeMove(side, &node, &b, &c, &sf, &st);
+    sans->push_back(san + SanAfterMove(node, side));
+    side = otherside[side];
+  }
+  return true;
+}
+
+// The result as far as the position tells it. Resignation or repetition would be told here.
+const char* GameResult(int16_t toMove) {
+  if (!HasLegalMove(toMove, kMovePly)) {
+    if (!SqAtakd(PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
+    return toMove == ColorWhite ? "0-1" : "1-0";
+  }
+  if (GameCnt - Game50 >= 100) return "1/2-1/2";
+  return "*";
+}
+
+// --- the text ---------------------------------------------------------------------------
+
+struct Game {
+  std::string startFen;
+  bool setUp = false;
+  int16_t startSide = ColorWhite;
+  int startNumber = 1;
+  std::vector<std::string> sans;
+  bool movesLost = false;
+  const char* result = "*";
+};
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* t = std::localtime(&now);
+  char buf[32];
+  if (t == nullptr || std::strftime(buf, sizeof buf, "%Y.%m.%d", t) == 0) return "????.??.??";
+  return buf;
+}
+
+std::string Tag(const char* name, const std::string& value) {
+  return std::string("[") + name + " \"" + value + "\"]\n";
+}
+
+std::string Tags(const Game& g) {
+  const std::string engine = std::string("Quorvane ") + kVersion;
+  std::string s;
+  s += Tag("Event", "Casual game");
+  s += Tag("Site", "?");
+  s += Tag("Date", Today());
+  s += Tag("Round", "-");
+  s += Tag("White", computer == ColorWhite ? engine : "Player");
+  s += Tag("Black", computer == ColorBlack ? engine : "Player");
+  s += Tag("Result", g.result);
+  if (g.setUp) {
+    s += Tag("SetUp", "1");
+    s += Tag("FEN", g.startFen);
+  }
+  return s;
+}
+
+std::string Movetext(const Game& g) {
+  std::vector<std::string> tokens;
+  if (g.movesLost) tokens.push_back(kLostMoves);
+  const int blackFirst = g.startSide == ColorBlack ? 1 : 0;
+  for (size_t i = 0; i < g.sans.size(); ++i) {
+    const int number = g.startNumber + static_cast<int>(i + blackFirst) / 2;
+    const bool white = (i + blackFirst) % 2 == 0;
+    // A move number stays on the line of its move.
+    if (white) {
+      tokens.push_back(std::to_string(number) + ". " + g.sans[i]);
+    } else if (i == 0) {
+      tokens.push_back(std::to_string(number) + "... " + g.sans[i]);
+    } else {
+      tokens.push_back(g.sans[i]);
+    }
+  }
+  tokens.push_back(g.result);
+  std::string text, line;
+  for (const std::string& t : tokens) {
+    if (!line.empty() && line.size() + 1 + t.size() > kLineLimit) {
+      text += line + "\n";
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += t;
+  }
+  return text + line + "\n";
+}
+
+// Replays the game from its start on the engine's board and puts everything back after.
+Game ReplayGame(int16_t toMove) {
+  Game g;
+  const int plies = GameCnt + 1 > 0 ? GameCnt + 1 : 0;
+  g.startSide = plies % 2 == 0 ? toMove : otherside[toMove];
+  const bool fits = plies <= kMaxGamePlies;
+  const std::vector<GameRecord> records(GameList.begin(), GameList.begin() + (fits ? plies : 0));
+  const auto boardNow = board;
+  const auto colorNow = color;
+
+  const auto saved = std::make_unique<ReplayState>();  // large: kept off the stack
+  Capture(saved.get());
+  if (TrPnt[kMovePly] < 0 || TrPnt[kMovePly] > kTreeLimit) TrPnt[kMovePly] = 0;
+  g.result = GameResult(toMove);
+  bool replayed = fits && PlaceStart();
+  if (replayed) {
+    g.startFen = WriteFen(g.startSide, 0, 1);
+    replayed =
+        ReplayRecords(records, g.startSide, &g.sans) && board == boardNow && color == colorNow;
+  }
+  Restore(*saved);
+
+  g.setUp = gameStart.kind != StartKind::New || g.startFen != kStandardFen;
+  if (!replayed) {
+    // Only the position is left: the game is given from here, with no moves.
+    g.sans.clear();
+    g.movesLost = plies > 0;
+    g.setUp = true;
+    g.startNumber = 1 + (plies + (g.startSide == ColorBlack ? 1 : 0)) / 2;
+    g.startSide = toMove;
+    g.startFen = WriteFen(toMove, std::max(0, GameCnt - Game50), g.startNumber);
+  }
+  return g;
+}
+
+}  // namespace
+
+void RememberNewGame() { gameStart = CurrentAsStart(StartKind::New); }
+
+void RememberEditedStart() { gameStart = CurrentAsStart(StartKind::Edited); }
+
+void RememberLoadedStart() {
+  GameStart s = CurrentAsStart(StartKind::Loaded);
+  const int last = std::min<int>(GameCnt, kGameListSize - 1);
+  for (int i = last; i >= 0; --i) TakeBack(s, GameList[i]);
+  gameStart = s;
+}
+
+std::string GamePgn() {
+  const int16_t toMove = opponent == ColorBlack ? ColorBlack : ColorWhite;
+  const Game g = ReplayGame(toMove);
+  return Tags(g) + "\n" + Movetext(g);
+}
+
+bool WritePgnTo(const char* path) {
+  const std::string text = GamePgn();
+  std::FILE* f = std::fopen(path, "w");
+  if (f == nullptr) return false;
+  const bool written = std::fputs(text.c_str(), f) >= 0;
+  return std::fclose(f) == 0 && written;
+}
+
+void PgnCommand() {
+  if (xboard_mode) return;  // a file name would swallow the interface's next command
+  char name[kNameSize];
+  AskFileName(name, sizeof name, kDefaultName);
+  WritePgnTo(name);
+}
+
+}  // namespace quorvane

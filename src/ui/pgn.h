@@ -1,0 +1,26 @@
+// The game in Portable Game Notation, and the position it began from.
+#pragma once
+
+#include <string>
+
+namespace quorvane {
+
+// Where the current game began, remembered as it begins: a new game, the end of an edit
+// (the board as it stands then), a loaded game (the records taken back from its board).
+void RememberNewGame();
+void RememberEditedStart();
+void RememberLoadedStart();
+
+// The game so far in PGN: tags, the moves in standard algebraic notation from the position
+// it began from, the result as far as the position shows it. The side to move is opponent,
+// as at the prompt. Replays the game on the engine's board and leaves all of it as it was.
+std::string GamePgn();
+
+// Writes GamePgn() to path; false when the file cannot be written.
+bool WritePgnTo(const char* path);
+
+// The "pgn" command: asks for a file name at the console (default "chess.pgn") and writes
+// the game there. Under xboard it does nothing and reads nothing.
+void PgnCommand();
+
+}  // namespace quorvane

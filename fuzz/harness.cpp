@@ -16,14 +16,18 @@
 #include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/placement.h"
 #include "board/state.h"
-#include "ui/flags.h"
+#include "eval/score.h"
+#include "eval/sqvalue.h"
+#include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "ui/edit.h"
+#include "ui/flags.h"
 
 namespace quorvane::fuzz {
 
@@ -124,47 +128,41 @@ void StartEngine() {
 void ResetProcessState() {
   engineTurns = 0;
   FreeBook();
-  xboard_mode = 0;
-  analyze_on = 0;
-  quit = 0;
-  timeout = 0;
-  bothsides = 0;
-  Sdepth = 0;
-  hint = 0;
-  StopOnInput = false;
-  TimeControl = TimeControlRecord{};
-  MsTiming = false;
-  ReportedEngineCs = ReportedOpponentCs = -1;
-  TCflag = 0;
-  TCmoves = 0;
-  TCminutes = 0;
-  TCseconds = 0;
-  increment = 0;
-  OperatorTime = 0;
-  Level = 0;
-  Tree.fill(MoveNode{});
-  TrPnt.fill(0);
-  GameList.fill(GameRecord{});
-  PrVar.fill(0);
+  // Everything back to how the program starts: a session begins from nothing left over.
+  engineSettings = EngineSettings{};
+  sides = Sides{};
+  searchMemory = SearchMemory{};
+  leafState = LeafState{};
+  scoring = ScoringContext{};
+  weights = Weights{};
+  gameFacts = GameFacts{};
+  searchTables = SearchTables{};
+  rootEstimate = RootEstimate{};
+  timeSettings = TimeSettings{};
+  clocks = Clocks{};
+  playFlags = PlayFlags{};
+  protocol = Protocol{};
+  position = Position{};
+  static MoveTree emptyTree;  // large: kept off the stack
+  static GameHistory emptyHistory;
+  moveTree = emptyTree;
+  gameHistory = emptyHistory;
+  quit = timeout = bothsides = 0;
   // The keys and the book's choices then come out the same for every input.
   std::srand(1);
 }
 
 std::vector<uint16_t> LegalMoves(int16_t side) {
-  // Everything MoveList, MakeMove and UnmakeMove may touch besides the board itself.
-  static std::array<MoveNode, kTreeSize> savedTree;
-  static std::array<GameRecord, kGameListSize> savedList;
-  savedTree = Tree;
-  savedList = GameList;
-  const auto savedTrPnt = TrPnt;
-  const auto savedSvalue = svalue;
-  const auto savedMvboard = Mvboard;
-  const auto savedCastld = castld;
-  const auto savedKingmoved = kingmoved;
-  const int16_t savedEp = epsquare, savedTo = TOsquare;
-  const int16_t savedInc = INCscore, savedCnt = GameCnt;
-  const uint16_t swags[5] = {Swag0, Swag1, Swag2, Swag3, Swag4};
-  const uint32_t key = hashkey, bd = hashbd;
+  // Everything MoveList, MakeMove and UnmakeMove may touch.
+  static Position savedPosition;
+  static MoveTree savedTree;
+  static GameHistory savedHistory;
+  static SearchMemory savedMemory;
+  savedPosition = position;
+  savedTree = moveTree;
+  savedHistory = gameHistory;
+  savedMemory = searchMemory;
+  const int16_t savedEp = epsquare;
 
   std::vector<uint16_t> legal;
   TrPnt[1] = 0;
@@ -180,24 +178,10 @@ std::vector<uint16_t> LegalMoves(int16_t side) {
     if (!attacked) legal.push_back(PackMove(node.fromSq, node.toSq));
   }
 
-  Tree = savedTree;
-  GameList = savedList;
-  TrPnt = savedTrPnt;
-  svalue = savedSvalue;
-  Mvboard = savedMvboard;
-  castld = savedCastld;
-  kingmoved = savedKingmoved;
-  epsquare = savedEp;
-  TOsquare = savedTo;
-  INCscore = savedInc;
-  GameCnt = savedCnt;
-  Swag0 = swags[0];
-  Swag1 = swags[1];
-  Swag2 = swags[2];
-  Swag3 = swags[3];
-  Swag4 = swags[4];
-  hashkey = key;
-  hashbd = bd;
+  position = savedPosition;
+  moveTree = savedTree;
+  gameHistory = savedHistory;
+  searchMemory = savedMemory;
   return legal;
 }
 

@@ -8,13 +8,14 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/placement.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "eval/score.h"
 #include "eval/sqvalue.h"
 #include "eval/weights.h"
 #include "search/clock.h"
 #include "ui/display.h"
+#include "ui/flags.h"
 #include "ui/input.h"
 #include "ui/pgn.h"
 
@@ -26,7 +27,6 @@ constexpr int kWordSize = 64;
 
 bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
 bool IsRank(char c) { return c >= '1' && c <= '8'; }
-bool OnBackRank(int sq) { return sq < 8 || sq >= 56; }
 
 // P N B R Q K in either case; anything else is no piece.
 int16_t PieceOfLetter(char c) {
@@ -71,14 +71,14 @@ void ClearBoard() {
 
 // Ends an edit: the new position starts a fresh game record, or, when no side to move
 // could play it, the old position comes back untouched.
-void FinishEdit(const PositionSnapshot& before) {
+void FinishEdit(const Position& before) {
   bool playable = PlacementIsSound(board, color);
   if (playable) {
     InitializeStats();
     playable = !BothKingsAttacked();
   }
   if (!playable) {
-    RestoreSnapshot(before);
+    position = before;
     ShowMessage("Illegal position");
     return;
   }
@@ -141,52 +141,8 @@ int16_t Clamp(long v, long lo, long hi) { return static_cast<int16_t>(std::clamp
 
 }  // namespace
 
-PositionSnapshot TakeSnapshot() {
-  return PositionSnapshot{board, color,   Pindex,  PieceList, PieceCnt, mtl,
-                          pmtl,  PawnCnt, hashkey, hashbd,    epsquare};
-}
-
-void RestoreSnapshot(const PositionSnapshot& s) {
-  board = s.board;
-  color = s.color;
-  Pindex = s.Pindex;
-  PieceList = s.PieceList;
-  PieceCnt = s.PieceCnt;
-  mtl = s.mtl;
-  pmtl = s.pmtl;
-  PawnCnt = s.PawnCnt;
-  hashkey = s.hashkey;
-  hashbd = s.hashbd;
-  epsquare = s.epsquare;
-}
-
-bool PlacementIsSound(const std::array<int16_t, 64>& pieces,
-                      const std::array<int16_t, 64>& colors) {
-  int kings[2] = {0, 0};
-  int count[2] = {0, 0};
-  for (int s = 0; s < 64; ++s) {
-    const int16_t p = pieces[s];
-    const int16_t c = colors[s];
-    if (c == ColorNone) {
-      if (p != PieceNone) return false;
-      continue;
-    }
-    if (c != ColorWhite && c != ColorBlack) return false;
-    if (p < PiecePawn || p > PieceKing) return false;
-    if (p == PiecePawn && OnBackRank(s)) return false;
-    ++count[c];
-    if (p == PieceKing) ++kings[c];
-  }
-  return kings[0] == 1 && kings[1] == 1 && count[0] <= 16 && count[1] <= 16;
-}
-
-bool BothKingsAttacked() {
-  return SqAtakd(PieceList[ColorWhite][0], ColorBlack) &&
-         SqAtakd(PieceList[ColorBlack][0], ColorWhite);
-}
-
 void EditBoard() {
-  const PositionSnapshot before = TakeSnapshot();
+  const Position before = position;
   UpdateDisplay(0, 0, 1, 0);
   ShowMessage(".   exit to main");
   ShowMessage("#   clear board");
@@ -226,9 +182,7 @@ void Undo() {
   const int16_t to = MoveTo(rec.packedMove);
   if (from > 63 || to > 63) return;
 
-  const PositionSnapshot before = TakeSnapshot();
-  const auto castldBefore = castld;
-  const auto mvboardBefore = Mvboard;
+  const Position before = position;
   const bool castling = IsCastlingTakeBack(rec, from, to);
   if (castling) {
     castle(color[to], from, to, 2);
@@ -243,9 +197,7 @@ void Undo() {
     playable = !BothKingsAttacked();
   }
   if (!playable) {
-    RestoreSnapshot(before);
-    castld = castldBefore;
-    Mvboard = mvboardBefore;
+    position = before;
     ShowMessage("Illegal position");
     return;
   }

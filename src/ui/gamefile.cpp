@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "board/placement.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "ui/display.h"
@@ -245,12 +246,12 @@ bool LoadGameFrom(const char* path) {
   std::fclose(f);
   if (ok) {
     // The position must also be playable by one of the sides: try it on the board.
-    const PositionSnapshot before = TakeSnapshot();
+    const Position before = position;
     board = g.pieces;
     color = g.colors;
     InitializeStats();
     ok = !BothKingsAttacked();
-    if (!ok) RestoreSnapshot(before);
+    if (!ok) position = before;
   }
   if (!ok) {
     ShowMessage("Bad game file");

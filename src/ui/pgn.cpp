@@ -13,9 +13,10 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/placement.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "ui/edit.h"
+#include "ui/flags.h"
 #include "ui/gamefile.h"
 #include "ui/startup.h"
 

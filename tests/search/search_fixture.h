@@ -11,7 +11,6 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/book.h"
@@ -21,6 +20,7 @@
 #include "search/select.h"
 #include "search/tt.h"
 #include "support/position.h"
+#include "ui/flags.h"
 
 namespace quorvane::test {
 
@@ -28,44 +28,14 @@ namespace quorvane::test {
 inline void ResetSearchState() {
   ASSERT_TRUE(AllocateHashTable());
   FreeBook();
-  hashflag = 1;
-  quit = timeout = bothsides = 0;
-  mate = force = 0;
-  analyze_on = 0;
-  computer = ColorBlack;
-  opponent = ColorWhite;
-  player = ColorWhite;
-  contempt = 0;
-  rcptr = 1;
+  const int32_t xboard = xboard_mode;
+  ResetEngineState();
+  xboard_mode = xboard;
   beep = 0;
-  MaxSearchDepth = 29;
-  Sdepth = 0;
-  hint = 0;
-  Awindow = Bwindow = 90;
-  Zscore = 0;
-  zwndw = 20;
-  // The evaluation's sticky facts and cache, as a new game leaves them.
-  Zwmtl = Zbmtl = 0;
-  Developed = {0, 0};
-  PawnStorm = 0;
-  xwndw = 90;
-  CptrFlag[0] = PawnThreat[0] = 0;
   Pscore[0] = Tscore[0] = 12000;
-  TCflag = 0;
-  TCmoves = 0;
-  TCminutes = 0;
-  TCseconds = 0;
-  increment = 0;
-  OperatorTime = 0;
   Level = 100000;  // the clock never ends a test search
-  TimeControl = TimeControlRecord{};
-  MsTiming = false;
-  ReportedEngineCs = ReportedOpponentCs = -1;
-  ft = 0;
-  et = et0 = 0;
   time0 = CurrentTime();
   TrPnt[1] = 0;
-  StopOnInput = false;
 }
 
 // Plays moves in coordinate form ("e2e4 g8f6") from the current position, side first.

@@ -12,7 +12,6 @@
 #include "board/invariants.h"
 #include "search_fixture.h"
 #include "support/engine_run.h"
-#include "ui/edit.h"
 
 namespace quorvane {
 namespace {
@@ -76,10 +75,10 @@ std::vector<int16_t> Sorted(const std::array<int16_t, 16>& list, int count) {
 // Empty when the incremental state equals what InitializeStats computes from the board
 // alone; the incremental state is put back either way.
 std::string DisagreementWithRecount() {
-  const PositionSnapshot kept = TakeSnapshot();
+  const Position kept = position;
   InitializeStats();
-  const PositionSnapshot fresh = TakeSnapshot();
-  RestoreSnapshot(kept);
+  const Position fresh = position;
+  position = kept;
   if (kept.hashkey != fresh.hashkey || kept.hashbd != fresh.hashbd) return "hash keys";
   if (kept.mtl != fresh.mtl || kept.pmtl != fresh.pmtl) return "material";
   if (kept.PawnCnt != fresh.PawnCnt) return "pawn counts";

@@ -6,6 +6,12 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/state.h"
+#include "eval/score.h"
+#include "eval/sqvalue.h"
+#include "eval/weights.h"
+#include "search/clock.h"
+#include "search/search.h"
+#include "search/select.h"
 #include "ui/flags.h"
 
 namespace quorvane::test {
@@ -24,18 +30,6 @@ int PieceOfLetter(char c) {
   }
 }
 
-void ClearGameState() {
-  GameCnt = -1;
-  Game50 = 0;
-  castld = {0, 0};
-  kingmoved = {0, 0};
-  Mvboard.fill(0);
-  svalue.fill(0);
-  TOsquare = -1;
-  INCscore = 0;
-  epsquare = -1;
-}
-
 }  // namespace
 
 void ResetEngine() {
@@ -46,16 +40,29 @@ void ResetEngine() {
   }
   xboard_mode = 1;
   hashflag = 1;
-  PV = 0;
-  killr0.fill(0);
-  killr1.fill(0);
-  killr2.fill(0);
-  killr3.fill(0);
-  history.fill(0);
-  TrPnt[1] = 0;
-  SetupStartingPosition();
-  ClearGameState();
+  searchMemory = SearchMemory{};
+  position = Position{};
+  moveTree = MoveTree{};
+  gameHistory = GameHistory{};
+  PlaceStartingPieces();
   InitializeStats();
+}
+
+void ResetEngineState() {
+  engineSettings = EngineSettings{};
+  sides = Sides{};
+  searchMemory = SearchMemory{};
+  leafState = LeafState{};
+  scoring = ScoringContext{};
+  weights = Weights{};
+  gameFacts = GameFacts{};
+  searchTables = SearchTables{};
+  rootEstimate = RootEstimate{};
+  timeSettings = TimeSettings{};
+  clocks = Clocks{};
+  playFlags = PlayFlags{};
+  protocol = Protocol{};
+  quit = timeout = bothsides = 0;
 }
 
 int SquareOf(const std::string& name) {
@@ -93,7 +100,6 @@ void SetPosition(const std::string& text) {
     board[sq] = static_cast<int16_t>(piece);
     color[sq] = side;
   }
-  ClearGameState();
   InitializeStats();
 }
 

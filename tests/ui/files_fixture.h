@@ -15,9 +15,9 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "search/clock.h"
 #include "support/position.h"
+#include "ui/flags.h"
 
 namespace quorvane::test {
 
@@ -142,18 +142,8 @@ class TempDirTest : public ::testing::Test {
   // The starting position and the play settings of a new game, quiet.
   static void ResetPlayState() {
     ResetEngine();
-    computer = ColorBlack;
-    opponent = ColorWhite;
-    mate = 0;
-    force = 0;
-    Sdepth = 0;
-    contempt = 0;
-    MaxSearchDepth = 29;
-    TCflag = 0;
-    OperatorTime = 0;
-    TimeControl = TimeControlRecord{};
-    MsTiming = false;
-    ReportedEngineCs = ReportedOpponentCs = -1;
+    ResetEngineState();
+    xboard_mode = 1;  // no pictures
   }
   void TearDown() override {
     ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);

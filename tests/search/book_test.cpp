@@ -18,7 +18,6 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "search/clock.h"
 #include "support/position.h"
 

@@ -19,8 +19,8 @@
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
+#include "support/engine_state.h"
 #include "support/position.h"
-#include "ui/flags.h"
 
 namespace quorvane::test {
 
@@ -28,10 +28,7 @@ namespace quorvane::test {
 inline void ResetSearchState() {
   ASSERT_TRUE(AllocateHashTable());
   FreeBook();
-  const int32_t xboard = xboard_mode;
   ResetEngineState();
-  xboard_mode = xboard;
-  beep = 0;
   Pscore[0] = Tscore[0] = 12000;
   Level = 100000;  // the clock never ends a test search
   time0 = CurrentTime();
@@ -92,13 +89,13 @@ class ListeningReporter : public SearchReporter {
   bool InputWaiting() override;
 };
 
-// One engine turn with the options the classic front end gives pondering and analysis
-// (they listen for input).
-inline MoveDecision Turn(int16_t side, int16_t mode) {
+// One engine turn; pondering (and, when asked, analysis) listens for input as under the
+// classic front end.
+inline MoveDecision Turn(int16_t side, int16_t mode, bool listen = false) {
   static ListeningReporter listening;
   InstallReporter(&listening);
   TurnOptions options;
-  options.listen = mode == 2 || analyze_on != 0;
+  options.listen = mode == 2 || listen;
   const MoveDecision d = SelectMove(side, mode, options);
   InstallReporter(nullptr);
   return d;

@@ -16,7 +16,7 @@ using test::PlayMoves;
 using test::SearchTest;
 using test::StdinPipe;
 
-void Quietly(int16_t side, int16_t mode) { test::Turn(side, mode); }
+void Quietly(int16_t side, int16_t mode, bool listen = false) { test::Turn(side, mode, listen); }
 
 std::map<uint16_t, int16_t> RootScores() {
   std::map<uint16_t, int16_t> scores;
@@ -93,10 +93,8 @@ TEST_F(SearchTest, OwnMoveSearchDoesNotListenForInput) {
 
 TEST_F(SearchTest, AnalysisStopsWhenInputWaits) {
   StdinPipe waiting("exit\n");
-  xboard_mode = 0;
-  analyze_on = 1;
   MaxSearchDepth = 6;
-  Quietly(ColorWhite, 1);
+  Quietly(ColorWhite, 1, true);  // analysis listens
   ASSERT_EQ(GameCnt, 0);
   // Stopped at the first look at the clock, in the first iteration.
   EXPECT_EQ(GameList[0].searchDepth, 1);

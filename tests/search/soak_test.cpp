@@ -191,7 +191,6 @@ TEST_P(SoakShardTest, SelfPlayFromBookOpeningsKeepsTheGameSound) {
     test::ResetEngine();
     test::ResetSearchState();
     MaxSearchDepth = static_cast<int16_t>(depth);
-    xboard_mode = 1;
     if (!PlayOpening(game, line, plies)) return;
     SelfPlay(game, plies % 2 == 0 ? ColorWhite : ColorBlack);
     if (HasFailure()) return;

@@ -6,13 +6,6 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/state.h"
-#include "eval/score.h"
-#include "eval/sqvalue.h"
-#include "eval/weights.h"
-#include "search/clock.h"
-#include "search/search.h"
-#include "search/select.h"
-#include "ui/flags.h"
 
 namespace quorvane::test {
 
@@ -38,7 +31,6 @@ void ResetEngine() {
     InitializeHashCodes();
     keysDrawn = true;
   }
-  xboard_mode = 1;
   hashflag = 1;
   searchMemory = SearchMemory{};
   position = Position{};
@@ -46,23 +38,6 @@ void ResetEngine() {
   gameHistory = GameHistory{};
   PlaceStartingPieces();
   InitializeStats();
-}
-
-void ResetEngineState() {
-  engineSettings = EngineSettings{};
-  sides = Sides{};
-  searchMemory = SearchMemory{};
-  leafState = LeafState{};
-  scoring = ScoringContext{};
-  weights = Weights{};
-  gameFacts = GameFacts{};
-  searchTables = SearchTables{};
-  rootEstimate = RootEstimate{};
-  timeSettings = TimeSettings{};
-  clocks = Clocks{};
-  playFlags = PlayFlags{};
-  protocol = Protocol{};
-  quit = timeout = bothsides = 0;
 }
 
 int SquareOf(const std::string& name) {

@@ -5,14 +5,9 @@
 
 namespace quorvane::test {
 
-// Draws the keys once and puts the engine in a quiet, known state: starting position,
-// empty record, castling state and Mvboard cleared, search memory cleared, the table on,
-// xboard_mode set (no pictures).
+// Draws the keys once and puts the board in a known state: starting position, empty record,
+// castling state and Mvboard cleared, search memory cleared, the table on.
 void ResetEngine();
-
-// Every setting, flag, clock and search table back to its defaults (the position, the move
-// tree, the game record, the table and the book are left alone).
-void ResetEngineState();
 
 // Places a position from text such as "w: Ke1 Qf3 Pa2 b: Ke8 Pa7" (letters K Q R B N P,
 // a square each; "w:" and "b:" switch colour), clears the record and castling state and

@@ -8,16 +8,20 @@
 
 #include "board/board.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "search/clock.h"
+#include "support/interface.h"
 #include "support/position.h"
+#include "ui/flags.h"
 
 namespace quorvane {
 namespace {
 
 class DisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override { test::ResetEngine(); }
+  void SetUp() override {
+    test::ResetEngine();
+    test::QuietInterface();
+  }
   void TearDown() override {
     xboard_mode = 1;
     reverse = 0;

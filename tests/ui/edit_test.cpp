@@ -10,13 +10,13 @@
 #include "board/board.h"
 #include "board/invariants.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "files_fixture.h"
 #include "search/clock.h"
 #include "support/engine_run.h"
 #include "support/position.h"
+#include "ui/flags.h"
 #include "ui/input.h"
 
 namespace quorvane::test {

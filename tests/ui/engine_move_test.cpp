@@ -6,6 +6,8 @@
 #include "board/attacks.h"
 #include "search/search_fixture.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
+#include "ui/flags.h"
 #include "ui/notation.h"
 #include "ui/turn.h"
 
@@ -19,6 +21,11 @@ using test::SetPosition;
 
 class SelectMoveTest : public SearchTest {
  protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    test::QuietInterface();
+    beep = 0;
+  }
   // Plays one engine move for side and returns everything it printed.
   std::string Think(int16_t side, int16_t mode = 1) {
     ::testing::internal::CaptureStdout();

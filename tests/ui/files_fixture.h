@@ -16,6 +16,8 @@
 #include "board/movegen.h"
 #include "board/state.h"
 #include "search/clock.h"
+#include "support/engine_state.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/flags.h"
 
@@ -143,7 +145,7 @@ class TempDirTest : public ::testing::Test {
   static void ResetPlayState() {
     ResetEngine();
     ResetEngineState();
-    xboard_mode = 1;  // no pictures
+    QuietInterface();
   }
   void TearDown() override {
     ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);

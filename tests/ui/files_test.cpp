@@ -8,12 +8,12 @@
 
 #include "board/board.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "files_fixture.h"
 #include "search/clock.h"
 #include "support/engine_run.h"
 #include "support/position.h"
 #include "ui/edit.h"
+#include "ui/flags.h"
 #include "ui/gamefile.h"
 
 namespace quorvane::test {

@@ -7,9 +7,10 @@
 
 #include "board/board.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "search/clock.h"
+#include "support/interface.h"
 #include "support/position.h"
+#include "ui/flags.h"
 
 namespace quorvane {
 namespace {
@@ -24,6 +25,7 @@ class NotationTest : public ::testing::Test {
       test::SetPosition(position);
     } else {
       test::ResetEngine();
+      test::QuietInterface();
     }
     TrPnt[1] = 0;
     TrPnt[2] = 0;

@@ -36,9 +36,9 @@ constexpr std::array<int16_t, 128> MakeDcode() {
 
 constexpr std::array<int16_t, 34> MakePdir() {
   std::array<int16_t, 34> p{};
-  p[1] = p[16] = 56;
-  p[15] = p[17] = 53;
-  p[14] = p[18] = p[31] = p[33] = 2;
+  p[1] = p[16] = kRookBit | kQueenBit | kKingBit;                // along ranks and files
+  p[15] = p[17] = kPawnBit | kBishopBit | kQueenBit | kKingBit;  // along diagonals
+  p[14] = p[18] = p[31] = p[33] = kKnightBit;
   return p;
 }
 

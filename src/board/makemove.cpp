@@ -42,7 +42,7 @@ void MakeMove(int16_t side, const MoveNode* node, int16_t* tempb, int16_t* tempc
   if (node->moveFlags & MoveCastle) {
     rec.takenPiece = PieceNone;
     rec.takenColor = static_cast<uint16_t>(side);
-    castle(side, f, t, 1);
+    castle(side, f, t, kCastleMake);
     QUORVANE_CHECK_BOARD();
     return;
   }
@@ -116,7 +116,7 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
   GameCnt -= 1;
   epsquare = -1;
   if (node->moveFlags & MoveCastle) {
-    castle(side, f, t, 2);
+    castle(side, f, t, kCastleUnmake);
     QUORVANE_CHECK_BOARD();
     return;
   }
@@ -176,7 +176,7 @@ int16_t castle(int16_t side, int16_t kingFrom, int16_t kingTo, int16_t mode) {
     rookTo = static_cast<int16_t>(kingTo + 1);
     passed = static_cast<int16_t>(kingFrom - 1);
   }
-  if (mode == 0) {
+  if (mode == kCastleTest) {
     // Only a king on its own home square castles; this also keeps every square on the board.
     const int16_t home = side == ColorWhite ? 4 : 60;
     if (kingFrom != home || (kingTo != home + 2 && kingTo != home - 2)) return 0;
@@ -189,7 +189,7 @@ int16_t castle(int16_t side, int16_t kingFrom, int16_t kingTo, int16_t mode) {
     return 1;
   }
   int16_t kFrom = kingFrom, kTo = kingTo, rFrom = rookFrom, rTo = rookTo;
-  if (mode == 1) {
+  if (mode == kCastleMake) {
     castld[side] = 1;
     Mvboard[kingFrom] += 1;
     Mvboard[rookFrom] += 1;

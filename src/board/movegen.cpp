@@ -6,7 +6,6 @@
 
 namespace quorvane {
 
-
 namespace {
 
 // An en passant capture needs the enemy pawn that just passed epsquare; after one side has
@@ -116,7 +115,7 @@ void MoveList(int16_t side, int16_t ply) {
   if (kingmoved[side] == 0 && castld[side] == 0) {
     const int16_t k = PieceList[side][0];
     for (int16_t to : {static_cast<int16_t>(k + 2), static_cast<int16_t>(k - 2)}) {
-      if (castle(side, k, to, 0)) {
+      if (castle(side, k, to, kCastleTest)) {
         const int16_t before = TrPnt[ply + 1];
         LinkMove(ply, k, to, xside);
         if (TrPnt[ply + 1] != before) Tree[before].moveFlags |= MoveCastle;

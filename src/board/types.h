@@ -6,6 +6,27 @@
 
 namespace quorvane {
 
+using Square = int16_t;       // 0..63: rank * 8 + file, a1 = 0, h8 = 63
+using Score = int16_t;        // hundredths of a pawn, from the point of view of the side named
+using PackedMove = uint16_t;  // from-square in the high byte, to-square in the low; 0: none
+
+// Scores with a fixed meaning.
+constexpr Score kKingCapture = 10001;  // 10001 - ply: the side to move can take the king
+constexpr Score kNoReply = 9999;       // 9999 - ply: the opponent has no legal reply
+constexpr Score kMateNow = 9998;       // at the root: this move mates
+constexpr Score kMated = -9999;        // at the root: no move can be played
+constexpr Score kMateRange = 9000;     // beyond this either way a mate is forced; the widest window
+constexpr Score kUnsearched = -12000;  // a full node's best before any move; below it: unscored
+constexpr Score kNoSecondMove = -32000;  // what a single root move's missing rival scores
+constexpr Score kResignBelow = -1500;    // the engine gives the game up below this
+constexpr Score kNoScoreYet = 12000;     // the ply-0 entries before any search
+
+// How a turn is run, a typed word is checked, castling is used, and the clock is kept.
+enum SearchMode : int16_t { kPlayMove = 1, kPonder = 2 };
+enum VerifyMode : int16_t { kTypedMove = 0, kPonderMove = 1, kTakeBackPonderMove = 2 };
+enum CastleMode : int16_t { kCastleTest = 0, kCastleMake = 1, kCastleUnmake = 2 };
+enum TimeControlMode : int16_t { kTimePerMove = 0, kMovesInMinutes = 1, kWholeGame = 2 };
+
 // Piece codes.
 constexpr int16_t PieceNone = 0;
 constexpr int16_t PiecePawn = 1;
@@ -33,9 +54,9 @@ constexpr uint16_t MovePawnTo7th = 0x80;
 constexpr int kMaxPly = 30;           // per-ply tables
 constexpr int kTreeSize = 2200;       // move tree; the search stops generating past entry 1900
 constexpr int kTreeLimit = 1900;      // the search's own threshold
-constexpr int kMaxGamePlies = 2000;    // a game under an interface holds this many records
-constexpr int kGameListSize = 2100;    // room for such a game plus a search line
-constexpr int kMaxGameRecords = 300;   // a console game holds at most this many records
+constexpr int kMaxGamePlies = 2000;   // a game under an interface holds this many records
+constexpr int kGameListSize = 2100;   // room for such a game plus a search line
+constexpr int kMaxGameRecords = 300;  // a console game holds at most this many records
 constexpr int kHistorySize = 8192;
 
 struct MoveNode {
@@ -70,9 +91,18 @@ inline constexpr int16_t MoveTo(uint16_t packed) { return static_cast<int16_t>(p
 
 // Constant tables.
 inline constexpr std::array<int16_t, 7> value = {0, 100, 350, 355, 550, 1100, 1200};
-inline constexpr std::array<int16_t, 7> pbit = {0, 1, 2, 4, 8, 16, 32};
-inline constexpr std::array<uint16_t, 7> control = {0x0000, 0x4000, 0x2800, 0x1800,
-                                                    0x0400, 0x0200, 0x0100};
+// One bit per kind, for the kinds that move along a line (Pdir).
+constexpr int16_t kPawnBit = 1, kKnightBit = 2, kBishopBit = 4, kRookBit = 8, kQueenBit = 16,
+                  kKingBit = 32;
+inline constexpr std::array<int16_t, 7> pbit = {0,        kPawnBit,  kKnightBit, kBishopBit,
+                                                kRookBit, kQueenBit, kKingBit};
+// Attack-map bits of the attacking kinds, above the attacker count: knight and bishop share
+// the minor-piece bit, so a mask can read either as a minor piece.
+constexpr uint16_t kCtlPawn = 0x4000, kCtlKnight = 0x2000, kCtlBishop = 0x1000, kCtlMinor = 0x0800,
+                   kCtlRook = 0x0400, kCtlQueen = 0x0200, kCtlKing = 0x0100;
+constexpr uint16_t kCtlCount = 0x00FF;  // the number of attackers
+inline constexpr std::array<uint16_t, 7> control = {
+    0, kCtlPawn, kCtlKnight | kCtlMinor, kCtlBishop | kCtlMinor, kCtlRook, kCtlQueen, kCtlKing};
 inline constexpr std::array<int16_t, 7> sweep = {0, 0, 0, 1, 1, 1, 0};
 inline constexpr std::array<int16_t, 3> otherside = {1, 0, 2};
 inline constexpr std::array<int16_t, 3> rank7 = {6, 1, 0};

@@ -26,8 +26,9 @@ constexpr std::array<int16_t, 16> Kthreat = {0, -8, -20, -36, -52, -68, -80, -80
                                              -80, -80, -80, -80, -80, -80, -80, -80};
 // clang-format on
 
-constexpr uint16_t kMask = 0x4FFF;        // knight and bishop both read as 0x0800
-constexpr uint16_t kPawnAttack = 0x3FFF;  // above this a pawn is among the attackers
+// Knight and bishop both read as a minor piece.
+constexpr uint16_t kMask = kCtlPawn | kCtlMinor | kCtlRook | kCtlQueen | kCtlKing | kCtlCount;
+constexpr uint16_t kPawnAttack = kCtlPawn - 1;  // above this a pawn is among the attackers
 
 // Counts past the end of a table score as its last entry.
 template <size_t N>
@@ -161,7 +162,7 @@ int KingSafety(int sq) {
   for (int d = 0; d < 8; ++d) {
     const bool diagonal = d >= 4;
     if (!lines[diagonal]) continue;
-    const uint16_t mask = diagonal ? 0x1200 : 0x0600;
+    const uint16_t mask = diagonal ? kCtlBishop | kCtlQueen : kCtlRook | kCtlQueen;
     for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
       const int q = unmap[u];
       ThreatAt(q, mask, threats, s);
@@ -171,7 +172,7 @@ int KingSafety(int sq) {
   if (HasKnight[c2] != 0) {
     for (int d = 8; d < 16; ++d) {
       const int u = m + Dir[d];
-      if ((u & 0x88) == 0) ThreatAt(unmap[u], 0x2000, threats, s);
+      if ((u & 0x88) == 0) ThreatAt(unmap[u], kCtlKnight, threats, s);
     }
   }
   s += Capped(Kthreat, threats) * KSFTY / 16;
@@ -185,7 +186,9 @@ int KingSafety(int sq) {
     if (board[q] == PiecePawn) pawnNear = true;
     if (atk2[q] > atk1[q]) {
       ++lost;
-      if ((atk2[q] & 0x0200) != 0 && atk2[q] > 0x0201 && atk1[q] < 0x0200) s -= 4 * KSFTY;
+      if ((atk2[q] & kCtlQueen) != 0 && atk2[q] > (kCtlQueen | 1) && atk1[q] < kCtlQueen) {
+        s -= 4 * KSFTY;
+      }
     }
   }
   if (!pawnNear) s -= KSFTY;

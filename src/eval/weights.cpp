@@ -71,7 +71,7 @@ const std::array<int16_t, 64> PawnAdvance = {
 
 namespace {
 
-constexpr uint16_t kPawnAttack = 0x3FFF;  // a word above this has a pawn among its attackers
+constexpr uint16_t kPawnAttack = kCtlPawn - 1;  // a word above this has a pawn among its attackers
 
 int16_t I16(int v) { return static_cast<int16_t>(v); }
 

@@ -27,12 +27,12 @@ void ElapsedTime(int16_t mode) {
   const int32_t now = CurrentTime();
   et = now - time0;
   if (et < 0) et = 0;
-  if (MsTiming && mode != 1) {
+  if (MsTiming && mode != kTurnBoundary) {
     // Every check, not once a second: the hard limit holds from the first iteration on.
     const int64_t spent = ThinkingMs();
     if (spent > HardLimitMs || (spent > ResponseTime + ExtraTime && Sdepth > 1)) timeout = 1;
   }
-  if (et <= et0 && mode != 1) {
+  if (et <= et0 && mode != kTurnBoundary) {
     // No new second yet: look again in 500 nodes.
     ETnodes += 500;
     return;
@@ -40,7 +40,7 @@ void ElapsedTime(int16_t mode) {
   // The first iteration always completes.
   if (!MsTiming && et > ResponseTime + ExtraTime && Sdepth > 1) timeout = 1;
   et0 = et;
-  if (mode == 1) {
+  if (mode == kTurnBoundary) {
     const int64_t nowMs = CurrentTimeMs();
     etMs = std::max<int64_t>(nowMs - time0Ms, 0);
     time0 = now;
@@ -67,7 +67,7 @@ void SetTimeControl() {
     Level = TCminutes;
   }
   ft = 0;
-  ElapsedTime(1);
+  ElapsedTime(kTurnBoundary);
 }
 
 namespace {
@@ -85,9 +85,9 @@ int32_t Bounded(int64_t seconds) {
 void ComputeResponseTime(int16_t side, int16_t mode, bool continued, bool steady) {
   const int32_t m = TimeControl.movesLeft[side];
   const int32_t c = TimeControl.clockSeconds[side];
-  if (TCflag == 0) {
+  if (TCflag == kTimePerMove) {
     ResponseTime = Level;
-  } else if (TCflag == 1) {
+  } else if (TCflag == kMovesInMinutes) {
     // The counters can run below zero when moves are entered for both sides, and a loaded
     // game may carry any TCmoves: keep both divisors positive.
     int32_t left = m + 3;
@@ -99,7 +99,7 @@ void ComputeResponseTime(int16_t side, int16_t mode, bool continued, bool steady
   } else {
     ResponseTime = Bounded(static_cast<int64_t>(c / 30) - OperatorTime);
   }
-  if (mode == 2) ResponseTime = 999;
+  if (mode == kPonder) ResponseTime = 999;
   if (continued && steady) {
     ResponseTime -= ft;
   } else if (ResponseTime < 1) {
@@ -115,7 +115,8 @@ void SetClockSeconds(int16_t side, int32_t seconds) {
 
 void ChargeMs(int16_t side, int64_t spentMs) {
   constexpr int64_t kLimitMs = 1000LL * 1000000000LL;
-  const int64_t left = std::clamp<int64_t>(TimeControl.clockMs[side] - spentMs, -kLimitMs, kLimitMs);
+  const int64_t left =
+      std::clamp<int64_t>(TimeControl.clockMs[side] - spentMs, -kLimitMs, kLimitMs);
   TimeControl.clockMs[side] = left;
   TimeControl.clockSeconds[side] = static_cast<int32_t>(left / 1000);
 }
@@ -140,7 +141,7 @@ void ComputeMsTarget(int16_t side) {
   const int64_t avail = std::max<int64_t>(c - reserve, 0);
   int64_t target = 0;
   int64_t cap = 0;
-  if (TCflag == 1) {
+  if (TCflag == kMovesInMinutes) {
     const int64_t moves = std::max<int64_t>(TCmoves, 1);
     const int64_t m = std::clamp<int64_t>(TimeControl.movesLeft[side], 1, moves);
     const int64_t r = c / (m + 3) - op;

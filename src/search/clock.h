@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/types.h"
+
 namespace quorvane {
 
 struct TimeControlRecord {
@@ -16,7 +18,7 @@ struct TimeControlRecord {
 
 // The time control, as the command line and "level" set it.
 struct TimeSettings {
-  int16_t TCflag = 0;  // 0: a time per move (Level); 1: moves in minutes; 2: the whole game
+  int16_t TCflag = kTimePerMove;  // TimeControlMode
   int16_t TCmoves = 0;
   int32_t TCminutes = 0;  // wide enough for the long analysis control
   int16_t TCseconds = 0;  // seconds of a minutes:seconds base, added whenever the clocks fill
@@ -92,6 +94,8 @@ void ChargeMs(int16_t side, int64_t spentMs);
 // Sets side's clock in whole seconds and keeps the milliseconds in step.
 void SetClockSeconds(int16_t side, int32_t seconds);
 
+// mode kTurnBoundary: a turn ends and the next begins; kClockCheck: the search's periodic look.
+enum ClockMode : int16_t { kClockCheck = 0, kTurnBoundary = 1 };
 void ElapsedTime(int16_t mode);
 void SetTimeControl();
 

@@ -86,7 +86,7 @@ void SetRootExtraTime(int16_t best, int16_t alpha, int16_t previous) {
 // Reads the clock (and, while listening, the input) every 500 nodes.
 inline void CheckClock() {
   if (NodeCnt > ETnodes) {
-    ElapsedTime(0);
+    ElapsedTime(kClockCheck);
     if (StopOnInput && Reporter().InputWaiting()) timeout = 1;
     if (Reporter().StopNow()) timeout = 1;
   }
@@ -107,7 +107,7 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
   }
 
   int16_t score = EvaluateLeaf(side, xside, ply, depth, alpha, beta);
-  if (score > 9000 || ply > 27 || TrPnt[ply] > kTreeLimit) return score;
+  if (score > kMateRange || ply > 27 || TrPnt[ply] > kTreeLimit) return score;
 
   if (depth > 0) {
     if (InChk || PawnThreat[ply - 1]) {
@@ -145,7 +145,7 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
   if (TrPnt[ply] == end) return score;
 
   const bool futile = depth <= 0 && ply > Sdepth + 1 && ChkFlag[ply - 2] == 0 && slk == 0;
-  int16_t best = depth <= 0 ? score : -12000;
+  int16_t best = depth <= 0 ? score : kUnsearched;
   int16_t ralpha = std::max(alpha, best);
   const int16_t alpha0 = alpha;
   const int16_t beta0 = beta;
@@ -176,7 +176,7 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
                                          static_cast<int16_t>(-beta), static_cast<int16_t>(-ralpha),
                                          childLine.data(), &childRepeats));
         node.moveScore = s;
-        if (s > 9000 || s < -9000) {
+        if (s > kMateRange || s < -kMateRange) {
           node.moveFlags |= MoveExact;
         } else if (childRepeats == 1) {
           s = static_cast<int16_t>(s / 2);
@@ -184,11 +184,11 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
         }
         // A move that leaves the own king en prise stays illegal even when the game has
         // run 50 moves without progress; otherwise it could be chosen as a "draw".
-        const bool illegal = s == ply - 10000;
+        const bool illegal = s == ply - (kKingCapture - 1);
         // A capture, pawn move or castling on the line starts the fifty-move count afresh.
         const bool fiftyMoves = GameCnt - Game50 > 99 && !LineIrreversible[ply];
         if (!illegal &&
-            (childRepeats > 1 || fiftyMoves || (s == 9999 - ply && ChkFlag[ply] == 0))) {
+            (childRepeats > 1 || fiftyMoves || (s == kNoReply - ply && ChkFlag[ply] == 0))) {
           node.moveFlags |= MoveDraw | MoveExact;
           s = DrawScore(side);
           node.moveScore = s;
@@ -244,7 +244,7 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
       killr3[ply] = m;
     }
   }
-  killr0[ply] = best > 9000 ? m : 0;
+  killr0[ply] = best > kMateRange ? m : 0;
   return best;
 }
 

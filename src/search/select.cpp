@@ -25,7 +25,7 @@ namespace {
 
 // Kept across calls, so a search continued after pondering resumes where it stopped.
 struct TurnState {
-  int16_t alpha = -9000, beta = 9000;  // the aspiration window of the next iteration
+  int16_t alpha = -kMateRange, beta = kMateRange;  // the aspiration window of the next iteration
   int16_t score = 0;
   int16_t rpt = 0;  // repetition count of the root, from the root search
   int16_t xside = ColorWhite;
@@ -58,7 +58,7 @@ int RootMoveCount() { return TrPnt[2] - TrPnt[1]; }
 // With a single root move there is no second score: it counts as lost, so the first
 // completed iteration ends the search.
 int16_t SecondRootScore() {
-  return RootMoveCount() > 1 ? Tree[TrPnt[1] + 1].moveScore : static_cast<int16_t>(-32000);
+  return RootMoveCount() > 1 ? Tree[TrPnt[1] + 1].moveScore : kNoSecondMove;
 }
 
 bool LeavesKingAttacked(int16_t side, const MoveNode& node) {
@@ -88,20 +88,20 @@ void StartFreshSearch(int16_t side, int16_t mode) {
   history.fill(0);
   TOsquare = -1;
   PV = 0;
-  if (mode != 2) hint = 0;
+  if (mode != kPonder) hint = 0;
   killr0.fill(0);
   killr1.fill(0);
   killr2.fill(0);
   killr3.fill(0);
   PrVar.fill(0);
-  alpha = -9000;
-  beta = 9000;
+  alpha = -kMateRange;
+  beta = kMateRange;
   rpt = 0;
   TrPnt[1] = 0;
   MoveList(side, 1);
   SortMoves(TrPnt[1], TrPnt[2]);
   // Nothing to search: a head that reads as "no legal move".
-  if (RootMoveCount() == 0) Tree[0] = MoveNode{0, 0, -9999, 0, 0};
+  if (RootMoveCount() == 0) Tree[0] = MoveNode{0, 0, kMated, 0, 0};
   // Consulted even without a root move, so a book with nothing to offer is dropped.
   if (Book != nullptr) PickBookMove();
   NodeCnt = ETnodes = EvalNodes = HashCnt = 0;
@@ -133,12 +133,12 @@ void Deepen(int16_t side) {
     if (score < alpha && !timeout) {
       ExtraTime = 10 * ResponseTime;
       EmptyHashTable();
-      score = search(side, 1, Sdepth, -9000, beta, PrVar.data(), &rpt);
+      score = search(side, 1, Sdepth, -kMateRange, beta, PrVar.data(), &rpt);
     }
     if (score > beta && !timeout && !(Tree[TrPnt[1]].moveFlags & MoveExact)) {
       ExtraTime = 0;
       EmptyHashTable();
-      search(side, 1, Sdepth, alpha, 9000, PrVar.data(), &rpt);
+      search(side, 1, Sdepth, alpha, kMateRange, PrVar.data(), &rpt);
     }
     score = Tree[TrPnt[1]].moveScore;
     if (!timeout) SortMoves(TrPnt[1] + 1, TrPnt[2]);
@@ -156,7 +156,7 @@ void Deepen(int16_t side) {
       ExtraTime = 3 * ResponseTime;
     }
     if (Tree[TrPnt[1]].moveFlags & MoveExact) timeout = 1;
-    if (second < -9000) timeout = 1;
+    if (second < -kMateRange) timeout = 1;
     if (4 * StopRuleElapsed() > 2LL * ResponseTime + ExtraTime) timeout = 1;
     if (!timeout) {
       Tscore[0] = score;
@@ -175,7 +175,7 @@ enum class Verdict { Played, Repetition, Stalemate, NoMove };
 Verdict Decide(int16_t side) {
   if (rpt > 1 && RootRepeatsByRule) return Verdict::Repetition;
   MoveNode& head = Tree[TrPnt[1]];
-  if (score < -12000 || TakesKing(head)) {
+  if (score < kUnsearched || TakesKing(head)) {
     const int k = FirstLegalRootMove(side);
     if (k >= 0) {
       MoveNode chosen = Tree[k];
@@ -184,25 +184,25 @@ Verdict Decide(int16_t side) {
       chosen.moveFlags &= static_cast<uint16_t>(~(MoveDraw | MoveExact));
       head = chosen;
       score = 0;
-    } else if (score >= -9998) {
-      score = -9999;  // taking the king was all the head offered
+    } else if (score > kMated) {
+      score = kMated;  // taking the king was all the head offered
     }
-  } else if (score >= -9998 && LeavesKingAttacked(side, head)) {
+  } else if (score > kMated && LeavesKingAttacked(side, head)) {
     // A move into check can pass for a draw: the search finds that the position it leads to
     // has occurred before sooner than it finds the king en prise. The best legal move plays.
     const int k = FirstLegalRootMove(side);
     if (k >= 0) {
       MoveNode chosen = Tree[k];
       for (int i = k; i > TrPnt[1]; --i) Tree[i] = Tree[i - 1];
-      if (chosen.moveScore < -12000) chosen.moveScore = 0;  // never searched
+      if (chosen.moveScore < kUnsearched) chosen.moveScore = 0;  // never searched
       head = chosen;
       score = chosen.moveScore;
       hint = 0;  // the line searched was that of the move into check
     } else {
-      score = -9999;
+      score = kMated;
     }
   }
-  if (score >= -9998) return Verdict::Played;
+  if (score > kMated) return Verdict::Played;
   if (RootMoveCount() == 0 || FirstLegalRootMove(side) < 0) {
     if (!SqAtakd(PieceList[side][0], otherside[side])) return Verdict::Stalemate;
   }
@@ -263,7 +263,7 @@ MoveDecision Conclude(Verdict verdict, const MoveNode& head, int16_t score, Draw
       d.move = PackMove(head.fromSq, head.toSq);
       d.flags = head.moveFlags;
       d.draw = draw;
-      if (score < -1500) {
+      if (score < kResignBelow) {
         d.outcome = MoveOutcome::Resigned;
       } else if ((head.moveFlags & MoveDraw) && draw != DrawKind::None) {
         d.outcome = MoveOutcome::Drawn;
@@ -289,9 +289,9 @@ MoveDecision Conclude(Verdict verdict, const MoveNode& head, int16_t score, Draw
 MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) {
   timeout = 0;
   xside = otherside[side];
-  if (mode != 2) player = side;
+  if (mode != kPonder) player = side;
 
-  MsTiming = options.msTiming && mode == 1;
+  MsTiming = options.msTiming && mode == kPlayMove;
   if (MsTiming) {
     ApplyReportedClocks(side);
     ComputeMsTarget(side);
@@ -313,19 +313,19 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
 
   MoveNode& head = Tree[TrPnt[1]];
   score = head.moveScore;
-  if (rpt > 1 || score < -12000) head.moveFlags |= MoveDraw;
-  if (mode == 2) return MoveDecision{};
+  if (rpt > 1 || score < kUnsearched) head.moveFlags |= MoveDraw;
+  if (mode == kPonder) return MoveDecision{};
 
   if (!options.play) {
     // The position belongs to the interface: report only, play nothing.
-    ElapsedTime(1);
+    ElapsedTime(kTurnBoundary);
     Sdepth = 0;
     MsTiming = false;
     return MoveDecision{};
   }
 
   if (Book == nullptr) hint = PrVar[2];
-  ElapsedTime(1);
+  ElapsedTime(kTurnBoundary);
 
   const Verdict verdict = Decide(side);
   DrawKind draw = DrawKind::None;

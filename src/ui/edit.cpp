@@ -185,7 +185,7 @@ void Undo() {
   const Position before = position;
   const bool castling = IsCastlingTakeBack(rec, from, to);
   if (castling) {
-    castle(color[to], from, to, 2);
+    castle(color[to], from, to, kCastleUnmake);
   } else {
     TakeBackOrdinary(rec, from, to);
   }
@@ -230,7 +230,7 @@ void SetContemptCommand() {
   std::fflush(stdout);
   long v = 0;
   // Kept clear of the mate scores.
-  if (ReadNumber(&v)) contempt = Clamp(v, -9000, 9000);
+  if (ReadNumber(&v)) contempt = Clamp(v, -kMateRange, kMateRange);
 }
 
 void ShowPositionValues() {

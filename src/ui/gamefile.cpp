@@ -188,7 +188,7 @@ void InstallGame(const SavedGame& g) {
   }
   TCflag = static_cast<int16_t>(g.tcFlag);
   OperatorTime = static_cast<int16_t>(g.operatorTime);
-  if (TimeControl.clockSeconds[ColorWhite] > 0) TCflag = 1;
+  if (TimeControl.clockSeconds[ColorWhite] > 0) TCflag = kMovesInMinutes;
   // A square that has seen a move no longer lets its king or rook castle.
   Mvboard.fill(0);
   for (int i = 0; i < g.recordCount; ++i) {

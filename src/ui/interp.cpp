@@ -7,19 +7,19 @@
 
 #include "board/board.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/select.h"
-#include "ui/turn.h"
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/edit.h"
+#include "ui/flags.h"
 #include "ui/gamefile.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
+#include "ui/turn.h"
 
 namespace quorvane {
 
@@ -78,11 +78,11 @@ void LevelCommand(const char* line) {
   TCseconds = static_cast<int16_t>(seconds);
   increment = static_cast<int32_t>(inc);
   if (moves == 0) {
-    TCflag = 2;
+    TCflag = kWholeGame;
   } else if (moves >= 2) {
-    TCflag = 1;
+    TCflag = kMovesInMinutes;
   } else {
-    TCflag = 0;
+    TCflag = kTimePerMove;
   }
   SetTimeControl();
   const long secs = TCflag ? TCminutes * 60L + TCseconds : TCminutes;
@@ -107,7 +107,7 @@ void AnalyzeCommand() {
   }
   const int16_t side = computer;
   const int16_t before = GameCnt;
-  EngineMove(side, 1);
+  EngineMove(side, kPlayMove);
   const int16_t toMove = GameCnt != before ? otherside[side] : side;
   opponent = toMove;
   computer = otherside[toMove];
@@ -122,9 +122,9 @@ void Ponder() {
   std::strcpy(word, mvstr1);
   const int16_t ep = epsquare;
   uint16_t packed = 0;
-  if (VerifyMove(word, 1, &packed)) {
-    EngineMove(computer, 2);
-    VerifyMove(word, 2, &packed);
+  if (VerifyMove(word, kPonderMove, &packed)) {
+    EngineMove(computer, kPonder);
+    VerifyMove(word, kTakeBackPonderMove, &packed);
     if (Sdepth > 0) --Sdepth;
   }
   ft = CurrentTime() - time0;
@@ -229,7 +229,7 @@ bool Execute(const char* word, const char* line) {
   } else if (Is(word, "both")) {
     bothsides = !bothsides;
     Sdepth = 0;
-    EngineMove(opponent, 1);
+    EngineMove(opponent, kPlayMove);
     return true;
   } else if (Is(word, "reverse")) {
     reverse = !reverse;
@@ -331,7 +331,7 @@ void InputCommand() {
     std::memcpy(moveWord, word, n + 1);
     moveWord[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(moveWord[0])));
     uint16_t packed = 0;
-    const bool moved = VerifyMove(moveWord, 0, &packed) == 1;
+    const bool moved = VerifyMove(moveWord, kTypedMove, &packed) == 1;
     if (moved && underpromotion != PieceNone) Underpromote(underpromotion);
     if (moved && packed != hint) {
       Sdepth = 0;
@@ -341,7 +341,7 @@ void InputCommand() {
     if (ends || moved) break;
   }
 
-  ElapsedTime(1);
+  ElapsedTime(kTurnBoundary);
   if (force) {
     computer = opponent;
     opponent = otherside[computer];

@@ -8,22 +8,22 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "search/clock.h"
 #include "ui/display.h"
+#include "ui/flags.h"
 
 namespace quorvane {
 
 MoveText notation{};
 
 int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
-  // Kept between calls so that mode 2 can take back what mode 1 played.
+  // Kept between calls so that a take-back can undo what the pondering move played.
   static MoveNode xnode;
   static int16_t tempb, tempc, tempsf, tempst;
   static int16_t cnt, pnt;
 
   *packed = 0;
-  if (mode == 2) {
+  if (mode == kTakeBackPonderMove) {
     UnmakeMove(opponent, &xnode, tempb, tempc, tempsf, tempst);
     return 0;
   }
@@ -32,7 +32,7 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   for (pnt = TrPnt[2]; pnt < TrPnt[3]; ++pnt) {
     const MoveNode& node = Tree[pnt];
     notation = algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq),
-          static_cast<int16_t>(node.moveFlags & MoveCastle));
+                     static_cast<int16_t>(node.moveFlags & MoveCastle));
     if (std::strcmp(text, mvstr1) == 0 || std::strcmp(text, mvstr2) == 0 ||
         std::strcmp(text, mvstr3) == 0) {
       ++cnt;
@@ -46,11 +46,11 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   }
   // The record must keep room for the search line behind the last move of the game. The
   // console keeps its short record; under an interface long games play on.
-  if (mode == 0 && !xboard_mode && GameCnt >= kMaxGameRecords - 1) {
+  if (mode == kTypedMove && !xboard_mode && GameCnt >= kMaxGameRecords - 1) {
     ShowMessage("Game record full");
     return 0;
   }
-  if (mode == 0 && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
+  if (mode == kTypedMove && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
     std::printf("Error (game record full): %s\n", text);
     return 0;
   }
@@ -83,7 +83,7 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
     }
     return 0;
   }
-  if (mode == 1) return 1;
+  if (mode == kPonderMove) return 1;
 
   if (xnode.moveFlags & MoveEnPassant) {
     UpdateDisplay(0, 0, 1, 0);
@@ -98,7 +98,7 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   rec.gameScore = 0;
   rec.searchDepth = 0;
   rec.nodeCount = 0;
-  ElapsedTime(1);
+  ElapsedTime(kTurnBoundary);
   rec.elapsed = static_cast<uint16_t>(et);
   if (xboard_mode && TCflag != 0) {
     ChargeMs(opponent, etMs);  // the interface's clock runs in milliseconds

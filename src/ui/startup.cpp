@@ -7,20 +7,20 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/select.h"
-#include "ui/turn.h"
 #include "search/tt.h"
 #include "ui/display.h"
+#include "ui/flags.h"
 #include "ui/gamefile.h"
 #include "ui/interp.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
+#include "ui/turn.h"
 
 namespace quorvane {
 
@@ -46,11 +46,11 @@ void ReadCommandLine(int argc, char** argv) {
     TCminutes = static_cast<int32_t>(ArgNumber(argv[2], -1000000, 1000000));
     TCseconds = 0;
     if (TCmoves == 0) {
-      TCflag = 2;
+      TCflag = kWholeGame;
     } else if (TCmoves >= 2) {
-      TCflag = 1;
+      TCflag = kMovesInMinutes;
     } else {
-      TCflag = 0;  // the second number is then the time per move in seconds
+      TCflag = kTimePerMove;  // the second number is then the time per move in seconds
     }
     SetTimeControl();
   }
@@ -76,13 +76,13 @@ void PrintBanner() {
 void MainLoop() {
   while (!quit) {
     if (bothsides && !mate) {
-      EngineMove(opponent, 1);
+      EngineMove(opponent, kPlayMove);
     } else {
       InputCommand();
     }
     if (quit) break;
     if (mate || force) continue;
-    EngineMove(computer, 1);
+    EngineMove(computer, kPlayMove);
   }
 }
 
@@ -126,15 +126,15 @@ void NewGame() {
   Mvboard.fill(0);
   CptrFlag[0] = 0;
   PawnThreat[0] = 0;
-  Pscore[0] = 12000;
-  Tscore[0] = 12000;
+  Pscore[0] = kNoScoreYet;
+  Tscore[0] = kNoScoreYet;
   ReportedEngineCs = ReportedOpponentCs = -1;
   PlaceStartingPieces();
   RememberNewGame();
   UpdateDisplay(0, 0, 1, 0);
   InitializeStats();
   time0 = CurrentTime();
-  ElapsedTime(1);
+  ElapsedTime(kTurnBoundary);
   GetOpenings();
 }
 

@@ -4,12 +4,12 @@
 
 #include "board/board.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "search/clock.h"
 #include "search/report.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "ui/display.h"
+#include "ui/flags.h"
 #include "ui/notation.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
@@ -64,11 +64,11 @@ void Announce(const MoveDecision& d) {
       break;
     case MoveOutcome::Moved:
       if (xboard_mode) std::printf("move %s\n", mvstr1);
-      if (d.score == 9998) {
+      if (d.score == kMateNow) {
         Announce("Quorvane mates!");
         if (!analyze_on) Announce("computer mates");
         force = 1;
-      } else if (d.score > 9000) {
+      } else if (d.score > kMateRange) {
         Announce("Quorvane will soon mate!");
       }
       break;
@@ -97,7 +97,7 @@ void Announce(const MoveDecision& d) {
 void InstallClassicReporter() { InstallReporter(&classic); }
 
 void EngineMove(int16_t side, int16_t mode) {
-  if (mode != 2 && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
+  if (mode != kPonder && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
     // No room for another move: say so rather than play past the record.
     std::printf("tellusererror Game record full\n");
     force = 1;
@@ -109,11 +109,11 @@ void EngineMove(int16_t side, int16_t mode) {
   // Under an interface's clock the engine's own move is timed in milliseconds.
   options.msTiming = xboard_mode && TCflag != 0 && !analyze_on;
   // Pondering and analysis give way to the next line of input.
-  options.listen = mode == 2 || analyze_on != 0;
+  options.listen = mode == kPonder || analyze_on != 0;
   // Under xboard the analysed position belongs to the interface.
   options.play = !(analyze_on && xboard_mode);
   const MoveDecision d = SelectMove(side, mode, options);
-  if (mode == 2) return;
+  if (mode == kPonder) return;
   if (!options.play) {
     bothsides = 0;  // self-play cannot go on without a move
     return;
@@ -132,7 +132,7 @@ void EngineMove(int16_t side, int16_t mode) {
   }
   Announce(d);
 
-  if (d.score == 9998 || d.score == -9999) {
+  if (d.score == kMateNow || d.score == kMated) {
     mate = 1;
     hint = 0;
   } else if (mate) {

@@ -98,7 +98,9 @@ TEST(ConsoleTest, AtTheFiftyMoveMarkACaptureOrPawnMoveIsPlayedNotClaimed) {
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> moves = ConsoleMoves(run.output);
     ASSERT_EQ(moves.size(), 1u) << run.output;
-    if (*c.move != '\0') EXPECT_EQ(moves[0], c.move);
+    if (*c.move != '\0') {
+      EXPECT_EQ(moves[0], c.move);
+    }
     EXPECT_EQ(run.output.find("game is a draw") != std::string::npos, c.claimed) << run.output;
   }
 }

@@ -400,9 +400,13 @@ TEST_F(Dumps, DebugScoresEveryPieceLetterOnEverySquare) {
     ASSERT_EQ(fields.size(), 64u) << word;
     const bool pawn = word[1] == 'p' || word[1] == 'P';
     for (int sq : {0, 7, 56, 63}) {
-      if (pawn || word[1] == '?' || word[1] == '\0') EXPECT_EQ(fields[sq], "  0 ") << word << sq;
+      if (pawn || word[1] == '?' || word[1] == '\0') {
+        EXPECT_EQ(fields[sq], "  0 ") << word << sq;
+      }
     }
-    if (pawn) EXPECT_NE(fields[SquareOf("e4")], "  0 ") << word;
+    if (pawn) {
+      EXPECT_NE(fields[SquareOf("e4")], "  0 ") << word;
+    }
   }
 }
 

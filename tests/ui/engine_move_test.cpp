@@ -207,7 +207,9 @@ TEST_F(SelectMoveTest, AtTheFiftyMoveMarkOnlyReversibleMovesAreDraws) {
     MaxSearchDepth = 3;
     const std::string out = Think(ColorWhite);
     ASSERT_EQ(GameCnt, 100) << c.position;
-    if (*c.best != '\0') EXPECT_EQ(LastMove(), c.best) << c.position;
+    if (*c.best != '\0') {
+      EXPECT_EQ(LastMove(), c.best) << c.position;
+    }
     EXPECT_EQ(Has(out, "game is a draw"), c.drawn) << c.position << "\n" << out;
     EXPECT_EQ(force, c.drawn ? 1 : 0) << c.position;
     EXPECT_EQ((Tree[0].moveFlags & MoveDraw) != 0, c.drawn) << c.position;

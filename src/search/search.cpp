@@ -92,37 +92,153 @@ inline void CheckClock() {
   }
 }
 
+// Step 5: the check, pawn-threat and recapture extensions at full width; in quiescence, a
+// full ply for checks, threats and a root move that leaves pieces hanging, or for the same
+// side checking twice running with different pieces.
+inline int16_t ExtendedDepth(int16_t side, int16_t ply, int16_t depth, int16_t score,
+                             int16_t alpha, int16_t beta) {
+  if (depth > 0) {
+    if (InChk || PawnThreat[ply - 1]) return static_cast<int16_t>(depth + 1);
+    // A recapture, only on a line that has not been extended yet.
+    if (rcptr && score > alpha && score < beta && ply > 2 && CptrFlag[ply - 1] &&
+        CptrFlag[ply - 2] && depth == Sdepth + 1 - ply) {
+      return static_cast<int16_t>(depth + 1);
+    }
+    return depth;
+  }
+  if (score >= alpha && (InChk || PawnThreat[ply - 1] || (hung[side] > 1 && ply == Sdepth + 1))) {
+    return 1;
+  }
+  if (score <= beta && ply > 4 && ply < Sdepth + 4 && ChkFlag[ply - 2] && ChkFlag[ply - 4] &&
+      ChkFlag[ply - 2] != ChkFlag[ply - 4]) {
+    return 1;
+  }
+  return depth;
+}
+
+// Step 9: the node's moves (the root's list is the move choice's), appended to the tree.
+inline void GenerateNodeMoves(int16_t side, int16_t ply, int16_t depth) {
+  if (ply == 1) return;
+  if (depth <= 0) {
+    GenerateCaptures(side, otherside[side], ply);
+  } else {
+    MoveList(side, ply);
+  }
+}
+
+// Step 12.5.5: the move just searched draws (a repetition, the fifty-move count, a stalemate).
+inline bool IsDrawingMove(int16_t ply, int16_t s, int16_t childRepeats) {
+  // A move that leaves the own king en prise stays illegal even when the game has run 50
+  // moves without progress; otherwise it could be chosen as a "draw".
+  if (s == ply - (kKingCapture - 1)) return false;
+  // A capture, pawn move or castling on the line starts the fifty-move count afresh.
+  const bool fiftyMoves = GameCnt - Game50 > 99 && !LineIrreversible[ply];
+  return childRepeats > 1 || fiftyMoves || (s == kNoReply - ply && ChkFlag[ply] == 0);
+}
+
+// Step 12.5: the value of one move of the node, searched, or its final score when it has
+// one; the move's moveScore and flags are brought up to date.
+int16_t ScoreMove(int16_t side, int16_t ply, int16_t depth, int16_t beta, int16_t ralpha,
+                  MoveNode& node, uint16_t* childLine) {
+  if (node.moveFlags & MoveExact) return node.moveScore;
+  int16_t tempb, tempc, tempsf, tempst;
+  MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
+  PawnThreat[ply] = node.moveFlags & MovePawnTo7th;
+  CptrFlag[ply] = node.moveFlags & MoveCapture;
+  Tscore[ply] = node.moveScore;
+  LineIrreversible[ply] = LineIrreversible[ply - 1] || ResetsFiftyMoveCount(node);
+  int16_t childRepeats = 0;
+  int16_t s = static_cast<int16_t>(
+      -search(otherside[side], static_cast<int16_t>(ply + 1), static_cast<int16_t>(depth - 1),
+              static_cast<int16_t>(-beta), static_cast<int16_t>(-ralpha), childLine, &childRepeats));
+  node.moveScore = s;
+  if (s > kMateRange || s < -kMateRange) {
+    node.moveFlags |= MoveExact;
+  } else if (childRepeats == 1) {
+    s = static_cast<int16_t>(s / 2);  // the reply position occurred once before
+    node.moveScore = s;
+  }
+  if (IsDrawingMove(ply, s, childRepeats)) {
+    node.moveFlags |= MoveDraw | MoveExact;
+    s = DrawScore(side);
+    node.moveScore = s;
+  }
+  UnmakeMove(side, &node, tempb, tempc, tempsf, tempst);
+  return s;
+}
+
+// The best move of a node so far, and the window it leaves.
+struct NodeBest {
+  int16_t best;
+  int16_t ralpha;
+  int index;  // in the tree
+};
+
+// Step 12.6: a better move becomes the node's best and heads its line, with the depth bonus
+// when it raised alpha; at the root it moves to the front of the list and is reported.
+void TakeBetterMove(int16_t ply, int16_t depth, int16_t beta, int j, int16_t s, NodeBest& n,
+                    uint16_t* line, const uint16_t* childLine) {
+  MoveNode& node = Tree[j];
+  if (depth > 0 && s > n.ralpha && !(node.moveFlags & MoveExact)) {
+    s = static_cast<int16_t>(s + depth);
+    node.moveScore = static_cast<int16_t>(node.moveScore + depth);
+  }
+  n.best = s;
+  n.ralpha = std::max(n.ralpha, s);
+  n.index = j;
+  line[ply] = PackMove(node.fromSq, node.toSq);
+  int k = ply + 1;
+  for (; k < kMaxPly && childLine[k] != 0; ++k) line[k] = childLine[k];
+  if (k < kMaxPly) line[k] = 0;
+  if (ply != 1) return;
+  if (s == n.ralpha) {
+    const MoveNode moved = Tree[j];
+    for (int i = j; i > 0; --i) Tree[i] = Tree[i - 1];
+    Tree[0] = moved;
+    n.index = 0;
+  }
+  if (Sdepth > 2) Reporter().Iteration(s, line, s > beta ? '+' : s < n.ralpha ? '-' : '&');
+}
+
+// Steps 14 to 16: the node's best move goes into the table, the history and the killers.
+void RememberBestMove(int16_t side, int16_t ply, int16_t depth, const NodeBest& n, int16_t beta,
+                      int16_t alpha0, int16_t beta0, int16_t repeats) {
+  const MoveNode& chosen = Tree[n.index];
+  const uint16_t m = PackMove(chosen.fromSq, chosen.toSq);
+  if (hashflag && repeats == 0) RecordPosition(side, depth, m, n.best, alpha0, beta0);
+
+  const int h = chosen.fromSq * 64 + chosen.toSq + (side == ColorBlack ? 4096 : 0);
+  if (history[h] < 150) history[h] = static_cast<uint8_t>(std::min(255, history[h] + 2 * depth));
+
+  // Not a recapture on the square the last move went to.
+  if (GameCnt < 0 || MoveTo(GameList[GameCnt].packedMove) != chosen.toSq) {
+    if (n.best > beta) {
+      if (killr1[ply] != m) {
+        killr2[ply] = killr1[ply];
+        killr1[ply] = m;
+      }
+    } else {
+      killr3[ply] = m;
+    }
+  }
+  killr0[ply] = n.best > kMateRange ? m : 0;
+}
+
 }  // namespace
 
 int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta,
                uint16_t* line, int16_t* repeats) {
-  const int16_t xside = otherside[side];
   NodeCnt += 1;
   *repeats = 0;
-
   if (ply <= Sdepth + 3 && GameCnt > Game50 + 3) {
     *repeats = RepetitionCount();
     // At the root only a repetition by the rules (same side to move, same rights) stops play.
     if (*repeats > 1 && (ply > 1 || RootRepeatsByRule)) return 0;
   }
 
-  int16_t score = EvaluateLeaf(side, xside, ply, depth, alpha, beta);
+  int16_t score = EvaluateLeaf(side, otherside[side], ply, depth, alpha, beta);
   if (score > kMateRange || ply > 27 || TrPnt[ply] > kTreeLimit) return score;
-
-  if (depth > 0) {
-    if (InChk || PawnThreat[ply - 1]) {
-      ++depth;
-    } else if (rcptr && score > alpha && score < beta && ply > 2 && CptrFlag[ply - 1] &&
-               CptrFlag[ply - 2] && depth == Sdepth + 1 - ply) {
-      ++depth;
-    }
-  } else if (score >= alpha &&
-             (InChk || PawnThreat[ply - 1] || (hung[side] > 1 && ply == Sdepth + 1))) {
-    depth = 1;
-  } else if (score <= beta && ply > 4 && ply < Sdepth + 4 && ChkFlag[ply - 2] && ChkFlag[ply - 4] &&
-             ChkFlag[ply - 2] != ChkFlag[ply - 4]) {
-    depth = 1;
-  }
+  depth = ExtendedDepth(side, ply, depth, score, alpha, beta);
 
   line[ply] = 0;
   PV = 0;
@@ -132,120 +248,37 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
 
   const int plyLimit = Sdepth == 1 ? Sdepth + 7 : Sdepth + 11;
   if (ply > plyLimit) return score;
-  if (depth <= 0 && score > beta) return score;
+  if (depth <= 0 && score > beta) return score;  // stand pat
 
-  if (ply > 1) {
-    if (depth <= 0) {
-      GenerateCaptures(side, xside, ply);
-    } else {
-      MoveList(side, ply);
-    }
-  }
+  GenerateNodeMoves(side, ply, depth);
   const int end = TrPnt[ply + 1];
   if (TrPnt[ply] == end) return score;
 
   const bool futile = depth <= 0 && ply > Sdepth + 1 && ChkFlag[ply - 2] == 0 && slk == 0;
-  int16_t best = depth <= 0 ? score : kUnsearched;
-  int16_t ralpha = std::max(alpha, best);
+  NodeBest n;
+  n.best = depth <= 0 ? score : kUnsearched;
+  n.ralpha = std::max(alpha, n.best);
+  n.index = TrPnt[ply];
   const int16_t alpha0 = alpha;
   const int16_t beta0 = beta;
-  int bestIndex = TrPnt[ply];
   std::array<uint16_t, kMaxPly> childLine{};
 
-  if (best < beta) {
-    for (int j = TrPnt[ply]; j < end; ++j) {
-      if (ply >= 2) PickBest(j, end);
-      MoveNode& node = Tree[j];
-      childLine[ply + 1] = 0;
-      if (futile && score + node.moveScore < ralpha) break;
-      if (ply == 1 && j > TrPnt[1]) SetRootExtraTime(best, ralpha, node.moveScore);
-
-      int16_t s;
-      if (node.moveFlags & MoveExact) {
-        s = node.moveScore;
-      } else {
-        int16_t tempb, tempc, tempsf, tempst;
-        MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
-        PawnThreat[ply] = node.moveFlags & MovePawnTo7th;
-        CptrFlag[ply] = node.moveFlags & MoveCapture;
-        Tscore[ply] = node.moveScore;
-        LineIrreversible[ply] = LineIrreversible[ply - 1] || ResetsFiftyMoveCount(node);
-        int16_t childRepeats = 0;
-        s = static_cast<int16_t>(-search(xside, static_cast<int16_t>(ply + 1),
-                                         static_cast<int16_t>(depth - 1),
-                                         static_cast<int16_t>(-beta), static_cast<int16_t>(-ralpha),
-                                         childLine.data(), &childRepeats));
-        node.moveScore = s;
-        if (s > kMateRange || s < -kMateRange) {
-          node.moveFlags |= MoveExact;
-        } else if (childRepeats == 1) {
-          s = static_cast<int16_t>(s / 2);
-          node.moveScore = s;
-        }
-        // A move that leaves the own king en prise stays illegal even when the game has
-        // run 50 moves without progress; otherwise it could be chosen as a "draw".
-        const bool illegal = s == ply - (kKingCapture - 1);
-        // A capture, pawn move or castling on the line starts the fifty-move count afresh.
-        const bool fiftyMoves = GameCnt - Game50 > 99 && !LineIrreversible[ply];
-        if (!illegal &&
-            (childRepeats > 1 || fiftyMoves || (s == kNoReply - ply && ChkFlag[ply] == 0))) {
-          node.moveFlags |= MoveDraw | MoveExact;
-          s = DrawScore(side);
-          node.moveScore = s;
-        }
-        UnmakeMove(side, &node, tempb, tempc, tempsf, tempst);
-      }
-
-      if (s > best && !timeout) {
-        if (depth > 0 && s > ralpha && !(node.moveFlags & MoveExact)) {
-          s = static_cast<int16_t>(s + depth);
-          node.moveScore = static_cast<int16_t>(node.moveScore + depth);
-        }
-        best = s;
-        ralpha = std::max(ralpha, s);
-        bestIndex = j;
-        line[ply] = PackMove(node.fromSq, node.toSq);
-        int k = ply + 1;
-        for (; k < kMaxPly && childLine[k] != 0; ++k) line[k] = childLine[k];
-        if (k < kMaxPly) line[k] = 0;
-        if (ply == 1) {
-          if (s == ralpha) {
-            const MoveNode moved = Tree[j];
-            for (int i = j; i > 0; --i) Tree[i] = Tree[i - 1];
-            Tree[0] = moved;
-            bestIndex = 0;
-          }
-          if (Sdepth > 2) Reporter().Iteration(s, line, s > beta ? '+' : s < ralpha ? '-' : '&');
-        }
-      }
-
-      CheckClock();
-      if (timeout) return static_cast<int16_t>(-Tscore[ply - 1]);
-      if (best >= beta) break;
-    }
+  for (int j = TrPnt[ply]; n.best < beta && j < end; ++j) {
+    if (ply >= 2) PickBest(j, end);
+    MoveNode& node = Tree[j];
+    childLine[ply + 1] = 0;
+    // The remaining captures are keyed no higher: none can lift the score to alpha.
+    if (futile && score + node.moveScore < n.ralpha) break;
+    if (ply == 1 && j > TrPnt[1]) SetRootExtraTime(n.best, n.ralpha, node.moveScore);
+    const int16_t s = ScoreMove(side, ply, depth, beta, n.ralpha, node, childLine.data());
+    if (s > n.best && !timeout) TakeBetterMove(ply, depth, beta, j, s, n, line, childLine.data());
+    CheckClock();
+    if (timeout) return static_cast<int16_t>(-Tscore[ply - 1]);
   }
 
-  if (depth <= 0) return best;
-
-  const MoveNode& chosen = Tree[bestIndex];
-  const uint16_t m = PackMove(chosen.fromSq, chosen.toSq);
-  if (hashflag && *repeats == 0) RecordPosition(side, depth, m, best, alpha0, beta0);
-
-  const int h = chosen.fromSq * 64 + chosen.toSq + (side == ColorBlack ? 4096 : 0);
-  if (history[h] < 150) history[h] = static_cast<uint8_t>(std::min(255, history[h] + 2 * depth));
-
-  if (GameCnt < 0 || MoveTo(GameList[GameCnt].packedMove) != chosen.toSq) {
-    if (best > beta) {
-      if (killr1[ply] != m) {
-        killr2[ply] = killr1[ply];
-        killr1[ply] = m;
-      }
-    } else {
-      killr3[ply] = m;
-    }
-  }
-  killr0[ply] = best > kMateRange ? m : 0;
-  return best;
+  if (depth <= 0) return n.best;
+  RememberBestMove(side, ply, depth, n, beta, alpha0, beta0, *repeats);
+  return n.best;
 }
 
 }  // namespace quorvane

@@ -4,8 +4,8 @@
 
 #include "board/board.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "search/clock.h"
+#include "ui/flags.h"
 #include "ui/notation.h"
 
 namespace quorvane {
@@ -50,33 +50,6 @@ void ShowResults(int16_t score, const uint16_t* line, char mark) {
 
 void ShowMessage(const char* text) {
   if (xboard_mode == 0) std::printf("%s\n", text);
-}
-
-void ShowHelp() {
-  static const char* const kLines[] = {
-      "\nCHESS command summary",        "g1f3      move from g1 to f3",
-      "nf3       move knight to f3",    "o-o       castle king side",
-      "o-o-o     castle queen side",    "level nmoves minutes increment",
-      "edit      edit board",           "switch    sides with computer",
-      "white     computer plays white", "black     computer plays black",
-      "go        start engine search",  "reverse   board display",
-      "both      computer match",       "random    randomize play",
-      "undo      undo last move",       "depth     set maximum search depth",
-      "post      principle variation",  "hint      suggest a move",
-      "bd        redraw board",         "force     enter game moves",
-      "save      game to file",         "get       game from file",
-      "new       start new game",       "quit      exit CHESS",
-  };
-  for (const char* text : kLines) ShowMessage(text);
-  ShowMessage(computer == ColorWhite ? "Computer is WHITE" : "Computer is BLACK");
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Response time: %ld", static_cast<long>(Level));
-  ShowMessage(buf);
-  if (easy) ShowMessage("Easy mode ON");
-  std::snprintf(buf, sizeof buf, "Maximum Depth: %d", MaxSearchDepth);
-  ShowMessage(buf);
-  if (dither) ShowMessage("Random ON\n");
-  ShowMessage(hashflag ? "Transposition table: ON" : "Transposition table: OFF");
 }
 
 }  // namespace quorvane

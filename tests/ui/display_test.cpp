@@ -1,4 +1,5 @@
 // The board picture, the search report line, console messages and the help text.
+#include "ui/commands.h"
 #include "ui/display.h"
 
 #include <gtest/gtest.h>

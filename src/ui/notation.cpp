@@ -16,82 +16,88 @@ namespace quorvane {
 
 MoveText notation{};
 
-int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
-  // Kept between calls so that a take-back can undo what the pondering move played.
-  static MoveNode xnode;
-  static int16_t tempb, tempc, tempsf, tempst;
-  static int16_t cnt, pnt;
+namespace {
 
-  *packed = 0;
-  if (mode == kTakeBackPonderMove) {
-    UnmakeMove(opponent, &xnode, tempb, tempc, tempsf, tempst);
-    return 0;
-  }
-  cnt = 0;
+// Kept between calls so that a take-back can undo what the pondering move played.
+struct Verified {
+  MoveNode xnode{};
+  int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
+};
+Verified verified;
+
+enum class Match { None, One, Several };
+
+// Finds the move of the side to move that one of whose notations is text, exactly; the last
+// match is kept in verified.xnode. Ambiguity is judged before any legality test.
+Match FindTypedMove(const char* text) {
+  int cnt = 0;
   MoveList(opponent, 2);
-  for (pnt = TrPnt[2]; pnt < TrPnt[3]; ++pnt) {
+  for (int pnt = TrPnt[2]; pnt < TrPnt[3]; ++pnt) {
     const MoveNode& node = Tree[pnt];
     notation = algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq),
                      static_cast<int16_t>(node.moveFlags & MoveCastle));
     if (std::strcmp(text, mvstr1) == 0 || std::strcmp(text, mvstr2) == 0 ||
         std::strcmp(text, mvstr3) == 0) {
       ++cnt;
-      xnode = node;
+      verified.xnode = node;
     }
   }
-  if (cnt == 0) return 0;
-  if (cnt > 1) {
-    ShowMessage("Ambiguous Move!");
-    return 0;
-  }
-  // The record must keep room for the search line behind the last move of the game. The
-  // console keeps its short record; under an interface long games play on.
-  if (mode == kTypedMove && !xboard_mode && GameCnt >= kMaxGameRecords - 1) {
-    ShowMessage("Game record full");
-    return 0;
-  }
-  if (mode == kTypedMove && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
-    std::printf("Error (game record full): %s\n", text);
-    return 0;
-  }
+  return cnt == 0 ? Match::None : cnt == 1 ? Match::One : Match::Several;
+}
 
-  const int16_t from = static_cast<int16_t>(xnode.fromSq);
-  const int16_t to = static_cast<int16_t>(xnode.toSq);
-  // The notation of the move as played (a castling move as the king's move), written while
-  // the piece still stands on its square.
-  char played[3][8];
-  notation = algbr(from, to, 0);
-  std::memcpy(played[0], mvstr1, sizeof mvstr1);
-  std::memcpy(played[1], mvstr2, sizeof mvstr2);
-  std::memcpy(played[2], mvstr3, sizeof mvstr3);
+// The record must keep room for the search line behind the last move of the game. The
+// console keeps its short record; under an interface long games play on.
+bool RecordFull(const char* text) {
+  if (!xboard_mode && GameCnt >= kMaxGameRecords - 1) {
+    ShowMessage("Game record full");
+    return true;
+  }
+  if (xboard_mode && GameCnt >= kMaxGamePlies - 1) {
+    std::printf("Error (game record full): %s\n", text);
+    return true;
+  }
+  return false;
+}
+
+// Plays the found move for the side to move; false, with the move taken back and refused,
+// when it takes the king or leaves the mover's own king attacked.
+bool PlayIfLegal() {
+  Verified& v = verified;
+  const int16_t from = static_cast<int16_t>(v.xnode.fromSq);
+  const int16_t to = static_cast<int16_t>(v.xnode.toSq);
   const int16_t ep = epsquare;
   // Taking the king is never legal: an edited or loaded position may offer it when the
   // wrong side is to move, and the game would go on without a king.
   bool refused = board[to] == PieceKing;
   if (!refused) {
-    MakeMove(opponent, &xnode, &tempb, &tempc, &tempsf, &tempst);
+    MakeMove(opponent, &v.xnode, &v.tempb, &v.tempc, &v.tempsf, &v.tempst);
     refused = SqAtakd(PieceList[opponent][0], computer) != 0;
-    if (refused) UnmakeMove(opponent, &xnode, tempb, tempc, tempsf, tempst);
+    if (refused) UnmakeMove(opponent, &v.xnode, v.tempb, v.tempc, v.tempsf, v.tempst);
   }
-  if (refused) {
-    epsquare = ep;  // a refused move must not cost the right to take en passant
-    if (xboard_mode) {
-      notation = algbr(from, to, static_cast<int16_t>(xnode.moveFlags & MoveCastle));
-      std::printf("Illegal move %s\n", mvstr2);
-    } else {
-      ShowMessage("Illegal Move!!");
-    }
-    return 0;
+  if (!refused) return true;
+  epsquare = ep;  // a refused move must not cost the right to take en passant
+  if (xboard_mode) {
+    notation = algbr(from, to, static_cast<int16_t>(v.xnode.moveFlags & MoveCastle));
+    std::printf("Illegal move %s\n", mvstr2);
+  } else {
+    ShowMessage("Illegal Move!!");
   }
-  if (mode == kPonderMove) return 1;
+  return false;
+}
 
-  if (xnode.moveFlags & MoveEnPassant) {
+// A typed move that was played goes into the game: the display, the fifty-move base, the
+// record and the mover's clock.
+void RecordTypedMove() {
+  const MoveNode& x = verified.xnode;
+  const int16_t to = static_cast<int16_t>(x.toSq);
+  if (x.moveFlags & MoveEnPassant) {
     UpdateDisplay(0, 0, 1, 0);
   } else {
-    UpdateDisplay(from, to, 0, static_cast<int16_t>(xnode.moveFlags & MoveCastle));
+    UpdateDisplay(static_cast<int16_t>(x.fromSq), to, 0,
+                  static_cast<int16_t>(x.moveFlags & MoveCastle));
   }
   // A promotion is a pawn move too.
-  if ((xnode.moveFlags & (MoveCastle | MoveCapture | MovePromote)) || board[to] == PiecePawn) {
+  if ((x.moveFlags & (MoveCastle | MoveCapture | MovePromote)) || board[to] == PiecePawn) {
     Game50 = GameCnt;
   }
   GameRecord& rec = GameList[GameCnt];
@@ -106,10 +112,35 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
     SetClockSeconds(opponent, TimeControl.clockSeconds[opponent] - et);
   }
   TimeControl.movesLeft[opponent] -= 1;
+}
+
+}  // namespace
+
+int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
+  *packed = 0;
+  Verified& v = verified;
+  if (mode == kTakeBackPonderMove) {
+    UnmakeMove(opponent, &v.xnode, v.tempb, v.tempc, v.tempsf, v.tempst);
+    return 0;
+  }
+  const Match match = FindTypedMove(text);
+  if (match == Match::None) return 0;
+  if (match == Match::Several) {
+    ShowMessage("Ambiguous Move!");
+    return 0;
+  }
+  if (mode == kTypedMove && RecordFull(text)) return 0;
+  const int16_t from = static_cast<int16_t>(v.xnode.fromSq);
+  const int16_t to = static_cast<int16_t>(v.xnode.toSq);
+  // The notation of the move as played (a castling move as the king's move), written while
+  // the piece still stands on its square.
+  const MoveText played = algbr(from, to, 0);
+  notation = played;
+  if (!PlayIfLegal()) return 0;
+  if (mode == kPonderMove) return 1;
+  RecordTypedMove();
   *packed = PackMove(from, to);
-  std::memcpy(mvstr1, played[0], sizeof mvstr1);
-  std::memcpy(mvstr2, played[1], sizeof mvstr2);
-  std::memcpy(mvstr3, played[2], sizeof mvstr3);
+  notation = played;
   return 1;
 }
 

@@ -25,11 +25,58 @@ int16_t PawnFileTerm(int16_t side, int16_t f, int16_t t) {
   return PawnCnt[side][beyond] == 0 ? -15 : 0;
 }
 
+// The captured piece of the enemy leaves its list, counters and keys; the capturing pawn
+// changes file. Returns the positional change estimate of the capture.
+int16_t TakeCapturedPiece(int16_t side, int16_t f, int16_t t, int16_t taken, int16_t takenSvalue) {
+  const int16_t xside = otherside[side];
+  int16_t incr = 0;
+  PieceCnt[xside] -= 1;
+  for (int i = Pindex[t]; i <= PieceCnt[xside]; ++i) {
+    PieceList[xside][i] = PieceList[xside][i + 1];
+    Pindex[PieceList[xside][i]] = static_cast<int16_t>(i);
+  }
+  if (taken == PiecePawn) PawnCnt[xside][column[t]] -= 1;
+  if (board[f] == PiecePawn) {
+    PawnCnt[side][column[f]] -= 1;
+    PawnCnt[side][column[t]] += 1;
+    incr = PawnFileTerm(side, f, t);
+  }
+  mtl[xside] -= value[taken];
+  if (taken == PiecePawn) pmtl[xside] -= 100;
+  Toggle(xside, taken, t);
+  return static_cast<int16_t>(incr + takenSvalue);
+}
+
+// The moving piece goes from f to t; a pawn's double step opens the en passant square.
+void MovePiece(int16_t side, int16_t f, int16_t t) {
+  board[t] = board[f];
+  color[t] = color[f];
+  svalue[t] = svalue[f];
+  Pindex[t] = Pindex[f];
+  board[f] = PieceNone;
+  color[f] = ColorNone;
+  PieceList[side][Pindex[t]] = t;
+  if (board[t] == PiecePawn) {
+    if (t - f == 16) epsquare = static_cast<int16_t>(f + 8);
+    if (f - t == 16) epsquare = static_cast<int16_t>(f - 8);
+  }
+}
+
+// The pawn that reached the last rank becomes a queen.
+void Promote(int16_t side, int16_t f, int16_t t) {
+  board[t] = PieceQueen;
+  mtl[side] += 1000;
+  pmtl[side] -= 100;
+  HasQueen[side] = 1;
+  PawnCnt[side][column[t]] -= 1;
+  Toggle(side, PiecePawn, f);
+  Toggle(side, PieceQueen, f);
+}
+
 }  // namespace
 
 void MakeMove(int16_t side, const MoveNode* node, int16_t* tempb, int16_t* tempc, int16_t* tempsf,
               int16_t* tempst) {
-  const int16_t xside = otherside[side];
   const int16_t f = static_cast<int16_t>(node->fromSq);
   const int16_t t = static_cast<int16_t>(node->toSq);
   epsquare = -1;
@@ -56,47 +103,18 @@ void MakeMove(int16_t side, const MoveNode* node, int16_t* tempb, int16_t* tempc
   Mvboard[t] += 1;
   int16_t incr = 0;
   if (*tempc != ColorNone) {
-    PieceCnt[xside] -= 1;
-    for (int i = Pindex[t]; i <= PieceCnt[xside]; ++i) {
-      PieceList[xside][i] = PieceList[xside][i + 1];
-      Pindex[PieceList[xside][i]] = static_cast<int16_t>(i);
-    }
-    if (*tempb == PiecePawn) PawnCnt[xside][column[t]] -= 1;
-    if (board[f] == PiecePawn) {
-      PawnCnt[side][column[f]] -= 1;
-      PawnCnt[side][column[t]] += 1;
-      incr = PawnFileTerm(side, f, t);
-    }
-    mtl[xside] -= value[*tempb];
-    if (*tempb == PiecePawn) pmtl[xside] -= 100;
-    Toggle(xside, *tempb, t);
-    incr += *tempst;
+    incr = TakeCapturedPiece(side, f, t, *tempb, *tempst);
     INCscore = incr;
   }
-  board[t] = board[f];
-  color[t] = color[f];
-  svalue[t] = svalue[f];
-  Pindex[t] = Pindex[f];
-  board[f] = PieceNone;
-  color[f] = ColorNone;
-  PieceList[side][Pindex[t]] = t;
-  if (board[t] == PiecePawn) {
-    if (t - f == 16) epsquare = static_cast<int16_t>(f + 8);
-    if (f - t == 16) epsquare = static_cast<int16_t>(f - 8);
-  }
+  MovePiece(side, f, t);
   if (node->moveFlags & MovePromote) {
-    board[t] = PieceQueen;
-    mtl[side] += 1000;
-    pmtl[side] -= 100;
-    HasQueen[side] = 1;
-    PawnCnt[side][column[t]] -= 1;
-    Toggle(side, PiecePawn, f);
-    Toggle(side, PieceQueen, f);
+    Promote(side, f, t);
     INCscore = static_cast<int16_t>(incr - *tempsf);
   } else if (board[t] == PieceKing) {
     kingmoved[side] += 1;
   }
   if (node->moveFlags & MoveEnPassant) {
+    // The pawn taken in passing; the lists and counters are simplest recounted.
     const int16_t e = f < t ? static_cast<int16_t>(t - 8) : static_cast<int16_t>(t + 8);
     board[e] = PieceNone;
     color[e] = ColorNone;

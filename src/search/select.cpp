@@ -284,14 +284,9 @@ MoveDecision Conclude(Verdict verdict, const MoveNode& head, int16_t score, Draw
   return d;
 }
 
-}  // namespace
-
-MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) {
-  timeout = 0;
-  xside = otherside[side];
-  if (mode != kPonder) player = side;
-
-  MsTiming = options.msTiming && mode == kPlayMove;
+// The time target of the turn, in milliseconds under an interface's clock.
+void SetTarget(int16_t side, int16_t mode, bool msTiming) {
+  MsTiming = msTiming && mode == kPlayMove;
   if (MsTiming) {
     ApplyReportedClocks(side);
     ComputeMsTarget(side);
@@ -299,14 +294,37 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
     const bool continued = Sdepth > 0;
     ComputeResponseTime(side, mode, continued, Tree[TrPnt[1]].moveScore > Zscore - zwndw);
   }
+}
+
+// The engine's clock after its move: the increment (not for a resignation), the time spent,
+// and a new period when this one's moves are done.
+void ChargeClock(int16_t side, const MoveDecision& decision) {
+  if (decision.played && decision.outcome != MoveOutcome::Resigned) {
+    TimeControl.clockSeconds[computer] += increment;
+    TimeControl.clockMs[computer] += 1000LL * increment;
+  }
+  if (!TCflag) return;
+  if (MsTiming) {
+    ChargeMs(side, etMs + 1000LL * OperatorTime);
+  } else {
+    SetClockSeconds(side, TimeControl.clockSeconds[side] - (et + OperatorTime));
+  }
+  if (--TimeControl.movesLeft[side] == 0) SetTimeControl();
+}
+
+}  // namespace
+
+MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) {
+  timeout = 0;
+  xside = otherside[side];
+  if (mode != kPonder) player = side;
+  SetTarget(side, mode, options.msTiming);
 
   ExaminePosition();
   ScorePosition(side, &score);
   Pscore[0] = static_cast<int16_t>(-score);
-
   if (Sdepth == 0) StartFreshSearch(side, mode);
   RootRepeatsByRule = PositionOccurrences(side) >= 3;
-
   StopOnInput = options.listen;
   Deepen(side);
   StopOnInput = false;
@@ -315,7 +333,6 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
   score = head.moveScore;
   if (rpt > 1 || score < kUnsearched) head.moveFlags |= MoveDraw;
   if (mode == kPonder) return MoveDecision{};
-
   if (!options.play) {
     // The position belongs to the interface: report only, play nothing.
     ElapsedTime(kTurnBoundary);
@@ -326,7 +343,6 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
 
   if (Book == nullptr) hint = PrVar[2];
   ElapsedTime(kTurnBoundary);
-
   const Verdict verdict = Decide(side);
   DrawKind draw = DrawKind::None;
   if (verdict == Verdict::Played) {
@@ -334,21 +350,8 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
     if (head.moveFlags & MoveDraw) draw = DrawByRule(head, side);
   }
   const MoveDecision decision = Conclude(verdict, head, score, draw);
-
-  // A resigning engine is not given its increment.
-  if (decision.played && decision.outcome != MoveOutcome::Resigned) {
-    TimeControl.clockSeconds[computer] += increment;
-    TimeControl.clockMs[computer] += 1000LL * increment;
-  }
   if (decision.played) RecordMove(head, score);
-  if (TCflag) {
-    if (MsTiming) {
-      ChargeMs(side, etMs + 1000LL * OperatorTime);
-    } else {
-      SetClockSeconds(side, TimeControl.clockSeconds[side] - (et + OperatorTime));
-    }
-    if (--TimeControl.movesLeft[side] == 0) SetTimeControl();
-  }
+  ChargeClock(side, decision);
   MsTiming = false;
   player = xside;
   Sdepth = 0;

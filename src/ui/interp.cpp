@@ -73,6 +73,51 @@ void Underpromote(int16_t piece) {
   InitializeStats();
 }
 
+// Takes the line's end off and, from a coordinate move, its promotion letter: at the console
+// every promotion makes a queen; an interface's knight, bishop or rook is made once the move
+// is played (returned, else PieceNone).
+int16_t TrimLine(char* line) {
+  size_t len = std::strlen(line);
+  while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
+  int16_t underpromotion = PieceNone;
+  if (len >= 5 && IsFile(line[0]) && IsRank(line[1]) && IsFile(line[2]) && IsRank(line[3]) &&
+      std::strchr("QqRrNnBb", line[4]) != nullptr) {
+    if (xboard_mode) underpromotion = PromotionPiece(line[4]);
+    line[--len] = '\0';
+  }
+  return underpromotion;
+}
+
+// Copies the line's first blank-separated word into word; returns where it starts in line
+// (nullptr for a blank line).
+const char* FirstWord(const char* line, char* word) {
+  const char* p = line;
+  while (*p != '\0' && IsBlank(*p)) ++p;
+  size_t n = 0;
+  while (p[n] != '\0' && !IsBlank(p[n])) {
+    word[n] = p[n];
+    ++n;
+  }
+  word[n] = '\0';
+  return n == 0 ? nullptr : p;
+}
+
+// Offers the word as a move of the side to move (its first letter lowered); true when one was
+// played. A move other than the expected one drops the pondering result.
+bool TryMove(const char* word, int16_t underpromotion) {
+  char moveWord[kLineSize];
+  std::snprintf(moveWord, sizeof moveWord, "%s", word);
+  moveWord[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(moveWord[0])));
+  uint16_t packed = 0;
+  const bool moved = VerifyMove(moveWord, kTypedMove, &packed) == 1;
+  if (moved && underpromotion != PieceNone) Underpromote(underpromotion);
+  if (moved && packed != hint) {
+    Sdepth = 0;
+    ft = 0;
+  }
+  return moved;
+}
+
 }  // namespace
 
 void InputCommand() {
@@ -83,6 +128,7 @@ void InputCommand() {
   InstallInterruptHandler(Die);
 
   char line[kLineSize];
+  char word[kLineSize];
   while (!quit) {
     if (!xboard_mode) std::printf("\nYour move is? ");
     const ReadStatus status = ReadLine(line, kLineSize);
@@ -91,41 +137,12 @@ void InputCommand() {
       break;
     }
     if (status == ReadStatus::Interrupted) continue;  // Die has asked to quit
-
-    size_t len = std::strlen(line);
-    while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
-    // A coordinate move with a promotion letter: at the console every promotion makes a
-    // queen; an interface's knight, bishop or rook is made once the move is played.
-    int16_t underpromotion = PieceNone;
-    if (len >= 5 && IsFile(line[0]) && IsRank(line[1]) && IsFile(line[2]) && IsRank(line[3]) &&
-        std::strchr("QqRrNnBb", line[4]) != nullptr) {
-      if (xboard_mode) underpromotion = PromotionPiece(line[4]);
-      line[--len] = '\0';
-    }
-
-    char word[kLineSize];
-    const char* p = line;
-    while (*p != '\0' && IsBlank(*p)) ++p;
-    size_t n = 0;
-    while (p[n] != '\0' && !IsBlank(p[n])) {
-      word[n] = p[n];
-      ++n;
-    }
-    word[n] = '\0';
-    if (n == 0) continue;
-
+    const int16_t underpromotion = TrimLine(line);
+    const char* start = FirstWord(line, word);
+    if (start == nullptr) continue;
     player = opponent;
-    char moveWord[kLineSize];
-    std::memcpy(moveWord, word, n + 1);
-    moveWord[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(moveWord[0])));
-    uint16_t packed = 0;
-    const bool moved = VerifyMove(moveWord, kTypedMove, &packed) == 1;
-    if (moved && underpromotion != PieceNone) Underpromote(underpromotion);
-    if (moved && packed != hint) {
-      Sdepth = 0;
-      ft = 0;
-    }
-    const bool ends = ExecuteCommand(word, p);
+    const bool moved = TryMove(word, underpromotion);
+    const bool ends = ExecuteCommand(word, start);
     if (ends || moved) break;
   }
 

@@ -182,44 +182,38 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
   QUORVANE_CHECK_BOARD();
 }
 
-int16_t castle(int16_t side, int16_t kingFrom, int16_t kingTo, int16_t mode) {
-  const int16_t xside = otherside[side];
-  int16_t rookFrom, rookTo, passed;
+namespace {
+
+struct CastleSquares {
+  int16_t rookFrom, rookTo, passed;  // passed: the square the king crosses
+};
+
+CastleSquares SquaresOf(int16_t kingFrom, int16_t kingTo) {
   if (kingTo > kingFrom) {
-    rookFrom = static_cast<int16_t>(kingFrom + 3);
-    rookTo = static_cast<int16_t>(kingTo - 1);
-    passed = static_cast<int16_t>(kingFrom + 1);
-  } else {
-    rookFrom = static_cast<int16_t>(kingFrom - 4);
-    rookTo = static_cast<int16_t>(kingTo + 1);
-    passed = static_cast<int16_t>(kingFrom - 1);
+    return {static_cast<int16_t>(kingFrom + 3), static_cast<int16_t>(kingTo - 1),
+            static_cast<int16_t>(kingFrom + 1)};
   }
-  if (mode == kCastleTest) {
-    // Only a king on its own home square castles; this also keeps every square on the board.
-    const int16_t home = side == ColorWhite ? 4 : 60;
-    if (kingFrom != home || (kingTo != home + 2 && kingTo != home - 2)) return 0;
-    if (board[kingFrom] != PieceKing) return 0;
-    if (board[rookFrom] != PieceRook || color[rookFrom] != side) return 0;
-    if (Mvboard[kingFrom] != 0 || Mvboard[rookFrom] != 0) return 0;
-    if (color[kingTo] != ColorNone || color[rookTo] != ColorNone) return 0;
-    if (kingTo < kingFrom && color[kingTo - 1] != ColorNone) return 0;
-    if (SqAtakd(kingFrom, xside) || SqAtakd(kingTo, xside) || SqAtakd(passed, xside)) return 0;
-    return 1;
-  }
-  int16_t kFrom = kingFrom, kTo = kingTo, rFrom = rookFrom, rTo = rookTo;
-  if (mode == kCastleMake) {
-    castld[side] = 1;
-    Mvboard[kingFrom] += 1;
-    Mvboard[rookFrom] += 1;
-  } else {
-    castld[side] = 0;
-    Mvboard[kingFrom] -= 1;
-    Mvboard[rookFrom] -= 1;
-    kFrom = kingTo;
-    kTo = kingFrom;
-    rFrom = rookTo;
-    rTo = rookFrom;
-  }
+  return {static_cast<int16_t>(kingFrom - 4), static_cast<int16_t>(kingTo + 1),
+          static_cast<int16_t>(kingFrom - 1)};
+}
+
+// King and rook at home and unmoved, the squares between empty, and the king neither in check
+// nor crossing or reaching an attacked square.
+bool CastlingAllowed(int16_t side, int16_t kingFrom, int16_t kingTo, const CastleSquares& c) {
+  const int16_t xside = otherside[side];
+  // Only a king on its own home square castles; this also keeps every square on the board.
+  const int16_t home = side == ColorWhite ? 4 : 60;
+  if (kingFrom != home || (kingTo != home + 2 && kingTo != home - 2)) return false;
+  if (board[kingFrom] != PieceKing) return false;
+  if (board[c.rookFrom] != PieceRook || color[c.rookFrom] != side) return false;
+  if (Mvboard[kingFrom] != 0 || Mvboard[c.rookFrom] != 0) return false;
+  if (color[kingTo] != ColorNone || color[c.rookTo] != ColorNone) return false;
+  if (kingTo < kingFrom && color[kingTo - 1] != ColorNone) return false;
+  return !(SqAtakd(kingFrom, xside) || SqAtakd(kingTo, xside) || SqAtakd(c.passed, xside));
+}
+
+// Puts king and rook from their squares to the others, lists and keys included.
+void MoveKingAndRook(int16_t side, int16_t kFrom, int16_t kTo, int16_t rFrom, int16_t rTo) {
   board[kTo] = PieceKing;
   color[kTo] = side;
   Pindex[kTo] = 0;
@@ -236,6 +230,24 @@ int16_t castle(int16_t side, int16_t kingFrom, int16_t kingTo, int16_t mode) {
   Toggle(side, PieceKing, kTo);
   Toggle(side, PieceRook, rFrom);
   Toggle(side, PieceRook, rTo);
+}
+
+}  // namespace
+
+int16_t castle(int16_t side, int16_t kingFrom, int16_t kingTo, int16_t mode) {
+  const CastleSquares c = SquaresOf(kingFrom, kingTo);
+  if (mode == kCastleTest) return CastlingAllowed(side, kingFrom, kingTo, c) ? 1 : 0;
+  if (mode == kCastleMake) {
+    castld[side] = 1;
+    Mvboard[kingFrom] += 1;
+    Mvboard[c.rookFrom] += 1;
+    MoveKingAndRook(side, kingFrom, kingTo, c.rookFrom, c.rookTo);
+  } else {
+    castld[side] = 0;
+    Mvboard[kingFrom] -= 1;
+    Mvboard[c.rookFrom] -= 1;
+    MoveKingAndRook(side, kingTo, kingFrom, c.rookTo, c.rookFrom);
+  }
   return 1;
 }
 

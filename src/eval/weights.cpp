@@ -183,13 +183,10 @@ int CountNear(int side, int j) {
   return n;
 }
 
-void ExamineSquare(int j, const std::array<PawnPull, 32>& pulls, int npulls) {
+// The pawn tables: advance, the king's shield, a storm against the other king.
+void ExaminePawnSquare(int j) {
   const int R = row[j];
   const int F = column[j];
-  const bool wsafe = FileSafe(j, 8, atak[ColorBlack]);
-  const bool bsafe = FileSafe(j, -8, atak[ColorWhite]);
-
-  // Pawns.
   const int lw = PawnOnNeighbourFile(ColorWhite, F) ? PADVNCM : PADVNCI;
   const int lb = PawnOnNeighbourFile(ColorBlack, F) ? PADVNCM : PADVNCI;
   int wp = PawnBonus + lw * PawnAdvance[j] / 10;
@@ -213,8 +210,11 @@ void ExamineSquare(int j, const std::array<PawnPull, 32>& pulls, int npulls) {
   }
   Mwpawn[j] = I16(wp);
   Mbpawn[j] = I16(bp);
+}
 
-  // Knights: drawn to both kings, and to enemy pieces close by.
+// Knights are drawn to both kings and to enemy pieces close by; both minor pieces like a
+// square no enemy pawn can drive them from.
+void ExamineMinorSquare(int j, bool wsafe, bool bsafe) {
   const int toKings = 10 - SquareDistance(I16(j), wking) - SquareDistance(I16(j), bking);
   int wn = Mknight[ColorWhite][j] + toKings + KNIGHTPOST * CountNear(ColorBlack, j);
   int bn = Mknight[ColorBlack][j] + toKings + KNIGHTPOST * CountNear(ColorWhite, j);
@@ -225,7 +225,6 @@ void ExamineSquare(int j, const std::array<PawnPull, 32>& pulls, int npulls) {
   Mknight[ColorWhite][j] = I16(wn);
   Mknight[ColorBlack][j] = I16(bn);
 
-  // Bishops.
   int wb = Mbishop[ColorWhite][j] + BishopBonus;
   int bb = Mbishop[ColorBlack][j] + BishopBonus;
   if (wsafe) wb += BISHOPSTRONG;
@@ -234,24 +233,31 @@ void ExamineSquare(int j, const std::array<PawnPull, 32>& pulls, int npulls) {
   if (HasBishop[ColorBlack] == 2) bb += 8;
   Mbishop[ColorWhite][j] = I16(wb);
   Mbishop[ColorBlack][j] = I16(bb);
+}
 
-  // The last bishop met decides which corner the bishop-and-knight mate drives to.
-  if (board[j] == PieceBishop) KBNKsq = I16((R % 2 == F % 2) ? 0 : 7);
-
+// The kings: attacks next to the enemy king, and in the endgame the pull towards where the
+// pawns are heading, passed ones most.
+void ExamineKingSquare(int j, const std::array<PawnPull, 32>& pulls, int npulls) {
   Kfield[ColorWhite][j] = SquareDistance(I16(j), bking) == 1 ? KATAK : 0;
   Kfield[ColorBlack][j] = SquareDistance(I16(j), wking) == 1 ? KATAK : 0;
-
-  // In the endgame the kings go where the pawns are heading, passed ones most.
   int z = 0;
   for (int i = 0; i < npulls; ++i) {
     const int t = pulls[i].target;
-    z += (std::abs(R - row[t]) + std::abs(F - column[t])) * pulls[i].weight;
+    z += (std::abs(row[j] - row[t]) + std::abs(column[j] - column[t])) * pulls[i].weight;
   }
   if (z != 0) {
     const int pull = z * stage2 / 10;
     Mking[ColorWhite][j] = I16(Mking[ColorWhite][j] - pull);
     Mking[ColorBlack][j] = I16(Mking[ColorBlack][j] - pull);
   }
+}
+
+void ExamineSquare(int j, const std::array<PawnPull, 32>& pulls, int npulls) {
+  ExaminePawnSquare(j);
+  ExamineMinorSquare(j, FileSafe(j, 8, atak[ColorBlack]), FileSafe(j, -8, atak[ColorWhite]));
+  // The last bishop met decides which corner the bishop-and-knight mate drives to.
+  if (board[j] == PieceBishop) KBNKsq = I16((row[j] % 2 == column[j] % 2) ? 0 : 7);
+  ExamineKingSquare(j, pulls, npulls);
 }
 
 }  // namespace

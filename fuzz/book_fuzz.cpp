@@ -4,11 +4,11 @@
 
 #include "board/board.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "harness.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/select.h"
+#include "ui/flags.h"
 #include "ui/startup.h"
 #include "ui/turn.h"
 

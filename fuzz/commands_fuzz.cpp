@@ -1,10 +1,11 @@
-// The whole program, fed arbitrary standard input: console and xboard sessions, edit words,
+// The whole program, fed arbitrary standard input: console, xboard and UCI sessions, edit words,
 // numbers after prompts, file names for save and get. Every move made is checked as it is
 // made (harness.cpp); at the end the game must still be sound.
 #include <cstdio>
 #include <string>
 
 #include "harness.h"
+#include "uci/uci.h"
 #include "ui/startup.h"
 
 namespace {
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char name[] = "quorvane";
   char* argv[] = {name, nullptr};
   fuzz::SetConfined(true);
-  const int status = RunMain(1, argv);
+  const int status = RunMain(1, argv, uci::RunUci);
   fuzz::SetConfined(false);
   if (status != 0) fuzz::Fail("RunMain", "exit status " + std::to_string(status));
   fuzz::CheckGame("end of the session");

@@ -6,11 +6,11 @@
 
 #include "board/board.h"
 #include "board/state.h"
-#include "ui/flags.h"
 #include "harness.h"
 #include "search/clock.h"
 #include "search/select.h"
 #include "ui/edit.h"
+#include "ui/flags.h"
 #include "ui/gamefile.h"
 #include "ui/pgn.h"
 #include "ui/startup.h"

@@ -1,8 +1,11 @@
 // The position as a FEN string.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "board/types.h"
 
 namespace quorvane {
 
@@ -11,5 +14,29 @@ namespace quorvane {
 // castle that way; the en passant square only when a pawn of the side to move stands ready
 // to take there. Reads the position, changes nothing, prints nothing.
 std::string WriteFen(int16_t sideToMove, int halfmoveClock, int fullmoveNumber);
+
+// A position as FEN gives it.
+struct FenPosition {
+  std::array<int16_t, 64> board{};
+  std::array<int16_t, 64> color{};
+  int16_t sideToMove = ColorWhite;
+  std::array<std::array<bool, 2>, 2> castling{};  // [side][0: king side, 1: queen side]
+  int16_t epsquare = -1;
+  int halfmoveClock = 0;
+  int fullmoveNumber = 1;
+};
+
+// Reads a FEN (the last two fields may be left out). False, with *fault naming what is wrong,
+// for a malformed field or a position nobody could play from: a side without its one king,
+// more than 16 pieces a side, a pawn on the first or last rank, a castling right without its
+// king and rook at home, an en passant square without the pawn that passed it. Pure: reads
+// only its text.
+bool ParseFen(const std::string& text, FenPosition* out, std::string* fault);
+
+// Makes the parsed position the current one with an empty game record: castling rights
+// through kingmoved, castld and Mvboard (the state castling reads), the halfmove clock through
+// Game50. False, with the previous position and record kept, when the side not to move is in
+// check.
+bool SetFenPosition(const FenPosition& p, std::string* fault);
 
 }  // namespace quorvane

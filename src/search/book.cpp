@@ -17,7 +17,6 @@ OpeningBook openingBook;
 
 namespace {
 
-
 constexpr int kMaxBookMoves = 99;
 constexpr int kMaxToken = 100;
 

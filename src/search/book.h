@@ -12,7 +12,7 @@ struct BookLine {
 };
 
 struct OpeningBook {
-  BookLine* Book = nullptr;         // the lines, last read first; empty when dropped
+  BookLine* Book = nullptr;      // the lines, last read first; empty when dropped
   std::string besideExecutable;  // where the front end says the program's own copy is
 };
 extern OpeningBook openingBook;

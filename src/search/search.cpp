@@ -30,7 +30,8 @@ int16_t RepetitionCount() {
   std::array<int16_t, 64> counter{};
   int16_t c = 0;
   int16_t count = 0;
-  for (int i = GameCnt; i > Game50; --i) {
+  // A position set up with a halfmove clock has its base before the record's start.
+  for (int i = GameCnt; i > Game50 && i >= 0; --i) {
     const uint16_t mv = GameList[i].packedMove;
     const int f = MoveFrom(mv) & 63;
     const int t = MoveTo(mv) & 63;
@@ -95,8 +96,8 @@ inline void CheckClock() {
 // Step 5: the check, pawn-threat and recapture extensions at full width; in quiescence, a
 // full ply for checks, threats and a root move that leaves pieces hanging, or for the same
 // side checking twice running with different pieces.
-inline int16_t ExtendedDepth(int16_t side, int16_t ply, int16_t depth, int16_t score,
-                             int16_t alpha, int16_t beta) {
+inline int16_t ExtendedDepth(int16_t side, int16_t ply, int16_t depth, int16_t score, int16_t alpha,
+                             int16_t beta) {
   if (depth > 0) {
     if (InChk || PawnThreat[ply - 1]) return static_cast<int16_t>(depth + 1);
     // A recapture, only on a line that has not been extended yet.
@@ -148,9 +149,9 @@ int16_t ScoreMove(int16_t side, int16_t ply, int16_t depth, int16_t beta, int16_
   Tscore[ply] = node.moveScore;
   LineIrreversible[ply] = LineIrreversible[ply - 1] || ResetsFiftyMoveCount(node);
   int16_t childRepeats = 0;
-  int16_t s = static_cast<int16_t>(
-      -search(otherside[side], static_cast<int16_t>(ply + 1), static_cast<int16_t>(depth - 1),
-              static_cast<int16_t>(-beta), static_cast<int16_t>(-ralpha), childLine, &childRepeats));
+  int16_t s = static_cast<int16_t>(-search(
+      otherside[side], static_cast<int16_t>(ply + 1), static_cast<int16_t>(depth - 1),
+      static_cast<int16_t>(-beta), static_cast<int16_t>(-ralpha), childLine, &childRepeats));
   node.moveScore = s;
   if (s > kMateRange || s < -kMateRange) {
     node.moveFlags |= MoveExact;

@@ -1,5 +1,6 @@
 #include "search/select.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -285,9 +286,13 @@ MoveDecision Conclude(Verdict verdict, const MoveNode& head, int16_t score, Draw
 }
 
 // The time target of the turn, in milliseconds under an interface's clock.
-void SetTarget(int16_t side, int16_t mode, bool msTiming) {
-  MsTiming = msTiming && mode == kPlayMove;
-  if (MsTiming) {
+void SetTarget(int16_t side, int16_t mode, const TurnOptions& options) {
+  MsTiming = options.msTiming && mode == kPlayMove;
+  if (MsTiming && options.budgetMs > 0) {
+    ResponseTime = static_cast<int32_t>(std::min<int64_t>(options.budgetMs, 100000000));
+    HardLimitMs = options.hardMs;
+    ExtraTime = 0;
+  } else if (MsTiming) {
     ApplyReportedClocks(side);
     ComputeMsTarget(side);
   } else {
@@ -318,13 +323,13 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
   timeout = 0;
   xside = otherside[side];
   if (mode != kPonder) player = side;
-  SetTarget(side, mode, options.msTiming);
+  SetTarget(side, mode, options);
 
   ExaminePosition();
   ScorePosition(side, &score);
   Pscore[0] = static_cast<int16_t>(-score);
   if (Sdepth == 0) StartFreshSearch(side, mode);
-  RootRepeatsByRule = PositionOccurrences(side) >= 3;
+  RootRepeatsByRule = !options.alwaysMove && PositionOccurrences(side) >= 3;
   StopOnInput = options.listen;
   Deepen(side);
   StopOnInput = false;

@@ -24,6 +24,13 @@ struct TurnOptions {
   bool msTiming = false;  // time this move in milliseconds, from an interface's clock
   bool listen = false;    // waiting input stops the search (pondering, analysis)
   bool play = true;       // false: search and report only, the position stays as it is
+  // A budget the front end worked out itself, in milliseconds (with msTiming): the target
+  // and the hard limit. 0: the target comes from the clocks an interface reported.
+  int64_t budgetMs = 0;
+  int64_t hardMs = 0;
+  // A move whenever one can be played: the root is searched even when it repeats a position
+  // a third time (the interface adjudicates).
+  bool alwaysMove = false;
 };
 
 enum class MoveOutcome {

@@ -17,7 +17,8 @@ constexpr uint16_t kUpperBound = 4;
 
 // Positions with white to move live in the lower half, black to move in the upper half.
 inline HashEntry* SlotOf(int16_t side) {
-  return ttable + (hashkey & 0x7FF) + (side == ColorBlack ? 2048 : 0);
+  const uint32_t half = static_cast<uint32_t>(transposition.slots / 2);
+  return ttable + (hashkey & (half - 1)) + (side == ColorBlack ? half : 0);
 }
 
 }  // namespace
@@ -25,9 +26,25 @@ inline HashEntry* SlotOf(int16_t side) {
 bool AllocateHashTable() {
   if (ttable != nullptr) return true;
   // Zeroed, so a slot never offers a move with a from-square off the board.
-  ttable = new (std::nothrow) HashEntry[kHashSlots]();
+  ttable = new (std::nothrow) HashEntry[transposition.slots]();
   ptbl = ttable;
   return ttable != nullptr;
+}
+
+bool ResizeHashTable(int megabytes) {
+  int64_t slots = kHashSlots;
+  if (megabytes > 0) {
+    const int64_t fit = static_cast<int64_t>(megabytes) * 1024 * 1024 / sizeof(HashEntry);
+    slots = 2;
+    while (slots * 2 <= fit) slots *= 2;
+  }
+  HashEntry* table = new (std::nothrow) HashEntry[slots]();
+  if (table == nullptr) return false;
+  delete[] ttable;
+  ttable = table;
+  ptbl = ttable;
+  transposition.slots = static_cast<int32_t>(slots);
+  return true;
 }
 
 void FreeHashTable() {
@@ -38,11 +55,11 @@ void FreeHashTable() {
 
 void EmptyHashTable() {
   if (hashflag == 0 || ttable == nullptr) return;
-  for (int i = 0; i < kHashSlots; ++i) {
+  for (int i = 0; i < transposition.slots; ++i) {
     ttable[i].entryDepth = 0;
     ttable[i].boardCheck = 0;
   }
-  ptbl = ttable + (kHashSlots - 1);
+  ptbl = ttable + (transposition.slots - 1);
 }
 
 bool LookupPosition(int16_t side, int16_t ply, int16_t depth, int16_t* alpha, int16_t* beta,

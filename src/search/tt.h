@@ -18,9 +18,10 @@ struct HashEntry {
 constexpr int kHashSlots = 4096;
 
 struct TranspositionTable {
-  HashEntry* ttable = nullptr;  // kHashSlots entries, allocated once
+  HashEntry* ttable = nullptr;  // slots entries: the classic kHashSlots unless resized
   HashEntry* ptbl = nullptr;    // the slot last probed or stored
   uint32_t HashCnt = 0;         // probes that found their position
+  int32_t slots = kHashSlots;   // a power of two; half for each side to move
 };
 extern TranspositionTable transposition;
 inline constexpr auto& ttable = transposition.ttable;
@@ -29,6 +30,10 @@ inline constexpr auto& HashCnt = transposition.HashCnt;
 
 // Allocates the table once; false when there is no memory for it.
 bool AllocateHashTable();
+// Replaces the table by one of about megabytes MB (the largest power of two of slots that
+// fits; 0: the classic 4096 slots), emptied; false, with the old table kept, when there is no
+// memory for it.
+bool ResizeHashTable(int megabytes);
 void FreeHashTable();
 void EmptyHashTable();
 

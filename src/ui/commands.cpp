@@ -119,7 +119,7 @@ void ClockReport(const char* line, int64_t* report) {
   while (*p != '\0' && !IsBlank(*p)) ++p;  // the keyword
   while (*p != '\0' && IsBlank(*p)) ++p;
   if (*p < '0' || *p > '9') return;
-  constexpr long kMaxCs = 100L * 60 * 60 * 24 * 366;  // a year
+  constexpr long kMaxCs = 100L * 60 * 60 * 24 * 200;  // some 200 days, within 32 bits
   long cs = 0;
   const char* end = p;
   if (!ScanNumber(p, 0, kMaxCs + 1, &cs, &end) || cs > kMaxCs) return;
@@ -350,6 +350,12 @@ bool Pgn(const char*, const char*) {
   return false;
 }
 
+// Hands over to the UCI front end, when there is one.
+bool Uci(const char*, const char*) {
+  RequestUci();
+  return UciRequested();
+}
+
 struct Command {
   const char* keyword;
   bool (*run)(const char* word, const char* line);
@@ -401,6 +407,7 @@ const Command kCommands[] = {
     {"time", Time, nullptr},
     {"otim", Otim, nullptr},
     {"pgn", Pgn, nullptr},
+    {"uci", Uci, nullptr},
 };
 
 // The lines of the summary that are not commands: how moves are typed.

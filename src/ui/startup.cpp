@@ -88,7 +88,22 @@ void MainLoop() {
 
 }  // namespace
 
-int RunMain(int argc, char** argv) {
+namespace {
+int (*uciEntry)() = nullptr;
+bool uciRequested = false;
+}  // namespace
+
+bool UciRequested() { return uciRequested; }
+
+void RequestUci() {
+  if (uciEntry == nullptr) return;  // no UCI front end here: the word is ignored, as before
+  uciRequested = true;
+  quit = 1;
+}
+
+int RunMain(int argc, char** argv, int (*uciMain)()) {
+  uciEntry = uciMain;
+  uciRequested = false;
   if (!AllocateHashTable()) return -1;
   InitializeHashCodes();
   Level = 0;
@@ -104,6 +119,7 @@ int RunMain(int argc, char** argv) {
   FindBookBesideExecutable(argc > 0 ? argv[0] : nullptr);
   NewGame();
   MainLoop();
+  if (uciRequested) return uciEntry();
   FreeHashTable();
   ExitChess();
   return 0;

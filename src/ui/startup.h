@@ -6,7 +6,13 @@ namespace quorvane {
 extern const char* const kVersion;    // "2.03 QM"
 extern const char* const kBuildDate;  // "11-26-2009"
 
-int RunMain(int argc, char** argv);
+// The program. uciMain, when given, takes over once a line begins with "uci"; its result is
+// the exit status.
+int RunMain(int argc, char** argv, int (*uciMain)() = nullptr);
+
+// Set by the "uci" command when a UCI front end is there to take over.
+bool UciRequested();
+void RequestUci();
 void NewGame();
 void ExitChess();
 

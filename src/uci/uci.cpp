@@ -316,7 +316,7 @@ class UciReporter : public SearchReporter {
 
   // Lines that arrive while the search runs: some are answered at once, the rest wait.
   void ServeInput() {
-    while (!stop && !session.quit && InputWaiting()) {
+    while (!stop && !session.quit && quorvane::InputWaiting()) {  // the platform's, not ours
       std::string line;
       if (!ReadAnyLine(&line)) {
         session.quit = true;  // the end of input is a quit

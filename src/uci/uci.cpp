@@ -291,6 +291,7 @@ class UciReporter : public SearchReporter {
   Budget ponderBudget{kNoLimitMs, kNoLimitMs};
   bool stop = false;
   bool pondering = false;
+  unsigned calls = 0;
 
   void Iteration(int16_t score, const uint16_t* line, char mark) override {
     const int64_t ms = ThinkingMs();
@@ -309,7 +310,9 @@ class UciReporter : public SearchReporter {
   }
 
   bool StopNow() override {
-    ServeInput();
+    // Asked every 500 nodes; a look at the input every fourth time costs nothing measurable
+    // and still answers within a couple of milliseconds.
+    if (++calls % 4 == 0) ServeInput();
     if (go.nodes > 0 && static_cast<int64_t>(NodeCnt) >= go.nodes) stop = true;
     return stop || session.quit;
   }

@@ -61,7 +61,8 @@ MoveText algbr(int16_t from, int16_t to, int16_t castle) {
 
 MoveText CoordinateText(uint16_t packed) {
   MoveText t{};
-  Coordinates(static_cast<int16_t>((packed >> 8) & 63), static_cast<int16_t>(packed & 63), t.mvstr1);
+  Coordinates(static_cast<int16_t>((packed >> 8) & 63), static_cast<int16_t>(packed & 63),
+              t.mvstr1);
   return t;
 }
 

@@ -13,8 +13,8 @@ struct LeafState {
   int16_t Xscore = 0;
   std::array<int16_t, kMaxPly> Pscore{};
   std::array<int16_t, kMaxPly> ChkFlag{};  // nonzero: the move at that ply gives check
-  int16_t slk = 0;                        // a bare-king ending
-  int16_t InChk = 0;                      // the side to move is in check
+  int16_t slk = 0;                         // a bare-king ending
+  int16_t InChk = 0;                       // the side to move is in check
   uint32_t EvalNodes = 0;
 };
 extern LeafState leafState;

@@ -6,7 +6,6 @@
 
 namespace quorvane {
 
-
 // Constant weights.
 constexpr int16_t PEDRNK2B = -15;
 constexpr int16_t PBLOK = -4;

@@ -1,5 +1,4 @@
 // The board picture, the search report line, console messages and the help text.
-#include "ui/commands.h"
 #include "ui/display.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 #include "search/clock.h"
 #include "support/interface.h"
 #include "support/position.h"
+#include "ui/commands.h"
 #include "ui/flags.h"
 
 namespace quorvane {

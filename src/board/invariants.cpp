@@ -8,8 +8,10 @@
 
 namespace quorvane {
 
-std::string BoardInconsistency() {
-  char msg[160];
+namespace {
+
+// What a pass over the squares counts, to hold against the incremental counters.
+struct Recount {
   int16_t cnt[2] = {0, 0};
   int16_t m[2] = {0, 0};
   int16_t pm[2] = {0, 0};
@@ -17,29 +19,32 @@ std::string BoardInconsistency() {
   int kings[2] = {0, 0};
   uint32_t bd = 0;
   uint32_t key = 0;
+};
+
+// The squares one by one: real pieces of real colours, each where its list slot says.
+std::string CheckSquares(Recount& r) {
+  char msg[160];
   for (int s = 0; s < 64; ++s) {
     const int c = color[s];
     const int p = board[s];
     if (c == ColorNone) {
-      if (p != PieceNone) {
-        std::snprintf(msg, sizeof msg, "square %d holds piece %d but no colour", s, p);
-        return msg;
-      }
-      continue;
+      if (p == PieceNone) continue;
+      std::snprintf(msg, sizeof msg, "square %d holds piece %d but no colour", s, p);
+      return msg;
     }
     if (c < 0 || c > 1 || p < PiecePawn || p > PieceKing) {
       std::snprintf(msg, sizeof msg, "square %d holds colour %d piece %d", s, c, p);
       return msg;
     }
-    m[c] += value[p];
+    r.m[c] += value[p];
     if (p == PiecePawn) {
-      pm[c] += 100;
-      pawns[c][s % 8] += 1;
+      r.pm[c] += 100;
+      r.pawns[c][s % 8] += 1;
     }
     if (p == PieceKing) {
-      kings[c] += 1;
+      r.kings[c] += 1;
     } else {
-      cnt[c] += 1;
+      r.cnt[c] += 1;
     }
     const int idx = Pindex[s];
     if (idx < 0 || idx > 15 || PieceList[c][idx] != s) {
@@ -47,41 +52,56 @@ std::string BoardInconsistency() {
                     idx);
       return msg;
     }
-    bd ^= hashcode[c][p][s].bdCode;
-    key ^= hashcode[c][p][s].keyCode;
+    r.bd ^= hashcode[c][p][s].bdCode;
+    r.key ^= hashcode[c][p][s].keyCode;
   }
-  for (int c = 0; c < 2; ++c) {
-    if (kings[c] != 1) {
-      std::snprintf(msg, sizeof msg, "side %d has %d kings", c, kings[c]);
+  return {};
+}
+
+// One side's king, counters, pawn files and list against the recount.
+std::string CheckSide(int c, const Recount& r) {
+  char msg[160];
+  if (r.kings[c] != 1) {
+    std::snprintf(msg, sizeof msg, "side %d has %d kings", c, r.kings[c]);
+    return msg;
+  }
+  if (r.cnt[c] != PieceCnt[c] || r.m[c] != mtl[c] || r.pm[c] != pmtl[c]) {
+    std::snprintf(msg, sizeof msg, "side %d counters: PieceCnt %d/%d mtl %d/%d pmtl %d/%d", c,
+                  PieceCnt[c], r.cnt[c], mtl[c], r.m[c], pmtl[c], r.pm[c]);
+    return msg;
+  }
+  for (int f = 0; f < 8; ++f) {
+    if (r.pawns[c][f] != PawnCnt[c][f]) {
+      std::snprintf(msg, sizeof msg, "side %d PawnCnt of file %d is %d, recount %d", c, f,
+                    PawnCnt[c][f], r.pawns[c][f]);
       return msg;
-    }
-    if (cnt[c] != PieceCnt[c] || m[c] != mtl[c] || pm[c] != pmtl[c]) {
-      std::snprintf(msg, sizeof msg, "side %d counters: PieceCnt %d/%d mtl %d/%d pmtl %d/%d", c,
-                    PieceCnt[c], cnt[c], mtl[c], m[c], pmtl[c], pm[c]);
-      return msg;
-    }
-    for (int f = 0; f < 8; ++f) {
-      if (pawns[c][f] != PawnCnt[c][f]) {
-        std::snprintf(msg, sizeof msg, "side %d PawnCnt of file %d is %d, recount %d", c, f,
-                      PawnCnt[c][f], pawns[c][f]);
-        return msg;
-      }
-    }
-    if (board[PieceList[c][0]] != PieceKing || color[PieceList[c][0]] != c) {
-      std::snprintf(msg, sizeof msg, "slot 0 of side %d is not its king", c);
-      return msg;
-    }
-    for (int i = 1; i <= PieceCnt[c]; ++i) {
-      const int s = PieceList[c][i];
-      if (s < 0 || s > 63 || color[s] != c || Pindex[s] != i) {
-        std::snprintf(msg, sizeof msg, "slot %d of side %d names square %d", i, c, s);
-        return msg;
-      }
     }
   }
-  if (hashflag && (bd != hashbd || key != hashkey)) {
-    std::snprintf(msg, sizeof msg, "keys %08x/%08x, recomputed %08x/%08x", hashbd, hashkey, bd,
-                  key);
+  if (board[PieceList[c][0]] != PieceKing || color[PieceList[c][0]] != c) {
+    std::snprintf(msg, sizeof msg, "slot 0 of side %d is not its king", c);
+    return msg;
+  }
+  for (int i = 1; i <= PieceCnt[c]; ++i) {
+    const int s = PieceList[c][i];
+    if (s < 0 || s > 63 || color[s] != c || Pindex[s] != i) {
+      std::snprintf(msg, sizeof msg, "slot %d of side %d names square %d", i, c, s);
+      return msg;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string BoardInconsistency() {
+  Recount r;
+  std::string bad = CheckSquares(r);
+  for (int c = 0; c < 2 && bad.empty(); ++c) bad = CheckSide(c, r);
+  if (!bad.empty()) return bad;
+  if (hashflag && (r.bd != hashbd || r.key != hashkey)) {
+    char msg[160];
+    std::snprintf(msg, sizeof msg, "keys %08x/%08x, recomputed %08x/%08x", hashbd, hashkey, r.bd,
+                  r.key);
     return msg;
   }
   return {};

@@ -285,6 +285,20 @@ MoveDecision Conclude(Verdict verdict, const MoveNode& head, int16_t score, Draw
   return d;
 }
 
+// When every legal move failed low below the first window (all lose to a quick mate), the head
+// can stay an illegal move scored as "no move"; a front end that must always move gets the
+// best-scored legal move instead.
+Verdict PlayAnyLegalMove(int16_t side) {
+  const int k = FirstLegalRootMove(side);
+  if (k < 0) return Verdict::NoMove;
+  MoveNode chosen = Tree[k];
+  for (int i = k; i > TrPnt[1]; --i) Tree[i] = Tree[i - 1];
+  if (chosen.moveScore < kUnsearched) chosen.moveScore = 0;  // never searched
+  Tree[TrPnt[1]] = chosen;
+  score = chosen.moveScore;
+  return Verdict::Played;
+}
+
 // The time target of the turn, in milliseconds under an interface's clock.
 void SetTarget(int16_t side, int16_t mode, const TurnOptions& options) {
   MsTiming = options.msTiming && mode == kPlayMove;
@@ -348,7 +362,8 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
 
   if (Book == nullptr) hint = PrVar[2];
   ElapsedTime(kTurnBoundary);
-  const Verdict verdict = Decide(side);
+  Verdict verdict = Decide(side);
+  if (verdict == Verdict::NoMove && options.alwaysMove) verdict = PlayAnyLegalMove(side);
   DrawKind draw = DrawKind::None;
   if (verdict == Verdict::Played) {
     MakeMove(side, &head, &tempb, &tempc, &tempsf, &tempst);

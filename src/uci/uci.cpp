@@ -280,8 +280,13 @@ void SetPositionCommand(const std::vector<std::string>& w) {
 
 // Mate distances in moves from the engine's mate scores, from the side to move's view.
 std::string ScoreText(int16_t score) {
-  if (score > kMateRange) return "mate " + std::to_string((kNoReply - score + 1) / 2);
-  if (score < -kMateRange) return "mate -" + std::to_string((kNoReply + score + 1) / 2);
+  // At least a move either way: the root's "no move could be played" reads as mated at once.
+  if (score > kMateRange) {
+    return "mate " + std::to_string(std::max((kNoReply - score + 1) / 2, 1));
+  }
+  if (score < -kMateRange) {
+    return "mate -" + std::to_string(std::max((kNoReply + score + 1) / 2, 1));
+  }
   return "cp " + std::to_string(score);
 }
 

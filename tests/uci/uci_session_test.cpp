@@ -212,6 +212,15 @@ TEST(UciTest, MateScoresInMoves) {
   const EngineRun mated =
       UciRun("uci\nposition fen k7/2K5/8/4p3/8/8/8/7R b - - 0 1\ngo depth 3\nquit\n");
   EXPECT_NE(mated.output.find("score mate -1 "), std::string::npos) << mated.output;
+  // Every legal move loses to a quick mate and fails low below the first window, so the head
+  // of the root list stays an illegal move: the one legal move, Kh1, is still played (seen
+  // in a match, where "bestmove 0000" forfeited a lost game as an illegal move).
+  const EngineRun lost = UciRun(
+      "uci\nposition fen 8/8/4k3/8/8/6p1/5q2/6K1 w - - 4 88\ngo depth 1\ngo wtime 2890 "
+      "btime 3720\nquit\n");
+  EXPECT_EQ(BestMove(lost.output), "g1h1") << lost.output;
+  EXPECT_EQ(lost.output.find("bestmove 0000"), std::string::npos) << lost.output;
+  EXPECT_EQ(lost.output.find("mate -0"), std::string::npos) << lost.output;
   // No legal move at all: the null move.
   const EngineRun none =
       UciRun("uci\nposition fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1\ngo depth 2\nquit\n");

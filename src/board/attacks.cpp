@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/board.h"
+#include "board/rays.h"
 
 namespace quorvane {
 
@@ -12,30 +13,41 @@ int16_t SquareDistance(int16_t a, int16_t b) {
   return static_cast<int16_t>(dr > dc ? dr : dc);
 }
 
+namespace {
+
+// A piece of side at the end of a line in direction d (0-3 ranks and files, 4-7 diagonals).
+inline bool LineAttacker(int q, int d, int side) {
+  if (color[q] != side) return false;
+  const int piece = board[q];
+  return piece == PieceQueen || piece == (d < 4 ? PieceRook : PieceBishop);
+}
+
+}  // namespace
+
+// Looks outward from the square: along each line to its first piece, at the knight's jumps
+// and the two pawn squares. The same answer as trying every piece of side against it.
 int16_t SqAtakd(int16_t square, int16_t side) {
-  const int m = map[square];
   // Pawns attack from the two squares diagonally behind the target, as seen from side.
-  const int p1 = side == ColorBlack ? m + 15 : m - 15;
-  const int p2 = side == ColorBlack ? m + 17 : m - 17;
-  for (int u : {p1, p2}) {
-    if ((u & 0x88) == 0) {
-      const int t = unmap[u];
-      if (board[t] == PiecePawn && color[t] == side) return 1;
-    }
+  const int back = Dpwn[otherside[side]];
+  for (int d = back; d <= back + 1; ++d) {
+    const int t = Step(square, d);
+    if (t >= 0 && board[t] == PiecePawn && color[t] == side) return 1;
   }
   if (SquareDistance(square, PieceList[side][0]) == 1) return 1;
-  for (int i = 1; i <= PieceCnt[side]; ++i) {
-    const int s = PieceList[side][i];
-    const int piece = board[s];
-    if (piece == PiecePawn) continue;
-    const int d = map[s];
-    const int step = Dcode[std::abs(d - m)];
-    if (step == 0 || (Pdir[step] & pbit[piece]) == 0) continue;
-    if (piece == PieceKnight) return 1;
-    const int signedStep = m < d ? -step : step;
-    int u = d + signedStep;
-    while (u != m && color[unmap[u]] == ColorNone) u += signedStep;
-    if (u == m) return 1;
+  const std::array<Ray, 16>& rays = Rays[square];
+  for (int d = 8; d < 16; ++d) {
+    if (rays[d].n == 0) continue;
+    const int t = rays[d].sq[0];
+    if (board[t] == PieceKnight && color[t] == side) return 1;
+  }
+  for (int d = 0; d < 8; ++d) {
+    const Ray& ray = rays[d];
+    for (int i = 0; i < ray.n; ++i) {
+      const int q = ray.sq[i];
+      if (color[q] == ColorNone) continue;
+      if (LineAttacker(q, d, side)) return 1;
+      break;
+    }
   }
   return 0;
 }
@@ -48,22 +60,17 @@ void ataks(int16_t side, std::array<uint16_t, 64>& a) {
     const int s = PieceList[side][i];
     const int piece = board[s];
     const uint16_t c = control[piece];
-    const int m = map[s];
-    if (sweep[piece]) {
-      for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-        for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-          const int q = unmap[u];
-          a[q] = static_cast<uint16_t>((a[q] + 1) | c);
-          if (color[q] != ColorNone) break;
-        }
-      }
-    } else {
-      for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-        const int u = m + Dir[d];
-        if ((u & 0x88) == 0) {
-          const int q = unmap[u];
-          a[q] = static_cast<uint16_t>((a[q] + 1) | c);
-        }
+    // Read before the loop: a store to a (uint16_t) may alias the int16_t tables.
+    const int first = Dstart[piece];
+    const int last = Dstop[piece];
+    const std::array<Ray, 16>& rays = Rays[s];
+    for (int d = first; d <= last; ++d) {
+      const Ray& ray = rays[d];
+      const int n = sweep[piece] ? ray.n : (ray.n > 0 ? 1 : 0);
+      for (int j = 0; j < n; ++j) {
+        const int q = ray.sq[j];
+        a[q] = static_cast<uint16_t>((a[q] + 1) | c);
+        if (color[q] != ColorNone) break;
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "board/makemove.h"
+#include "board/rays.h"
 #include "board/state.h"
 
 namespace quorvane {
@@ -62,11 +63,11 @@ void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
 
 void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
   const int16_t piece = board[square];
-  const int m = map[square];
+  const std::array<Ray, 16>& rays = Rays[square];
   if (sweep[piece]) {
     for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-      for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-        const int16_t t = unmap[u];
+      for (int j = 0; j < rays[d].n; ++j) {
+        const int16_t t = rays[d].sq[j];
         if (color[t] == ColorNone) {
           LinkMove(ply, square, t, xside);
           continue;
@@ -86,18 +87,17 @@ void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
       if (row[square] == start && color[twice] == ColorNone) LinkMove(ply, square, twice, xside);
     }
     for (int d = Dstart[PiecePawn]; d <= Dstop[PiecePawn]; ++d) {
-      const int u = m + Dir[d];
-      if (u & 0x88) continue;
-      const int16_t t = unmap[u];
-      if (color[t] == xside || EnPassantTarget(t, side)) LinkMove(ply, square, t, xside);
+      const int t = Step(square, d);
+      if (t < 0) continue;
+      const int16_t to = static_cast<int16_t>(t);
+      if (color[to] == xside || EnPassantTarget(to, side)) LinkMove(ply, square, to, xside);
     }
     return;
   }
   for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-    const int u = m + Dir[d];
-    if (u & 0x88) continue;
-    const int16_t t = unmap[u];
-    if (color[t] != side) LinkMove(ply, square, t, xside);
+    const int t = Step(square, d);
+    if (t < 0) continue;
+    if (color[t] != side) LinkMove(ply, square, static_cast<int16_t>(t), xside);
   }
 }
 
@@ -144,11 +144,11 @@ void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
   for (int i = 0; i <= PieceCnt[side]; ++i) {
     const int16_t square = PieceList[side][i];
     const int16_t piece = board[square];
-    const int m = map[square];
+    const std::array<Ray, 16>& rays = Rays[square];
     if (sweep[piece]) {
       for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-        for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-          const int16_t t = unmap[u];
+        for (int j = 0; j < rays[d].n; ++j) {
+          const int16_t t = rays[d].sq[j];
           if (color[t] == ColorNone) continue;
           if (color[t] == xside) list(square, t, piece);
           break;
@@ -157,10 +157,9 @@ void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
       continue;
     }
     for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-      const int u = m + Dir[d];
-      if (u & 0x88) continue;
-      const int16_t t = unmap[u];
-      if (color[t] == xside) list(square, t, piece);
+      const int t = Step(square, d);
+      if (t < 0) continue;
+      if (color[t] == xside) list(square, static_cast<int16_t>(t), piece);
     }
     if (piece == PiecePawn) {
       const bool on7th = side == ColorWhite ? row[square] == 6 : row[square] == 1;

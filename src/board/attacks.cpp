@@ -52,26 +52,45 @@ int16_t SqAtakd(int16_t square, int16_t side) {
   return 0;
 }
 
+namespace {
+
+// Counts one more attacker of kind bits c on each square.
+inline void AddHops(const Hops& h, uint16_t c, uint16_t* a) {
+  for (int j = 0; j < h.n; ++j) a[h.sq[j]] = static_cast<uint16_t>((a[h.sq[j]] + 1) | c);
+}
+
+// Along each line up to and including its first piece.
+inline void AddLines(const std::array<Ray, 16>& rays, int first, int last, uint16_t c,
+                     uint16_t* a) {
+  for (int d = first; d <= last; ++d) {
+    const Ray& ray = rays[d];
+    for (int j = 0; j < ray.n; ++j) {
+      const int q = ray.sq[j];
+      a[q] = static_cast<uint16_t>((a[q] + 1) | c);
+      if (color[q] != ColorNone) break;
+    }
+  }
+}
+
+}  // namespace
+
 void ataks(int16_t side, std::array<uint16_t, 64>& a) {
   a.fill(0);
   Dstart[PiecePawn] = Dpwn[side];
   Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
+  uint16_t* out = a.data();
   for (int i = 0; i <= PieceCnt[side]; ++i) {
     const int s = PieceList[side][i];
     const int piece = board[s];
     const uint16_t c = control[piece];
-    // Read before the loop: a store to a (uint16_t) may alias the int16_t tables.
-    const int first = Dstart[piece];
-    const int last = Dstop[piece];
-    const std::array<Ray, 16>& rays = Rays[s];
-    for (int d = first; d <= last; ++d) {
-      const Ray& ray = rays[d];
-      const int n = sweep[piece] ? ray.n : (ray.n > 0 ? 1 : 0);
-      for (int j = 0; j < n; ++j) {
-        const int q = ray.sq[j];
-        a[q] = static_cast<uint16_t>((a[q] + 1) | c);
-        if (color[q] != ColorNone) break;
-      }
+    switch (piece) {
+      case PiecePawn: AddHops(PawnHops[side][s], c, out); break;
+      case PieceKnight: AddHops(KnightHops[s], c, out); break;
+      case PieceKing: AddHops(KingHops[s], c, out); break;
+      case PieceBishop: AddLines(Rays[s], 4, 7, c, out); break;
+      case PieceRook: AddLines(Rays[s], 0, 3, c, out); break;
+      case PieceQueen: AddLines(Rays[s], 0, 7, c, out); break;
+      default: break;
     }
   }
 }

@@ -18,6 +18,12 @@ inline bool EnPassantTarget(int16_t t, int16_t side) {
          color[behind] == otherside[side];
 }
 
+// The squares a pawn (its captures), knight or king of side reaches from square.
+inline const Hops& HopsOf(int piece, int side, int square) {
+  if (piece == PiecePawn) return PawnHops[side][square];
+  return piece == PieceKnight ? KnightHops[square] : KingHops[square];
+}
+
 }  // namespace
 
 void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
@@ -86,18 +92,16 @@ void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
       const int16_t start = side == ColorWhite ? 1 : 6;
       if (row[square] == start && color[twice] == ColorNone) LinkMove(ply, square, twice, xside);
     }
-    for (int d = Dstart[PiecePawn]; d <= Dstop[PiecePawn]; ++d) {
-      const int t = Step(square, d);
-      if (t < 0) continue;
-      const int16_t to = static_cast<int16_t>(t);
+    const Hops& hops = PawnHops[side][square];
+    for (int j = 0; j < hops.n; ++j) {
+      const int16_t to = hops.sq[j];
       if (color[to] == xside || EnPassantTarget(to, side)) LinkMove(ply, square, to, xside);
     }
     return;
   }
-  for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-    const int t = Step(square, d);
-    if (t < 0) continue;
-    if (color[t] != side) LinkMove(ply, square, static_cast<int16_t>(t), xside);
+  const Hops& hops = HopsOf(piece, side, square);
+  for (int j = 0; j < hops.n; ++j) {
+    if (color[hops.sq[j]] != side) LinkMove(ply, square, hops.sq[j], xside);
   }
 }
 
@@ -156,10 +160,9 @@ void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
       }
       continue;
     }
-    for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-      const int t = Step(square, d);
-      if (t < 0) continue;
-      if (color[t] == xside) list(square, static_cast<int16_t>(t), piece);
+    const Hops& hops = HopsOf(piece, side, square);
+    for (int j = 0; j < hops.n; ++j) {
+      if (color[hops.sq[j]] == xside) list(square, hops.sq[j], piece);
     }
     if (piece == PiecePawn) {
       const bool on7th = side == ColorWhite ? row[square] == 6 : row[square] == 1;

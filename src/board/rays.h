@@ -34,6 +34,31 @@ constexpr std::array<std::array<Ray, 16>, 64> MakeRays() {
 
 inline constexpr std::array<std::array<Ray, 16>, 64> Rays = rays_detail::MakeRays();
 
+// The squares one step (or jump) from a square over a range of directions, in their order.
+struct Hops {
+  int8_t n = 0;
+  std::array<int8_t, 8> sq{};
+};
+
+namespace rays_detail {
+constexpr std::array<Hops, 64> MakeHops(int first, int last) {
+  std::array<Hops, 64> h{};
+  for (int s = 0; s < 64; ++s) {
+    for (int d = first; d <= last; ++d) {
+      if (Rays[s][d].n > 0) h[s].sq[h[s].n++] = Rays[s][d].sq[0];
+    }
+  }
+  return h;
+}
+}  // namespace rays_detail
+
+inline constexpr std::array<Hops, 64> KnightHops = rays_detail::MakeHops(8, 15);
+inline constexpr std::array<Hops, 64> KingHops = rays_detail::MakeHops(0, 7);
+// The two capture squares of a pawn of each colour.
+inline constexpr std::array<std::array<Hops, 64>, 2> PawnHops = {
+    rays_detail::MakeHops(Dpwn[ColorWhite], Dpwn[ColorWhite] + 1),
+    rays_detail::MakeHops(Dpwn[ColorBlack], Dpwn[ColorBlack] + 1)};
+
 // The square one step (or one jump) from s in direction d, or -1 past the edge.
 inline int Step(int s, int d) { return Rays[s][d].n > 0 ? Rays[s][d].sq[0] : -1; }
 

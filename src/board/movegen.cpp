@@ -24,9 +24,8 @@ inline const Hops& HopsOf(int piece, int side, int square) {
   return piece == PieceKnight ? KnightHops[square] : KingHops[square];
 }
 
-}  // namespace
-
-void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
+// LinkMove's body, inlined into the generator: it runs for every move generated.
+inline void AddMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
   const int16_t n = TrPnt[ply + 1];
   if (n >= kTreeSize) return;  // never reached: the search stops generating near the end
   TrPnt[ply + 1] = static_cast<int16_t>(n + 1);
@@ -67,6 +66,12 @@ void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
   node.moveScore = static_cast<int16_t>(s + history[h] - 20000);
 }
 
+}  // namespace
+
+void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
+  AddMove(ply, from, to, xside);
+}
+
 void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
   const int16_t piece = board[square];
   const std::array<Ray, 16>& rays = Rays[square];
@@ -75,10 +80,10 @@ void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
       for (int j = 0; j < rays[d].n; ++j) {
         const int16_t t = rays[d].sq[j];
         if (color[t] == ColorNone) {
-          LinkMove(ply, square, t, xside);
+          AddMove(ply, square, t, xside);
           continue;
         }
-        if (color[t] == xside) LinkMove(ply, square, t, xside);
+        if (color[t] == xside) AddMove(ply, square, t, xside);
         break;
       }
     }
@@ -87,21 +92,21 @@ void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
   if (piece == PiecePawn) {
     const int16_t ahead = side == ColorWhite ? square + 8 : square - 8;
     if (ahead >= 0 && ahead < 64 && color[ahead] == ColorNone) {
-      LinkMove(ply, square, ahead, xside);
+      AddMove(ply, square, ahead, xside);
       const int16_t twice = side == ColorWhite ? square + 16 : square - 16;
       const int16_t start = side == ColorWhite ? 1 : 6;
-      if (row[square] == start && color[twice] == ColorNone) LinkMove(ply, square, twice, xside);
+      if (row[square] == start && color[twice] == ColorNone) AddMove(ply, square, twice, xside);
     }
     const Hops& hops = PawnHops[side][square];
     for (int j = 0; j < hops.n; ++j) {
       const int16_t to = hops.sq[j];
-      if (color[to] == xside || EnPassantTarget(to, side)) LinkMove(ply, square, to, xside);
+      if (color[to] == xside || EnPassantTarget(to, side)) AddMove(ply, square, to, xside);
     }
     return;
   }
   const Hops& hops = HopsOf(piece, side, square);
   for (int j = 0; j < hops.n; ++j) {
-    if (color[hops.sq[j]] != side) LinkMove(ply, square, hops.sq[j], xside);
+    if (color[hops.sq[j]] != side) AddMove(ply, square, hops.sq[j], xside);
   }
 }
 

@@ -28,18 +28,16 @@ inline bool LineAttacker(int q, int d, int side) {
 // and the two pawn squares. The same answer as trying every piece of side against it.
 int16_t SqAtakd(int16_t square, int16_t side) {
   // Pawns attack from the two squares diagonally behind the target, as seen from side.
-  const int back = Dpwn[otherside[side]];
-  for (int d = back; d <= back + 1; ++d) {
-    const int t = Step(square, d);
-    if (t >= 0 && board[t] == PiecePawn && color[t] == side) return 1;
+  const Hops& behind = PawnHops[otherside[side]][square];
+  for (int j = 0; j < behind.n; ++j) {
+    if (board[behind.sq[j]] == PiecePawn && color[behind.sq[j]] == side) return 1;
   }
   if (SquareDistance(square, PieceList[side][0]) == 1) return 1;
-  const std::array<Ray, 16>& rays = Rays[square];
-  for (int d = 8; d < 16; ++d) {
-    if (rays[d].n == 0) continue;
-    const int t = rays[d].sq[0];
-    if (board[t] == PieceKnight && color[t] == side) return 1;
+  const Hops& jumps = KnightHops[square];
+  for (int j = 0; j < jumps.n; ++j) {
+    if (board[jumps.sq[j]] == PieceKnight && color[jumps.sq[j]] == side) return 1;
   }
+  const std::array<Ray, 16>& rays = Rays[square];
   for (int d = 0; d < 8; ++d) {
     const Ray& ray = rays[d];
     for (int i = 0; i < ray.n; ++i) {

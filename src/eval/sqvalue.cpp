@@ -276,7 +276,10 @@ void SetScoringContext(int16_t c) {
   EnemyKing = PieceList[c2][0];
 }
 
-int16_t SqValue(int16_t sq, int16_t side) {
+namespace {
+
+// SqValue's body, inlined into the loop over a side's pieces of every full evaluation.
+inline int16_t PieceValue(int16_t sq, int16_t side) {
   const int k = board[sq];
   const uint16_t a1 = atk1[sq] & kMask;
   const uint16_t a2 = atk2[sq] & kMask;
@@ -301,6 +304,22 @@ int16_t SqValue(int16_t sq, int16_t side) {
     s += ATAKD;
   }
   return static_cast<int16_t>(s);
+}
+
+}  // namespace
+
+int16_t SqValue(int16_t sq, int16_t side) { return PieceValue(sq, side); }
+
+int16_t ScoreSide(int16_t c, int16_t side) {
+  SetScoringContext(c);
+  int16_t sum = 0;
+  for (int i = 0; i <= PieceCnt[c]; ++i) {
+    const int16_t sq = PieceList[c][i];
+    const int16_t v = PieceValue(sq, side);
+    svalue[sq] = v;
+    sum = static_cast<int16_t>(sum + v);
+  }
+  return sum;
 }
 
 }  // namespace quorvane

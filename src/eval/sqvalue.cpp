@@ -284,14 +284,19 @@ inline int16_t PieceValue(int16_t sq, int16_t side) {
   const uint16_t a1 = atk1[sq] & kMask;
   const uint16_t a2 = atk2[sq] & kMask;
   int s = 0;
-  switch (k) {
-    case PiecePawn: s = PawnValue(sq, side, a1, a2); break;
-    case PieceKnight: s = Mknight[c1][sq]; break;
-    case PieceBishop:
-    case PieceRook: s = LineValue(sq, k); break;
-    case PieceQueen: s = QueenValue(sq); break;
-    case PieceKing: s = KingValue(sq); break;
-    default: return 0;
+  // Tests in order of frequency rather than a jump table: pawns make half the pieces.
+  if (k == PiecePawn) {
+    s = PawnValue(sq, side, a1, a2);
+  } else if (k == PieceKnight) {
+    s = Mknight[c1][sq];
+  } else if (k == PieceBishop || k == PieceRook) {
+    s = LineValue(sq, k);
+  } else if (k == PieceQueen) {
+    s = QueenValue(sq);
+  } else if (k == PieceKing) {
+    s = KingValue(sq);
+  } else {
+    return 0;
   }
   if (a2 == 0) return static_cast<int16_t>(s);
 

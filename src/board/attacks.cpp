@@ -22,10 +22,41 @@ inline bool LineAttacker(int q, int d, int side) {
   return piece == PieceQueen || piece == (d < 4 ? PieceRook : PieceBishop);
 }
 
+// How square b lies from square a: the direction (0-7) of the line through both, 8 for a
+// knight's jump, -1 for neither.
+constexpr std::array<std::array<int8_t, 64>, 64> MakeHeading() {
+  std::array<std::array<int8_t, 64>, 64> h{};
+  for (int a = 0; a < 64; ++a) {
+    for (int b = 0; b < 64; ++b) h[a][b] = -1;
+    for (int d = 0; d < 16; ++d) {
+      for (int j = 0; j < Rays[a][d].n; ++j)
+        h[a][Rays[a][d].sq[j]] = static_cast<int8_t>(d < 8 ? d : 8);
+    }
+  }
+  return h;
+}
+constexpr std::array<std::array<int8_t, 64>, 64> Heading = MakeHeading();
+
+// Whether a knight, bishop, rook or queen on from attacks to.
+inline bool Reaches(int piece, int from, int to) {
+  const int d = Heading[from][to];
+  if (d < 0) return false;
+  if (piece == PieceKnight || d == 8) return piece == PieceKnight && d == 8;
+  if ((piece == PieceRook && d >= 4) || (piece == PieceBishop && d < 4)) return false;
+  const Ray& ray = Rays[from][d];
+  for (int j = 0; ray.sq[j] != to; ++j) {
+    if (color[ray.sq[j]] != ColorNone) return false;
+  }
+  return true;
+}
+
+// With few pieces, trying each against the square is quicker than walking every line.
+constexpr int kFewPieces = 6;
+
 }  // namespace
 
-// Looks outward from the square: along each line to its first piece, at the knight's jumps
-// and the two pawn squares. The same answer as trying every piece of side against it.
+// The pawn squares and the king first; then, with few pieces, each piece against the square,
+// else a look outward from it: along each line to its first piece and at the knight's jumps.
 int16_t SqAtakd(int16_t square, int16_t side) {
   // Pawns attack from the two squares diagonally behind the target, as seen from side.
   const Hops& behind = PawnHops[otherside[side]][square];
@@ -33,6 +64,13 @@ int16_t SqAtakd(int16_t square, int16_t side) {
     if (board[behind.sq[j]] == PiecePawn && color[behind.sq[j]] == side) return 1;
   }
   if (SquareDistance(square, PieceList[side][0]) == 1) return 1;
+  if (PieceCnt[side] <= kFewPieces) {
+    for (int i = 1; i <= PieceCnt[side]; ++i) {
+      const int s = PieceList[side][i];
+      if (board[s] != PiecePawn && Reaches(board[s], s, square)) return 1;
+    }
+    return 0;
+  }
   const Hops& jumps = KnightHops[square];
   for (int j = 0; j < jumps.n; ++j) {
     if (board[jumps.sq[j]] == PieceKnight && color[jumps.sq[j]] == side) return 1;

@@ -198,6 +198,7 @@ TEST(AtaksTest, SameAsTheSteppingWalksAlongRandomGames) {
       "w: Ke1 Qd1 Ra1 Rh1 Bc4 Nf3 Pa2 Pb2 Pc2 Pd4 Pe4 Pf2 Pg2 Ph2 "
       "b: Ke8 Qd8 Ra8 Rh8 Bc8 Nc6 Pa7 Pb7 Pc7 Pd6 Pe5 Pf7 Pg7 Ph7",
       "w: Kg1 Qa4 Re1 Nc3 Pb2 Pf2 Pg2 b: Kh8 Qd5 Rd8 Bb4 Pa7 Pf7 Pg7",
+      "w: Kd4 Rh1 Bc1 Pa4 b: Ke6 Qb8 Nf8",  // few pieces: SqAtakd tries each one
   };
   uint32_t seed = 12345;
   int positions = 0;

@@ -59,7 +59,4 @@ inline constexpr std::array<std::array<Hops, 64>, 2> PawnHops = {
     rays_detail::MakeHops(Dpwn[ColorWhite], Dpwn[ColorWhite] + 1),
     rays_detail::MakeHops(Dpwn[ColorBlack], Dpwn[ColorBlack] + 1)};
 
-// The square one step (or one jump) from s in direction d, or -1 past the edge.
-inline int Step(int s, int d) { return Rays[s][d].n > 0 ? Rays[s][d].sq[0] : -1; }
-
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/board.h"
+#include "board/rays.h"
 
 namespace quorvane {
 
@@ -12,59 +13,120 @@ int16_t SquareDistance(int16_t a, int16_t b) {
   return static_cast<int16_t>(dr > dc ? dr : dc);
 }
 
-int16_t SqAtakd(int16_t square, int16_t side) {
-  const int m = map[square];
-  // Pawns attack from the two squares diagonally behind the target, as seen from side.
-  const int p1 = side == ColorBlack ? m + 15 : m - 15;
-  const int p2 = side == ColorBlack ? m + 17 : m - 17;
-  for (int u : {p1, p2}) {
-    if ((u & 0x88) == 0) {
-      const int t = unmap[u];
-      if (board[t] == PiecePawn && color[t] == side) return 1;
+namespace {
+
+// A piece of side at the end of a line in direction d (0-3 ranks and files, 4-7 diagonals).
+inline bool LineAttacker(int q, int d, int side) {
+  if (color[q] != side) return false;
+  const int piece = board[q];
+  return piece == PieceQueen || piece == (d < 4 ? PieceRook : PieceBishop);
+}
+
+// How square b lies from square a: the direction (0-7) of the line through both, 8 for a
+// knight's jump, -1 for neither.
+constexpr std::array<std::array<int8_t, 64>, 64> MakeHeading() {
+  std::array<std::array<int8_t, 64>, 64> h{};
+  for (int a = 0; a < 64; ++a) {
+    for (int b = 0; b < 64; ++b) h[a][b] = -1;
+    for (int d = 0; d < 16; ++d) {
+      for (int j = 0; j < Rays[a][d].n; ++j)
+        h[a][Rays[a][d].sq[j]] = static_cast<int8_t>(d < 8 ? d : 8);
     }
   }
+  return h;
+}
+constexpr std::array<std::array<int8_t, 64>, 64> Heading = MakeHeading();
+
+// Whether a knight, bishop, rook or queen on from attacks to.
+inline bool Reaches(int piece, int from, int to) {
+  const int d = Heading[from][to];
+  if (d < 0) return false;
+  if (piece == PieceKnight || d == 8) return piece == PieceKnight && d == 8;
+  if ((piece == PieceRook && d >= 4) || (piece == PieceBishop && d < 4)) return false;
+  const Ray& ray = Rays[from][d];
+  for (int j = 0; ray.sq[j] != to; ++j) {
+    if (color[ray.sq[j]] != ColorNone) return false;
+  }
+  return true;
+}
+
+// With few pieces, trying each against the square is quicker than walking every line.
+constexpr int kFewPieces = 6;
+
+}  // namespace
+
+// The pawn squares and the king first; then, with few pieces, each piece against the square,
+// else a look outward from it: along each line to its first piece and at the knight's jumps.
+int16_t SqAtakd(int16_t square, int16_t side) {
+  // Pawns attack from the two squares diagonally behind the target, as seen from side.
+  const Hops& behind = PawnHops[otherside[side]][square];
+  for (int j = 0; j < behind.n; ++j) {
+    if (board[behind.sq[j]] == PiecePawn && color[behind.sq[j]] == side) return 1;
+  }
   if (SquareDistance(square, PieceList[side][0]) == 1) return 1;
-  for (int i = 1; i <= PieceCnt[side]; ++i) {
-    const int s = PieceList[side][i];
-    const int piece = board[s];
-    if (piece == PiecePawn) continue;
-    const int d = map[s];
-    const int step = Dcode[std::abs(d - m)];
-    if (step == 0 || (Pdir[step] & pbit[piece]) == 0) continue;
-    if (piece == PieceKnight) return 1;
-    const int signedStep = m < d ? -step : step;
-    int u = d + signedStep;
-    while (u != m && color[unmap[u]] == ColorNone) u += signedStep;
-    if (u == m) return 1;
+  if (PieceCnt[side] <= kFewPieces) {
+    for (int i = 1; i <= PieceCnt[side]; ++i) {
+      const int s = PieceList[side][i];
+      if (board[s] != PiecePawn && Reaches(board[s], s, square)) return 1;
+    }
+    return 0;
+  }
+  const Hops& jumps = KnightHops[square];
+  for (int j = 0; j < jumps.n; ++j) {
+    if (board[jumps.sq[j]] == PieceKnight && color[jumps.sq[j]] == side) return 1;
+  }
+  const std::array<Ray, 16>& rays = Rays[square];
+  for (int d = 0; d < 8; ++d) {
+    const Ray& ray = rays[d];
+    for (int i = 0; i < ray.n; ++i) {
+      const int q = ray.sq[i];
+      if (color[q] == ColorNone) continue;
+      if (LineAttacker(q, d, side)) return 1;
+      break;
+    }
   }
   return 0;
 }
+
+namespace {
+
+// Counts one more attacker of kind bits c on each square.
+inline void AddHops(const Hops& h, uint16_t c, uint16_t* a) {
+  for (int j = 0; j < h.n; ++j) a[h.sq[j]] = static_cast<uint16_t>((a[h.sq[j]] + 1) | c);
+}
+
+// Along each line up to and including its first piece.
+inline void AddLines(const std::array<Ray, 16>& rays, int first, int last, uint16_t c,
+                     uint16_t* a) {
+  for (int d = first; d <= last; ++d) {
+    const Ray& ray = rays[d];
+    for (int j = 0; j < ray.n; ++j) {
+      const int q = ray.sq[j];
+      a[q] = static_cast<uint16_t>((a[q] + 1) | c);
+      if (color[q] != ColorNone) break;
+    }
+  }
+}
+
+}  // namespace
 
 void ataks(int16_t side, std::array<uint16_t, 64>& a) {
   a.fill(0);
   Dstart[PiecePawn] = Dpwn[side];
   Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
+  uint16_t* out = a.data();
   for (int i = 0; i <= PieceCnt[side]; ++i) {
     const int s = PieceList[side][i];
     const int piece = board[s];
     const uint16_t c = control[piece];
-    const int m = map[s];
-    if (sweep[piece]) {
-      for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-        for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-          const int q = unmap[u];
-          a[q] = static_cast<uint16_t>((a[q] + 1) | c);
-          if (color[q] != ColorNone) break;
-        }
-      }
-    } else {
-      for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-        const int u = m + Dir[d];
-        if ((u & 0x88) == 0) {
-          const int q = unmap[u];
-          a[q] = static_cast<uint16_t>((a[q] + 1) | c);
-        }
-      }
+    switch (piece) {
+      case PiecePawn: AddHops(PawnHops[side][s], c, out); break;
+      case PieceKnight: AddHops(KnightHops[s], c, out); break;
+      case PieceKing: AddHops(KingHops[s], c, out); break;
+      case PieceBishop: AddLines(Rays[s], 4, 7, c, out); break;
+      case PieceRook: AddLines(Rays[s], 0, 3, c, out); break;
+      case PieceQueen: AddLines(Rays[s], 0, 7, c, out); break;
+      default: break;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "board/makemove.h"
+#include "board/rays.h"
 #include "board/state.h"
 
 namespace quorvane {
@@ -17,13 +18,17 @@ inline bool EnPassantTarget(int16_t t, int16_t side) {
          color[behind] == otherside[side];
 }
 
-}  // namespace
+// The squares a pawn (its captures), knight or king of side reaches from square.
+inline const Hops& HopsOf(int piece, int side, int square) {
+  if (piece == PiecePawn) return PawnHops[side][square];
+  return piece == PieceKnight ? KnightHops[square] : KingHops[square];
+}
 
-void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
-  const int16_t n = TrPnt[ply + 1];
+// LinkMove's body, inlined into the generator (it runs for every move generated); the count
+// n of the ply's moves stays in a register and the caller stores it in TrPnt once.
+inline void AddMove(int& n, int16_t from, int16_t to, int16_t xside) {
   if (n >= kTreeSize) return;  // never reached: the search stops generating near the end
-  TrPnt[ply + 1] = static_cast<int16_t>(n + 1);
-  MoveNode& node = Tree[n];
+  MoveNode& node = Tree[n++];
   node.fromSq = static_cast<uint16_t>(from);
   node.toSq = static_cast<uint16_t>(to);
   node.moveFlags = 0;
@@ -60,18 +65,19 @@ void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
   node.moveScore = static_cast<int16_t>(s + history[h] - 20000);
 }
 
-void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
+// The moves of the piece on square, added at n.
+void AddPieceMoves(int& n, int16_t square, int16_t side, int16_t xside) {
   const int16_t piece = board[square];
-  const int m = map[square];
+  const std::array<Ray, 16>& rays = Rays[square];
   if (sweep[piece]) {
     for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-      for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-        const int16_t t = unmap[u];
+      for (int j = 0; j < rays[d].n; ++j) {
+        const int16_t t = rays[d].sq[j];
         if (color[t] == ColorNone) {
-          LinkMove(ply, square, t, xside);
+          AddMove(n, square, t, xside);
           continue;
         }
-        if (color[t] == xside) LinkMove(ply, square, t, xside);
+        if (color[t] == xside) AddMove(n, square, t, xside);
         break;
       }
     }
@@ -80,25 +86,36 @@ void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
   if (piece == PiecePawn) {
     const int16_t ahead = side == ColorWhite ? square + 8 : square - 8;
     if (ahead >= 0 && ahead < 64 && color[ahead] == ColorNone) {
-      LinkMove(ply, square, ahead, xside);
+      AddMove(n, square, ahead, xside);
       const int16_t twice = side == ColorWhite ? square + 16 : square - 16;
       const int16_t start = side == ColorWhite ? 1 : 6;
-      if (row[square] == start && color[twice] == ColorNone) LinkMove(ply, square, twice, xside);
+      if (row[square] == start && color[twice] == ColorNone) AddMove(n, square, twice, xside);
     }
-    for (int d = Dstart[PiecePawn]; d <= Dstop[PiecePawn]; ++d) {
-      const int u = m + Dir[d];
-      if (u & 0x88) continue;
-      const int16_t t = unmap[u];
-      if (color[t] == xside || EnPassantTarget(t, side)) LinkMove(ply, square, t, xside);
+    const Hops& hops = PawnHops[side][square];
+    for (int j = 0; j < hops.n; ++j) {
+      const int16_t to = hops.sq[j];
+      if (color[to] == xside || EnPassantTarget(to, side)) AddMove(n, square, to, xside);
     }
     return;
   }
-  for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-    const int u = m + Dir[d];
-    if (u & 0x88) continue;
-    const int16_t t = unmap[u];
-    if (color[t] != side) LinkMove(ply, square, t, xside);
+  const Hops& hops = HopsOf(piece, side, square);
+  for (int j = 0; j < hops.n; ++j) {
+    if (color[hops.sq[j]] != side) AddMove(n, square, hops.sq[j], xside);
   }
+}
+
+}  // namespace
+
+void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
+  int n = TrPnt[ply + 1];
+  AddMove(n, from, to, xside);
+  TrPnt[ply + 1] = static_cast<int16_t>(n);
+}
+
+void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
+  int n = TrPnt[ply + 1];
+  AddPieceMoves(n, square, side, xside);
+  TrPnt[ply + 1] = static_cast<int16_t>(n);
 }
 
 void MoveList(int16_t side, int16_t ply) {
@@ -108,10 +125,11 @@ void MoveList(int16_t side, int16_t ply) {
   Swag2 = killr2[ply];
   Swag3 = killr3[ply];
   Swag4 = ply > 2 ? killr1[ply - 2] : 0;
-  TrPnt[ply + 1] = TrPnt[ply];
   Dstart[PiecePawn] = Dpwn[side];
   Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
-  for (int i = PieceCnt[side]; i >= 0; --i) PieceMoves(ply, PieceList[side][i], side, xside);
+  int n = TrPnt[ply];
+  for (int i = PieceCnt[side]; i >= 0; --i) AddPieceMoves(n, PieceList[side][i], side, xside);
+  TrPnt[ply + 1] = static_cast<int16_t>(n);
   if (kingmoved[side] == 0 && castld[side] == 0) {
     const int16_t k = PieceList[side][0];
     for (int16_t to : {static_cast<int16_t>(k + 2), static_cast<int16_t>(k - 2)}) {
@@ -144,11 +162,11 @@ void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
   for (int i = 0; i <= PieceCnt[side]; ++i) {
     const int16_t square = PieceList[side][i];
     const int16_t piece = board[square];
-    const int m = map[square];
+    const std::array<Ray, 16>& rays = Rays[square];
     if (sweep[piece]) {
       for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-        for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-          const int16_t t = unmap[u];
+        for (int j = 0; j < rays[d].n; ++j) {
+          const int16_t t = rays[d].sq[j];
           if (color[t] == ColorNone) continue;
           if (color[t] == xside) list(square, t, piece);
           break;
@@ -156,11 +174,9 @@ void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
       }
       continue;
     }
-    for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-      const int u = m + Dir[d];
-      if (u & 0x88) continue;
-      const int16_t t = unmap[u];
-      if (color[t] == xside) list(square, t, piece);
+    const Hops& hops = HopsOf(piece, side, square);
+    for (int j = 0; j < hops.n; ++j) {
+      if (color[hops.sq[j]] == xside) list(square, hops.sq[j], piece);
     }
     if (piece == PiecePawn) {
       const bool on7th = side == ColorWhite ? row[square] == 6 : row[square] == 1;

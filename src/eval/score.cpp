@@ -78,15 +78,7 @@ void ScorePosition(int16_t side, int16_t* score) {
   UpdateWeights();
 
   std::array<int16_t, 2> sum = {0, 0};
-  for (int16_t c = ColorWhite; c <= ColorBlack; ++c) {
-    SetScoringContext(c);
-    for (int i = 0; i <= PieceCnt[c]; ++i) {
-      const int16_t sq = PieceList[c][i];
-      const int16_t v = SqValue(sq, side);
-      svalue[sq] = v;
-      sum[c] = I16(sum[c] + v);
-    }
-  }
+  for (int16_t c = ColorWhite; c <= ColorBlack; ++c) sum[c] = ScoreSide(c, side);
   for (int x = ColorWhite; x <= ColorBlack; ++x) {
     if (hung[x] > 1) sum[x] = I16(sum[x] + HUNGX);
   }

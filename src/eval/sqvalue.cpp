@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/rays.h"
 #include "eval/weights.h"
 
 namespace quorvane {
@@ -99,12 +100,13 @@ int LineValue(int sq, int k) {
   int s = k == PieceBishop ? Mbishop[c1][sq] : RookBonus;
   const int first = k == PieceBishop ? 4 : 0;
   int mobility = 0;
-  const int m = map[sq];
+  const std::array<int16_t, 64>& kfield = Kfield[c1];
   for (int d = first; d < first + 4; ++d) {
     int front = -1;
-    for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-      const int q = unmap[u];
-      s += Kfield[c1][q];
+    const Ray& ray = Rays[sq][d];
+    for (int j = 0; j < ray.n; ++j) {
+      const int q = ray.sq[j];
+      s += kfield[q];
       if (color[q] == ColorNone) {
         ++mobility;
         continue;
@@ -156,33 +158,30 @@ void ThreatAt(int q, uint16_t mask, int& n, int& s) {
 int KingSafety(int sq) {
   int s = 0;
   int threats = 0;
-  const int m = map[sq];
   const bool lines[2] = {HasRook[c2] != 0 || HasQueen[c2] != 0,
                          HasBishop[c2] != 0 || HasQueen[c2] != 0};
   for (int d = 0; d < 8; ++d) {
     const bool diagonal = d >= 4;
     if (!lines[diagonal]) continue;
     const uint16_t mask = diagonal ? kCtlBishop | kCtlQueen : kCtlRook | kCtlQueen;
-    for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-      const int q = unmap[u];
+    const Ray& ray = Rays[sq][d];
+    for (int j = 0; j < ray.n; ++j) {
+      const int q = ray.sq[j];
       ThreatAt(q, mask, threats, s);
       if (color[q] != ColorNone) break;
     }
   }
   if (HasKnight[c2] != 0) {
-    for (int d = 8; d < 16; ++d) {
-      const int u = m + Dir[d];
-      if ((u & 0x88) == 0) ThreatAt(unmap[u], kCtlKnight, threats, s);
-    }
+    const Hops& jumps = KnightHops[sq];
+    for (int j = 0; j < jumps.n; ++j) ThreatAt(jumps.sq[j], kCtlKnight, threats, s);
   }
   s += Capped(Kthreat, threats) * KSFTY / 16;
 
   bool pawnNear = false;
   int lost = 0;
-  for (int d = 0; d < 8; ++d) {
-    const int u = m + Dir[d];
-    if ((u & 0x88) != 0) continue;
-    const int q = unmap[u];
+  const Hops& near = KingHops[sq];
+  for (int j = 0; j < near.n; ++j) {
+    const int q = near.sq[j];
     if (board[q] == PiecePawn) pawnNear = true;
     if (atk2[q] > atk1[q]) {
       ++lost;
@@ -223,10 +222,9 @@ int KingValue(int sq) {
 bool PawnCanEscape(int sq) {
   const int front = c1 == ColorWhite ? sq + 8 : sq - 8;
   if (color[front] == ColorNone && atk1[front] >= atk2[front]) return true;
-  const int m = map[sq];
-  for (int d = Dpwn[c1]; d <= Dpwn[c1] + 1; ++d) {
-    const int u = m + Dir[d];
-    if ((u & 0x88) == 0 && color[unmap[u]] == c2) return true;
+  const Hops& captures = PawnHops[c1][sq];
+  for (int j = 0; j < captures.n; ++j) {
+    if (color[captures.sq[j]] == c2) return true;
   }
   return false;
 }
@@ -235,23 +233,21 @@ bool PawnCanEscape(int sq) {
 bool SafeTarget(int q, int k) { return atk2[q] == 0 || board[q] >= k; }
 
 bool KnightCanEscape(int sq) {
-  const int m = map[sq];
-  for (int d = 8; d < 16; ++d) {
-    const int u = m + Dir[d];
-    if ((u & 0x88) != 0) continue;
-    const int q = unmap[u];
+  const Hops& jumps = KnightHops[sq];
+  for (int j = 0; j < jumps.n; ++j) {
+    const int q = jumps.sq[j];
     if (color[q] != c1 && SafeTarget(q, PieceKnight)) return true;
   }
   return false;
 }
 
 bool SliderCanEscape(int sq, int k) {
-  const int m = map[sq];
   const int first = k == PieceBishop ? 4 : 0;
   const int last = k == PieceRook ? 3 : 7;
   for (int d = first; d <= last; ++d) {
-    for (int u = m + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-      const int q = unmap[u];
+    const Ray& ray = Rays[sq][d];
+    for (int j = 0; j < ray.n; ++j) {
+      const int q = ray.sq[j];
       if (color[q] == c1) break;
       if (SafeTarget(q, k)) return true;
       if (color[q] == c2) break;
@@ -280,19 +276,27 @@ void SetScoringContext(int16_t c) {
   EnemyKing = PieceList[c2][0];
 }
 
-int16_t SqValue(int16_t sq, int16_t side) {
+namespace {
+
+// SqValue's body, inlined into the loop over a side's pieces of every full evaluation.
+inline int16_t PieceValue(int16_t sq, int16_t side) {
   const int k = board[sq];
   const uint16_t a1 = atk1[sq] & kMask;
   const uint16_t a2 = atk2[sq] & kMask;
   int s = 0;
-  switch (k) {
-    case PiecePawn: s = PawnValue(sq, side, a1, a2); break;
-    case PieceKnight: s = Mknight[c1][sq]; break;
-    case PieceBishop:
-    case PieceRook: s = LineValue(sq, k); break;
-    case PieceQueen: s = QueenValue(sq); break;
-    case PieceKing: s = KingValue(sq); break;
-    default: return 0;
+  // Tests in order of frequency rather than a jump table: pawns make half the pieces.
+  if (k == PiecePawn) {
+    s = PawnValue(sq, side, a1, a2);
+  } else if (k == PieceKnight) {
+    s = Mknight[c1][sq];
+  } else if (k == PieceBishop || k == PieceRook) {
+    s = LineValue(sq, k);
+  } else if (k == PieceQueen) {
+    s = QueenValue(sq);
+  } else if (k == PieceKing) {
+    s = KingValue(sq);
+  } else {
+    return 0;
   }
   if (a2 == 0) return static_cast<int16_t>(s);
 
@@ -305,6 +309,22 @@ int16_t SqValue(int16_t sq, int16_t side) {
     s += ATAKD;
   }
   return static_cast<int16_t>(s);
+}
+
+}  // namespace
+
+int16_t SqValue(int16_t sq, int16_t side) { return PieceValue(sq, side); }
+
+int16_t ScoreSide(int16_t c, int16_t side) {
+  SetScoringContext(c);
+  int16_t sum = 0;
+  for (int i = 0; i <= PieceCnt[c]; ++i) {
+    const int16_t sq = PieceList[c][i];
+    const int16_t v = PieceValue(sq, side);
+    svalue[sq] = v;
+    sum = static_cast<int16_t>(sum + v);
+  }
+  return sum;
 }
 
 }  // namespace quorvane

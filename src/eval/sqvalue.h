@@ -31,4 +31,8 @@ void SetScoringContext(int16_t c);
 
 int16_t SqValue(int16_t sq, int16_t side);
 
+// Sets the context for colour c, stores the SqValue of each of its pieces in svalue and
+// returns their sum (as a 16-bit value).
+int16_t ScoreSide(int16_t c, int16_t side);
+
 }  // namespace quorvane

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "helpers.h"
 #include "support/position.h"
 
@@ -141,6 +144,102 @@ TEST(SqAtakdTest, AgreesWithTheAttackMapEverywhere) {
         EXPECT_EQ(SqAtakd(q, side), a[q] != 0 ? 1 : 0) << p << " side " << side << " sq " << q;
     }
   }
+}
+
+// The attack functions as they were before the ray tables: 0x88 stepping and a try of every
+// piece against the square. The fast ones must give the same bits on every position.
+namespace reference {
+
+int16_t SqAtakd(int16_t square, int16_t side) {
+  const int m = map[square];
+  for (int u : {side == ColorBlack ? m + 15 : m - 15, side == ColorBlack ? m + 17 : m - 17}) {
+    if ((u & 0x88) == 0 && board[unmap[u]] == PiecePawn && color[unmap[u]] == side) return 1;
+  }
+  if (SquareDistance(square, PieceList[side][0]) == 1) return 1;
+  for (int i = 1; i <= PieceCnt[side]; ++i) {
+    const int s = PieceList[side][i];
+    const int piece = board[s];
+    const int d = map[s];
+    const int step = Dcode[std::abs(d - m)];
+    if (piece == PiecePawn || step == 0 || (Pdir[step] & pbit[piece]) == 0) continue;
+    if (piece == PieceKnight) return 1;
+    const int signedStep = m < d ? -step : step;
+    int u = d + signedStep;
+    while (u != m && color[unmap[u]] == ColorNone) u += signedStep;
+    if (u == m) return 1;
+  }
+  return 0;
+}
+
+std::array<uint16_t, 64> Ataks(int16_t side) {
+  std::array<uint16_t, 64> a{};
+  for (int i = 0; i <= PieceCnt[side]; ++i) {
+    const int s = PieceList[side][i];
+    const int piece = board[s];
+    const int first = piece == PiecePawn ? Dpwn[side] : Dstart[piece];
+    const int last = piece == PiecePawn ? Dpwn[side] + 1 : Dstop[piece];
+    for (int d = first; d <= last; ++d) {
+      for (int u = map[s] + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
+        const int q = unmap[u];
+        a[q] = static_cast<uint16_t>((a[q] + 1) | control[piece]);
+        if (!sweep[piece] || color[q] != ColorNone) break;
+      }
+    }
+  }
+  return a;
+}
+
+}  // namespace reference
+
+// Random games from a few openings, every position compared square by square.
+TEST(AtaksTest, SameAsTheSteppingWalksAlongRandomGames) {
+  const char* starts[] = {
+      nullptr,
+      "w: Ke1 Qd1 Ra1 Rh1 Bc4 Nf3 Pa2 Pb2 Pc2 Pd4 Pe4 Pf2 Pg2 Ph2 "
+      "b: Ke8 Qd8 Ra8 Rh8 Bc8 Nc6 Pa7 Pb7 Pc7 Pd6 Pe5 Pf7 Pg7 Ph7",
+      "w: Kg1 Qa4 Re1 Nc3 Pb2 Pf2 Pg2 b: Kh8 Qd5 Rd8 Bb4 Pa7 Pf7 Pg7",
+      "w: Kd4 Rh1 Bc1 Pa4 b: Ke6 Qb8 Nf8",  // few pieces: SqAtakd tries each one
+  };
+  uint32_t seed = 12345;
+  int positions = 0;
+  for (const char* start : starts) {
+    for (int game = 0; game < 8; ++game) {
+      if (start) {
+        test::SetPosition(start);
+      } else {
+        test::ResetEngine();
+      }
+      int16_t side = ColorWhite;
+      for (int ply = 0; ply < 60; ++ply) {
+        ++positions;
+        for (int16_t c : {ColorWhite, ColorBlack}) {
+          std::array<uint16_t, 64> a{};
+          ataks(c, a);
+          const std::array<uint16_t, 64> want = reference::Ataks(c);
+          for (int16_t q = 0; q < 64; ++q) {
+            ASSERT_EQ(a[q], want[q]) << "ply " << ply << " side " << c << " sq " << q;
+            ASSERT_EQ(SqAtakd(q, c), reference::SqAtakd(q, c))
+                << "ply " << ply << " side " << c << " sq " << q;
+          }
+        }
+        TrPnt[1] = 0;
+        MoveList(side, 1);
+        const int n = TrPnt[2];
+        bool moved = false;
+        for (int tries = 0; tries < n && !moved; ++tries) {
+          seed = seed * 1103515245u + 12345u;
+          MoveNode node = Tree[(seed >> 16) % n];
+          int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
+          MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
+          moved = reference::SqAtakd(PieceList[side][0], otherside[side]) == 0;
+          if (!moved) UnmakeMove(side, &node, tempb, tempc, tempsf, tempst);
+        }
+        if (!moved) break;
+        side = otherside[side];
+      }
+    }
+  }
+  EXPECT_GT(positions, 1000);
 }
 
 TEST(SquareDistanceTest, KingSteps) {

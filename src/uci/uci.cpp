@@ -290,6 +290,45 @@ std::string ScoreText(int16_t score) {
   return "cp " + std::to_string(score);
 }
 
+// The principal variation as the GUI reads it: played out on the board, each move checked
+// legal (the line stops at the first that is not: past a mate the search's line can hold a
+// move of the mated king), promotions with their letter. The position is left as it was.
+std::string PvText(const uint16_t* line) {
+  const Position saved = position;
+  const int16_t savedCnt = GameCnt;
+  const GameRecord savedNext = GameList[GameCnt + 1];
+  const int16_t savedTrPnt = TrPnt[kMaxPly - 1], savedBase = TrPnt[kMaxPly - 2];
+  // The last ply segments of the tree, beyond any the search uses for its line.
+  constexpr int16_t kPly = kMaxPly - 2;
+  TrPnt[kPly] = static_cast<int16_t>(kTreeLimit);
+  std::string text;
+  int16_t side = session.sideToMove;
+  for (int i = 1; i < kMaxPly && line[i] != 0 && GameCnt + 1 < kGameListSize - 1; ++i) {
+    MoveList(side, kPly);
+    bool played = false;
+    for (int k = TrPnt[kPly]; k < TrPnt[kPly + 1]; ++k) {
+      const MoveNode node = Tree[k];
+      if (PackMove(node.fromSq, node.toSq) != line[i] || board[node.toSq] == PieceKing) continue;
+      int16_t b, c, sf, st;
+      MakeMove(side, &node, &b, &c, &sf, &st);
+      if (SqAtakd(PieceList[side][0], otherside[side])) break;  // stays made: all is put back
+      text += ' ';
+      text += CoordinateText(line[i]).mvstr1;
+      if (node.moveFlags & MovePromote) text += 'q';
+      played = true;
+      break;
+    }
+    if (!played) break;
+    side = otherside[side];
+  }
+  position = saved;
+  GameCnt = savedCnt;
+  GameList[GameCnt + 1] = savedNext;
+  TrPnt[kMaxPly - 1] = savedTrPnt;
+  TrPnt[kMaxPly - 2] = savedBase;
+  return text;
+}
+
 class UciReporter : public SearchReporter {
  public:
   GoLimits go;
@@ -299,6 +338,8 @@ class UciReporter : public SearchReporter {
   unsigned calls = 0;
 
   void Iteration(int16_t score, const uint16_t* line, char mark) override {
+    // A root whose moves were not scored yet (a search stopped at once) has nothing to say.
+    if (score < kUnsearched || score > kKingCapture) return;
     const int64_t ms = ThinkingMs();
     std::string text = "info depth " + std::to_string(Sdepth) + " score " + ScoreText(score);
     if (mark == '+') text += " lowerbound";
@@ -306,11 +347,9 @@ class UciReporter : public SearchReporter {
     text += " nodes " + std::to_string(NodeCnt);
     text +=
         " nps " + std::to_string(static_cast<int64_t>(NodeCnt) * 1000 / std::max<int64_t>(ms, 1));
-    text += " time " + std::to_string(ms) + " pv";
-    for (int i = 1; i < kMaxPly && line[i] != 0; ++i) {
-      text += ' ';
-      text += CoordinateText(line[i]).mvstr1;
-    }
+    text += " time " + std::to_string(ms);
+    const std::string pv = PvText(line);
+    if (!pv.empty()) text += " pv" + pv;
     Send(text);
   }
 

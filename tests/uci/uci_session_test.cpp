@@ -212,6 +212,13 @@ TEST(UciTest, MateScoresInMoves) {
   const EngineRun mated =
       UciRun("uci\nposition fen k7/2K5/8/4p3/8/8/8/7R b - - 0 1\ngo depth 3\nquit\n");
   EXPECT_NE(mated.output.find("score mate -1 "), std::string::npos) << mated.output;
+  // The variation stops at the mate (the search's line goes on with a move of the mated king)
+  // and a promotion carries its letter, as GUIs read them.
+  EXPECT_NE(mated.output.find(" pv e5e4 h1a1\n"), std::string::npos) << mated.output;
+  const EngineRun promotes =
+      UciRun("uci\nposition fen 8/P6k/8/8/8/8/8/K7 w - - 0 1\ngo depth 2\nquit\n");
+  EXPECT_NE(promotes.output.find(" pv a7a8q "), std::string::npos) << promotes.output;
+  EXPECT_EQ(BestMove(promotes.output), "a7a8q");
   // Every legal move loses to a quick mate and fails low below the first window, so the head
   // of the root list stays an illegal move: the one legal move, Kh1, is still played (seen
   // in a match, where "bestmove 0000" forfeited a lost game as an illegal move).

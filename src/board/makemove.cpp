@@ -234,6 +234,20 @@ void MoveKingAndRook(int16_t side, int16_t kFrom, int16_t kTo, int16_t rFrom, in
 
 }  // namespace
 
+bool LeavesKingAttacked(int16_t side, const MoveNode& node) {
+  const int16_t savedEp = epsquare, savedTo = TOsquare, savedInc = INCscore;
+  const GameRecord savedRecord = GameList[GameCnt + 1];
+  int16_t b, c, sf, st;
+  MakeMove(side, &node, &b, &c, &sf, &st);
+  const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
+  UnmakeMove(side, &node, b, c, sf, st);
+  GameList[GameCnt + 1] = savedRecord;
+  epsquare = savedEp;
+  TOsquare = savedTo;
+  INCscore = savedInc;
+  return attacked;
+}
+
 int16_t castle(int16_t side, int16_t kingFrom, int16_t kingTo, int16_t mode) {
   const CastleSquares c = SquaresOf(kingFrom, kingTo);
   if (mode == kCastleTest) return CastlingAllowed(side, kingFrom, kingTo, c) ? 1 : 0;

@@ -129,23 +129,6 @@ void ReadOpenings(std::FILE* fd) {
   }
 }
 
-// True when the root move leaves its own king attacked; the position is left as it was.
-bool LeavesKingAttacked(const MoveNode& node) {
-  const int16_t side = color[node.fromSq];
-  const int16_t savedEp = epsquare, savedTo = TOsquare;
-  const int16_t savedInc = INCscore;
-  const GameRecord savedRecord = GameList[GameCnt + 1];
-  int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
-  MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
-  const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
-  UnmakeMove(side, &node, tempb, tempc, tempsf, tempst);
-  GameList[GameCnt + 1] = savedRecord;
-  epsquare = savedEp;
-  TOsquare = savedTo;
-  INCscore = savedInc;
-  return attacked;
-}
-
 bool LineFits(const uint16_t* moves) {
   for (int i = 0; i <= GameCnt; ++i) {
     if (moves[i] == 0 || moves[i] != GameList[i].packedMove) return false;
@@ -203,7 +186,9 @@ void PickBookMove() {
   for (int i = first; i < end; ++i) {
     if (PackMove(Tree[i].fromSq, Tree[i].toSq) == m) {
       // Taking the king is no move either (an edited position with the wrong side to move).
-      if (board[Tree[i].toSq] == PieceKing || LeavesKingAttacked(Tree[i])) m = 0;
+      if (board[Tree[i].toSq] == PieceKing || LeavesKingAttacked(color[Tree[i].fromSq], Tree[i])) {
+        m = 0;
+      }
       break;
     }
   }

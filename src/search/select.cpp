@@ -62,14 +62,6 @@ int16_t SecondRootScore() {
   return RootMoveCount() > 1 ? Tree[TrPnt[1] + 1].moveScore : kNoSecondMove;
 }
 
-bool LeavesKingAttacked(int16_t side, const MoveNode& node) {
-  int16_t b, c, sf, st;
-  MakeMove(side, &node, &b, &c, &sf, &st);
-  const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
-  UnmakeMove(side, &node, b, c, sf, st);
-  return attacked;
-}
-
 // Taking the king is never a move. A position where it is possible only comes from an edit
 // or a loaded game with the wrong side to move, and the search then scores no root move.
 bool TakesKing(const MoveNode& node) { return board[node.toSq] == PieceKing; }
@@ -218,19 +210,11 @@ bool Irreversible(const MoveNode& played) {
 
 // True when side has a legal move; the position and the last-move state are left as they were.
 bool HasLegalMove(int16_t side) {
-  const int16_t savedEp = epsquare, savedTo = TOsquare;
-  const int16_t savedInc = INCscore;
-  const GameRecord savedRecord = GameList[GameCnt + 1];
   MoveList(side, 2);
-  bool found = false;
-  for (int i = TrPnt[2]; i < TrPnt[3] && !found; ++i) {
-    found = !TakesKing(Tree[i]) && !LeavesKingAttacked(side, Tree[i]);
+  for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
+    if (!TakesKing(Tree[i]) && !LeavesKingAttacked(side, Tree[i])) return true;
   }
-  GameList[GameCnt + 1] = savedRecord;
-  epsquare = savedEp;
-  TOsquare = savedTo;
-  INCscore = savedInc;
-  return found;
+  return false;
 }
 
 // After the engine's move: is the game now drawn by the rules? A search score of a draw is

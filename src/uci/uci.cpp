@@ -419,13 +419,7 @@ bool IsLegalReply(uint16_t move, int16_t side) {
   for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
     const MoveNode node = Tree[i];
     if (PackMove(node.fromSq, node.toSq) != move || board[node.toSq] == PieceKing) continue;
-    const int16_t ep = epsquare;
-    int16_t b, c, sf, st;
-    MakeMove(side, &node, &b, &c, &sf, &st);
-    const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
-    UnmakeMove(side, &node, b, c, sf, st);
-    epsquare = ep;
-    return !attacked;
+    return !LeavesKingAttacked(side, node);
   }
   return false;
 }

@@ -179,14 +179,7 @@ bool PlaceStart() {
 
 // A generated move is legal unless it takes the king or leaves the mover's king attacked.
 bool IsLegal(int16_t side, const MoveNode& node) {
-  if (board[node.toSq] == PieceKing) return false;
-  const int16_t ep = epsquare;  // make and unmake both clear it
-  int16_t b, c, sf, st;
-  MakeMove(side, &node, &b, &c, &sf, &st);
-  const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
-  UnmakeMove(side, &node, b, c, sf, st);
-  epsquare = ep;
-  return !attacked;
+  return board[node.toSq] != PieceKing && !LeavesKingAttacked(side, node);
 }
 
 std::vector<MoveNode> LegalMoves(int16_t side, int16_t ply) {

@@ -1,6 +1,8 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 #include "board/board.h"
@@ -26,7 +28,7 @@ inline int16_t DrawScore(int16_t side) {
 
 // Counts how often the position has occurred since the last irreversible move: walking back
 // through the record, the squares touched cancel out exactly when the position repeats.
-int16_t RepetitionCount() {
+int16_t CountRepetitions() {
   std::array<int16_t, 64> counter{};
   int16_t c = 0;
   int16_t count = 0;
@@ -50,6 +52,35 @@ int16_t RepetitionCount() {
   return count;
 }
 
+// A random 64-bit number per square, made at compile time (splitmix64).
+constexpr std::array<uint64_t, 64> MakeSquareCodes() {
+  std::array<uint64_t, 64> z{};
+  uint64_t x = 0x9E3779B97F4A7C15u;
+  for (uint64_t& v : z) {
+    x += 0x9E3779B97F4A7C15u;
+    uint64_t y = x;
+    y = (y ^ (y >> 30)) * 0xBF58476D1CE4E5B9u;
+    y = (y ^ (y >> 27)) * 0x94D049BB133111EBu;
+    v = y ^ (y >> 31);
+  }
+  return z;
+}
+constexpr std::array<uint64_t, 64> SquareCode = MakeSquareCodes();
+
+// As CountRepetitions, but first a cheap pass: where the squares cancel, the sum of a code per
+// from-square less one per to-square is 0. Only when that sum meets 0 somewhere (a repetition,
+// or by rare chance) is the exact count made; otherwise the count is 0.
+int16_t RepetitionCount() {
+  uint64_t sum = 0;
+  bool maybe = false;
+  for (int i = GameCnt; i > Game50 && i >= 0; --i) {
+    const uint16_t mv = GameList[i].packedMove;
+    sum += SquareCode[MoveFrom(mv) & 63] - SquareCode[MoveTo(mv) & 63];
+    maybe |= sum == 0;
+  }
+  return maybe ? CountRepetitions() : 0;
+}
+
 // Whether the move just made (still on the board) resets the fifty-move count.
 inline bool ResetsFiftyMoveCount(const MoveNode& node) {
   return (node.moveFlags & (MoveCapture | MoveCastle | MovePromote | MoveEnPassant)) != 0 ||
@@ -58,11 +89,26 @@ inline bool ResetsFiftyMoveCount(const MoveNode& node) {
 
 // Brings the highest key of Tree[j..end-1] to j; the earliest of equal keys wins.
 inline void PickBest(int j, int end) {
-  int best = j;
-  for (int k = j + 1; k < end; ++k) {
-    if (Tree[k].moveScore > Tree[best].moveScore) best = k;
+  // Two interleaved scans halve the chain of compares; selects, since which key wins is as
+  // good as random for a branch.
+  int best[2] = {j, j};
+  int16_t top[2] = {Tree[j].moveScore, Tree[j].moveScore};
+  int k = j + 1;
+  for (; k + 1 < end; k += 2) {
+    for (int h = 0; h < 2; ++h) {
+      const int16_t key = Tree[k + h].moveScore;
+      const bool higher = key > top[h];
+      best[h] = higher ? k + h : best[h];
+      top[h] = higher ? key : top[h];
+    }
   }
-  if (best != j) std::swap(Tree[j], Tree[best]);
+  if (k < end && Tree[k].moveScore > top[0]) {
+    best[0] = k;
+    top[0] = Tree[k].moveScore;
+  }
+  const bool second = top[1] > top[0] || (top[1] == top[0] && best[1] < best[0]);
+  const int b = second ? best[1] : best[0];
+  if (b != j) std::swap(Tree[j], Tree[b]);
 }
 
 // Time allowed for the next root move, from how the search of this move is going.

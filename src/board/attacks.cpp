@@ -43,11 +43,9 @@ inline bool Reaches(int piece, int from, int to) {
   if (d < 0) return false;
   if (piece == PieceKnight || d == 8) return piece == PieceKnight && d == 8;
   if ((piece == PieceRook && d >= 4) || (piece == PieceBishop && d < 4)) return false;
-  const Ray& ray = Rays[from][d];
-  for (int j = 0; ray.sq[j] != to; ++j) {
-    if (color[ray.sq[j]] != ColorNone) return false;
-  }
-  return true;
+  // The ray from to is the tail of the ray from from: their difference ends at to.
+  const SquareSet between = (RayMasks[from][d] ^ RayMasks[to][d]) & ~Bit(to);
+  return (between & (occupied[ColorWhite] | occupied[ColorBlack])) == 0;
 }
 
 // With few pieces, trying each against the square is quicker than walking every line.
@@ -63,7 +61,7 @@ int16_t SqAtakd(int16_t square, int16_t side) {
   for (int j = 0; j < behind.n; ++j) {
     if (board[behind.sq[j]] == PiecePawn && color[behind.sq[j]] == side) return 1;
   }
-  if (SquareDistance(square, PieceList[side][0]) == 1) return 1;
+  if (Distance[square][PieceList[side][0]] == 1) return 1;
   if (PieceCnt[side] <= kFewPieces) {
     for (int i = 1; i <= PieceCnt[side]; ++i) {
       const int s = PieceList[side][i];
@@ -71,19 +69,15 @@ int16_t SqAtakd(int16_t square, int16_t side) {
     }
     return 0;
   }
-  const Hops& jumps = KnightHops[square];
-  for (int j = 0; j < jumps.n; ++j) {
-    if (board[jumps.sq[j]] == PieceKnight && color[jumps.sq[j]] == side) return 1;
+  const SquareSet mine = occupied[side];
+  for (SquareSet k = LineSets[kKnightJumps][square] & mine; k != 0; k &= k - 1) {
+    if (board[LowestSquare(k)] == PieceKnight) return 1;
   }
-  const std::array<Ray, 16>& rays = Rays[square];
+  const SquareSet occ = mine | occupied[otherside[side]];
   for (int d = 0; d < 8; ++d) {
-    const Ray& ray = rays[d];
-    for (int i = 0; i < ray.n; ++i) {
-      const int q = ray.sq[i];
-      if (color[q] == ColorNone) continue;
-      if (LineAttacker(q, d, side)) return 1;
-      break;
-    }
+    // Only a line holding a piece of side can bring an attack.
+    if ((RayMasks[square][d] & mine) == 0) continue;
+    if (LineAttacker(FirstBlocker(square, d, occ), d, side)) return 1;
   }
   return 0;
 }

@@ -30,6 +30,7 @@ int16_t PawnFileTerm(int16_t side, int16_t f, int16_t t) {
 int16_t TakeCapturedPiece(int16_t side, int16_t f, int16_t t, int16_t taken, int16_t takenSvalue) {
   const int16_t xside = otherside[side];
   int16_t incr = 0;
+  occupied[xside] ^= uint64_t{1} << t;
   PieceCnt[xside] -= 1;
   for (int i = Pindex[t]; i <= PieceCnt[xside]; ++i) {
     PieceList[xside][i] = PieceList[xside][i + 1];
@@ -55,6 +56,7 @@ void MovePiece(int16_t side, int16_t f, int16_t t) {
   Pindex[t] = Pindex[f];
   board[f] = PieceNone;
   color[f] = ColorNone;
+  occupied[side] ^= (uint64_t{1} << f) | (uint64_t{1} << t);
   PieceList[side][Pindex[t]] = t;
   if (board[t] == PiecePawn) {
     if (t - f == 16) epsquare = static_cast<int16_t>(f + 8);
@@ -148,6 +150,7 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
   color[t] = tempc;
   board[t] = tempb;
   svalue[t] = tempst;
+  occupied[side] ^= (uint64_t{1} << f) | (uint64_t{1} << t);
   if (node->moveFlags & MovePromote) {
     mtl[side] -= 1000;
     pmtl[side] += 100;
@@ -157,6 +160,7 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
     Toggle(side, PiecePawn, t);
   }
   if (tempc != ColorNone) {
+    occupied[tempc] ^= uint64_t{1} << t;
     PieceCnt[tempc] += 1;
     Pindex[t] = PieceCnt[tempc];
     PieceList[tempc][PieceCnt[tempc]] = t;
@@ -226,6 +230,8 @@ void MoveKingAndRook(int16_t side, int16_t kFrom, int16_t kTo, int16_t rFrom, in
   color[kFrom] = ColorNone;
   board[rFrom] = PieceNone;
   color[rFrom] = ColorNone;
+  occupied[side] ^=
+      (uint64_t{1} << kFrom) | (uint64_t{1} << kTo) | (uint64_t{1} << rFrom) | (uint64_t{1} << rTo);
   Toggle(side, PieceKing, kFrom);
   Toggle(side, PieceKing, kTo);
   Toggle(side, PieceRook, rFrom);

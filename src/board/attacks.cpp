@@ -57,9 +57,9 @@ constexpr int kFewPieces = 6;
 // else a look outward from it: along each line to its first piece and at the knight's jumps.
 int16_t SqAtakd(int16_t square, int16_t side) {
   // Pawns attack from the two squares diagonally behind the target, as seen from side.
-  const Hops& behind = PawnHops[otherside[side]][square];
-  for (int j = 0; j < behind.n; ++j) {
-    if (board[behind.sq[j]] == PiecePawn && color[behind.sq[j]] == side) return 1;
+  const SquareSet mine = occupied[side];
+  for (SquareSet p = PawnSets[otherside[side]][square] & mine; p != 0; p &= p - 1) {
+    if (board[LowestSquare(p)] == PiecePawn) return 1;
   }
   if (Distance[square][PieceList[side][0]] == 1) return 1;
   if (PieceCnt[side] <= kFewPieces) {
@@ -69,8 +69,7 @@ int16_t SqAtakd(int16_t square, int16_t side) {
     }
     return 0;
   }
-  const SquareSet mine = occupied[side];
-  for (SquareSet k = LineSets[kKnightJumps][square] & mine; k != 0; k &= k - 1) {
+  for (SquareSet k = KnightSets[square] & mine; k != 0; k &= k - 1) {
     if (board[LowestSquare(k)] == PieceKnight) return 1;
   }
   const SquareSet occ = mine | occupied[otherside[side]];

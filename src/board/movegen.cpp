@@ -196,11 +196,27 @@ void MoveList(int16_t side, int16_t ply) {
   }
 }
 
-void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
-  int n = TrPnt[ply];
-  Dstart[PiecePawn] = Dpwn[side];
-  Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
-  auto list = [&](int16_t from, int16_t to, int16_t piece) {
+namespace {
+
+// The squares of side's hops (a pawn's captures, a knight's or king's steps) from square.
+inline SquareSet HopSetOf(int piece, int side, int square) {
+  if (piece == PiecePawn) return PawnSets[side][square];
+  return piece == PieceKnight ? KnightSets[square] : KingSets[square];
+}
+
+inline SquareSet LinesOf(int piece, int square) {
+  if (piece == PieceBishop) return LineSets[kBishopLines][square];
+  if (piece == PieceRook) return LineSets[kRookLines][square];
+  return LineSets[kBishopLines][square] | LineSets[kRookLines][square];
+}
+
+// The captures of one side, and its pawns' pushes to the last rank, go in at n.
+struct CaptureAdder {
+  int n;
+  SquareSet enemy;
+  SquareSet occ;
+
+  void Add(int16_t from, int16_t to, int16_t piece) {
     if (n >= kTreeSize) return;
     MoveNode& node = Tree[n++];
     node.fromSq = static_cast<uint16_t>(from);
@@ -212,31 +228,46 @@ void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
       node.moveFlags = MoveCapture;
       node.moveScore = static_cast<int16_t>(value[board[to]] + svalue[to] - piece);
     }
-  };
-  const SquareSet enemy = occupied[xside];
-  const SquareSet occ = occupied[side] | enemy;
-  for (int i = 0; i <= PieceCnt[side]; ++i) {
-    const int16_t square = PieceList[side][i];
-    const int16_t piece = board[square];
-    if (sweep[piece]) {
-      // One test per line: its first piece, if any, is the only capture on it.
-      for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-        const int b = FirstBlocker(square, d, occ);
-        if (b >= 0 && ((enemy >> b) & 1)) list(square, static_cast<int16_t>(b), piece);
-      }
-      continue;
+  }
+
+  // One test per line: its first piece, if the enemy's, is the only capture on it.
+  void Slides(int16_t square, int16_t piece) {
+    if ((LinesOf(piece, square) & enemy) == 0) return;  // no enemy on any line: the usual case
+    for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
+      if ((RayMasks[square][d] & enemy) == 0) continue;
+      const int b = FirstBlocker(square, d, occ);
+      if ((enemy >> b) & 1) Add(square, static_cast<int16_t>(b), piece);
     }
+  }
+
+  void Steps(int16_t square, int16_t piece, int16_t side) {
+    if ((HopSetOf(piece, side, square) & enemy) == 0) return;
     const Hops& hops = HopsOf(piece, side, square);
     for (int j = 0; j < hops.n; ++j) {
-      if (color[hops.sq[j]] == xside) list(square, hops.sq[j], piece);
+      if ((enemy >> hops.sq[j]) & 1) Add(square, hops.sq[j], piece);
     }
+  }
+
+  void Piece(int16_t square, int16_t side) {
+    const int16_t piece = board[square];
+    if (sweep[piece]) return Slides(square, piece);
+    Steps(square, piece, side);
     if (piece == PiecePawn) {
       const bool on7th = side == ColorWhite ? row[square] == 6 : row[square] == 1;
       const int16_t ahead = side == ColorWhite ? square + 8 : square - 8;
-      if (on7th && color[ahead] == ColorNone) list(square, ahead, piece);
+      if (on7th && color[ahead] == ColorNone) Add(square, ahead, piece);
     }
   }
-  TrPnt[ply + 1] = static_cast<int16_t>(n);
+};
+
+}  // namespace
+
+void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
+  Dstart[PiecePawn] = Dpwn[side];
+  Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
+  CaptureAdder add{TrPnt[ply], occupied[xside], occupied[side] | occupied[xside]};
+  for (int i = 0; i <= PieceCnt[side]; ++i) add.Piece(PieceList[side][i], side);
+  TrPnt[ply + 1] = static_cast<int16_t>(add.n);
 }
 
 }  // namespace quorvane

@@ -111,18 +111,24 @@ constexpr SquareSet Union(const std::array<SquareSet, 16>& m, int first, int las
 // The squares of each ray of Rays, as a set.
 inline constexpr std::array<std::array<SquareSet, 16>, 64> RayMasks = rays_detail::MakeRayMasks();
 
-// The squares a rook, a bishop (along all its lines) and a knight reach on an empty board.
-enum LineSet { kRookLines = 0, kBishopLines = 1, kKnightJumps = 2 };
+// The squares a rook and a bishop reach along all their lines on an empty board.
+enum LineSet { kRookLines = 0, kBishopLines = 1 };
 
 namespace rays_detail {
-constexpr std::array<std::array<SquareSet, 64>, 3> MakeLineSets() {
-  std::array<std::array<SquareSet, 64>, 3> l{};
+constexpr std::array<std::array<SquareSet, 64>, 2> MakeLineSets() {
+  std::array<std::array<SquareSet, 64>, 2> l{};
   for (int s = 0; s < 64; ++s) {
     l[kRookLines][s] = Union(RayMasks[s], 0, 3);
     l[kBishopLines][s] = Union(RayMasks[s], 4, 7);
-    l[kKnightJumps][s] = Union(RayMasks[s], 8, 15);
   }
   return l;
+}
+constexpr std::array<SquareSet, 64> SetsOf(const std::array<Hops, 64>& h) {
+  std::array<SquareSet, 64> m{};
+  for (int s = 0; s < 64; ++s) {
+    for (int j = 0; j < h[s].n; ++j) m[s] |= Bit(h[s].sq[j]);
+  }
+  return m;
 }
 constexpr std::array<std::array<int8_t, 64>, 64> MakeDistance() {
   std::array<std::array<int8_t, 64>, 64> t{};
@@ -137,7 +143,13 @@ constexpr std::array<std::array<int8_t, 64>, 64> MakeDistance() {
 }
 }  // namespace rays_detail
 
-inline constexpr std::array<std::array<SquareSet, 64>, 3> LineSets = rays_detail::MakeLineSets();
+inline constexpr std::array<std::array<SquareSet, 64>, 2> LineSets = rays_detail::MakeLineSets();
+
+// The squares of KnightHops, KingHops and PawnHops, as sets.
+inline constexpr std::array<SquareSet, 64> KnightSets = rays_detail::SetsOf(KnightHops);
+inline constexpr std::array<SquareSet, 64> KingSets = rays_detail::SetsOf(KingHops);
+inline constexpr std::array<std::array<SquareSet, 64>, 2> PawnSets = {
+    rays_detail::SetsOf(PawnHops[ColorWhite]), rays_detail::SetsOf(PawnHops[ColorBlack])};
 
 // The king's distance between two squares: also the place of one on the other's ray.
 inline constexpr std::array<std::array<int8_t, 64>, 64> Distance = rays_detail::MakeDistance();

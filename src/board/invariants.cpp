@@ -20,6 +20,7 @@ struct Recount {
   uint32_t bd = 0;
   uint32_t key = 0;
   uint64_t occ[2] = {0, 0};
+  uint64_t kinds[7] = {};
 };
 
 // The squares one by one: real pieces of real colours, each where its list slot says.
@@ -38,6 +39,7 @@ std::string CheckSquares(Recount& r) {
       return msg;
     }
     r.occ[c] |= uint64_t{1} << s;
+    r.kinds[p] |= uint64_t{1} << s;
     r.m[c] += value[p];
     if (p == PiecePawn) {
       r.pm[c] += 100;
@@ -101,6 +103,15 @@ std::string CheckOccupancy(const Recount& r) {
       std::snprintf(msg, sizeof msg, "side %d occupancy %016llx, recount %016llx", c,
                     static_cast<unsigned long long>(occupied[c]),
                     static_cast<unsigned long long>(r.occ[c]));
+      return msg;
+    }
+  }
+  for (int p = PiecePawn; p <= PieceKing; ++p) {
+    if (r.kinds[p] != kinds[p]) {
+      char msg[160];
+      std::snprintf(msg, sizeof msg, "piece %d squares %016llx, recount %016llx", p,
+                    static_cast<unsigned long long>(kinds[p]),
+                    static_cast<unsigned long long>(r.kinds[p]));
       return msg;
     }
   }

@@ -182,6 +182,7 @@ TEST(BoardInconsistencyTest, ReportsEachKindOfDamage) {
       {"hashbd", [] { hashbd ^= 0x80000000u; }},
       {"occupancy missing a piece", [] { occupied[ColorWhite] ^= uint64_t{1} << 12; }},
       {"occupancy of an empty square", [] { occupied[ColorBlack] |= uint64_t{1} << 35; }},
+      {"squares of a kind", [] { kinds[PieceKnight] ^= uint64_t{1} << boardtest::Sq("b1"); }},
   };
   for (const Damage& d : cases) {
     test::ResetEngine();

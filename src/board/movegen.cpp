@@ -84,12 +84,42 @@ struct Adder {
     if (node != nullptr) Score(node, from, to, Killer(from, to));
   }
 
+  // Quiet moves to the first count squares of a ray; the count of moves stays in a register.
+  void QuietRun(int16_t from, const int8_t* to, int count) {
+    int k = n;
+    const uint8_t* h = &history[hist + from * 64];
+    for (int j = 0; j < count && k < kTreeSize; ++j) {
+      MoveNode& node = Tree[k++];
+      node.fromSq = static_cast<uint16_t>(from);
+      node.toSq = static_cast<uint16_t>(to[j]);
+      node.moveFlags = 0;
+      node.moveScore = static_cast<int16_t>(Killer(from, to[j]) + h[to[j]] - 20000);
+    }
+    n = k;
+  }
+
   // A capture by a knight, bishop, rook, queen or king.
   void Capture(int16_t from, int16_t to, int16_t piece) {
     MoveNode* node = Next(from, to, MoveCapture);
     if (node == nullptr) return;
     int s = Killer(from, to) + value[board[to]] - piece;
     if (to == TOsquare) s += 500;
+    Score(node, from, to, s);
+  }
+
+  // A pawn's move: a capture or not, its rank (or en passant) adds a bonus and a flag.
+  void PawnMove(int16_t from, int16_t to, bool capture) {
+    MoveNode* node = Next(from, to, capture ? MoveCapture : 0);
+    if (node == nullptr) return;
+    int s = Killer(from, to);
+    if (capture) {
+      s += value[board[to]] - PiecePawn;
+      if (to == TOsquare) s += 500;
+    }
+    const PawnStep& p = PawnSteps[to];
+    s += p.bonus;
+    node->moveFlags |= p.flags;
+    if (p.flags == 0 && to == epsquare) node->moveFlags |= MoveEnPassant;
     Score(node, from, to, s);
   }
 
@@ -121,7 +151,7 @@ struct Adder {
       const int b = FirstBlocker(square, d, occ);
       // A counted loop: the squares before the blocker need no colour test.
       const int empty = b < 0 ? rays[d].n : Distance[square][b] - 1;
-      for (int j = 0; j < empty; ++j) Quiet(square, rays[d].sq[j]);
+      QuietRun(square, rays[d].sq.data(), empty);
       if (b >= 0 && color[b] == xside) Capture(square, static_cast<int16_t>(b), piece);
     }
   }
@@ -129,15 +159,19 @@ struct Adder {
   void Pawn(int16_t square, int16_t side) {
     const int16_t ahead = side == ColorWhite ? square + 8 : square - 8;
     if (ahead >= 0 && ahead < 64 && color[ahead] == ColorNone) {
-      Any(square, ahead);
+      PawnMove(square, ahead, false);
       const int16_t twice = side == ColorWhite ? square + 16 : square - 16;
       const int16_t start = side == ColorWhite ? 1 : 6;
-      if (row[square] == start && color[twice] == ColorNone) Any(square, twice);
+      if (row[square] == start && color[twice] == ColorNone) PawnMove(square, twice, false);
     }
     const Hops& hops = PawnHops[side][square];
     for (int j = 0; j < hops.n; ++j) {
       const int16_t to = hops.sq[j];
-      if (color[to] == xside || EnPassantTarget(to, side)) Any(square, to);
+      if (color[to] == xside) {
+        PawnMove(square, to, true);
+      } else if (EnPassantTarget(to, side)) {
+        PawnMove(square, to, false);
+      }
     }
   }
 

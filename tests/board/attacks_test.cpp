@@ -275,7 +275,9 @@ TEST(FirstBlockerTest, NearestPieceOfEveryRay) {
           if ((occ >> Rays[s][d].sq[j]) & 1) walked = Rays[s][d].sq[j];
         }
         ASSERT_EQ(FirstBlocker(s, d, occ), walked) << "square " << s << " direction " << d;
-        if (walked >= 0) ASSERT_EQ(Rays[s][d].sq[Distance[s][walked] - 1], walked);
+        if (walked >= 0) {
+          ASSERT_EQ(Rays[s][d].sq[Distance[s][walked] - 1], walked);
+        }
       }
     }
   }

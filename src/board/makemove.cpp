@@ -60,16 +60,18 @@ int16_t TakeCapturedPiece(int16_t side, int16_t f, int16_t t, int16_t taken, int
 
 // The moving piece goes from f to t; a pawn's double step opens the en passant square.
 void MovePiece(int16_t side, int16_t f, int16_t t) {
-  board[t] = board[f];
+  const int16_t piece = board[f];
+  const uint64_t step = (uint64_t{1} << f) | (uint64_t{1} << t);
+  occupied[side] ^= step;
+  kinds[piece] ^= step;
+  board[t] = piece;
   color[t] = color[f];
   svalue[t] = svalue[f];
   Pindex[t] = Pindex[f];
   board[f] = PieceNone;
   color[f] = ColorNone;
-  occupied[side] ^= (uint64_t{1} << f) | (uint64_t{1} << t);
-  kinds[board[t]] ^= (uint64_t{1} << f) | (uint64_t{1} << t);
   PieceList[side][Pindex[t]] = t;
-  if (board[t] == PiecePawn) {
+  if (piece == PiecePawn) {
     if (t - f == 16) epsquare = static_cast<int16_t>(f + 8);
     if (f - t == 16) epsquare = static_cast<int16_t>(f - 8);
   }
@@ -156,18 +158,21 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
     QUORVANE_CHECK_BOARD();
     return;
   }
+  // The piece read once: its sets change before the board, not after a reload of it.
+  const int16_t moved = board[t];
+  const uint64_t step = (uint64_t{1} << f) | (uint64_t{1} << t);
+  occupied[side] ^= step;
+  kinds[moved] ^= step;
   Mvboard[f] -= 1;
   Mvboard[t] -= 1;
   color[f] = color[t];
-  board[f] = board[t];
+  board[f] = moved;
   svalue[f] = tempsf;
   Pindex[f] = Pindex[t];
   PieceList[side][Pindex[f]] = f;
   color[t] = tempc;
   board[t] = tempb;
   svalue[t] = tempst;
-  occupied[side] ^= (uint64_t{1} << f) | (uint64_t{1} << t);
-  kinds[board[f]] ^= (uint64_t{1} << f) | (uint64_t{1} << t);
   if (flags & MovePromote) {
     mtl[side] -= 1000;
     pmtl[side] += 100;

@@ -5,6 +5,13 @@
 #include "board/rays.h"
 #include "board/state.h"
 
+// Inlined into MoveList, a generation's state stays in registers instead of memory.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define QUORVANE_ALWAYS_INLINE __forceinline
+#else
+#define QUORVANE_ALWAYS_INLINE inline __attribute__((always_inline))
+#endif
+
 namespace quorvane {
 
 namespace {
@@ -176,7 +183,7 @@ struct Adder {
   }
 
   // The moves of the piece on square.
-  void Piece(int16_t square, int16_t side) {
+  QUORVANE_ALWAYS_INLINE void Piece(int16_t square, int16_t side) {
     const int16_t piece = board[square];
     if (sweep[piece]) return Slides(square, piece);
     if (piece == PiecePawn) return Pawn(square, side);

@@ -15,75 +15,31 @@ int16_t SquareDistance(int16_t a, int16_t b) {
 
 namespace {
 
-// A piece of side at the end of a line in direction d (0-3 ranks and files, 4-7 diagonals).
-inline bool LineAttacker(int q, int d, int side) {
-  if (color[q] != side) return false;
-  const int piece = board[q];
-  return piece == PieceQueen || piece == (d < 4 ? PieceRook : PieceBishop);
-}
-
-// How square b lies from square a: the direction (0-7) of the line through both, 8 for a
-// knight's jump, -1 for neither.
-constexpr std::array<std::array<int8_t, 64>, 64> MakeHeading() {
-  std::array<std::array<int8_t, 64>, 64> h{};
-  for (int a = 0; a < 64; ++a) {
-    for (int b = 0; b < 64; ++b) h[a][b] = -1;
-    for (int d = 0; d < 16; ++d) {
-      for (int j = 0; j < Rays[a][d].n; ++j)
-        h[a][Rays[a][d].sq[j]] = static_cast<int8_t>(d < 8 ? d : 8);
-    }
+// Whether a piece of sliders stands first on one of the lines first..last from square.
+inline bool LineFrom(int square, int first, int last, SquareSet sliders, SquareSet occ) {
+  for (int d = first; d <= last; ++d) {
+    if ((RayMasks[square][d] & sliders) == 0) continue;  // no slider on this line at all
+    if ((sliders >> FirstBlocker(square, d, occ)) & 1) return true;
   }
-  return h;
+  return false;
 }
-constexpr std::array<std::array<int8_t, 64>, 64> Heading = MakeHeading();
-
-// Whether a knight, bishop, rook or queen on from attacks to.
-inline bool Reaches(int piece, int from, int to) {
-  const int d = Heading[from][to];
-  if (d < 0) return false;
-  if (piece == PieceKnight || d == 8) return piece == PieceKnight && d == 8;
-  if ((piece == PieceRook && d >= 4) || (piece == PieceBishop && d < 4)) return false;
-  const Ray& ray = Rays[from][d];
-  for (int j = 0; ray.sq[j] != to; ++j) {
-    if (color[ray.sq[j]] != ColorNone) return false;
-  }
-  return true;
-}
-
-// With few pieces, trying each against the square is quicker than walking every line.
-constexpr int kFewPieces = 6;
 
 }  // namespace
 
-// The pawn squares and the king first; then, with few pieces, each piece against the square,
-// else a look outward from it: along each line to its first piece and at the knight's jumps.
+// The pawn, knight and king squares are each one test of the kind's squares; a line counts
+// only if a rook or queen (bishop or queen) stands first on it.
 int16_t SqAtakd(int16_t square, int16_t side) {
+  const SquareSet mine = occupied[side];
   // Pawns attack from the two squares diagonally behind the target, as seen from side.
-  const Hops& behind = PawnHops[otherside[side]][square];
-  for (int j = 0; j < behind.n; ++j) {
-    if (board[behind.sq[j]] == PiecePawn && color[behind.sq[j]] == side) return 1;
-  }
-  if (SquareDistance(square, PieceList[side][0]) == 1) return 1;
-  if (PieceCnt[side] <= kFewPieces) {
-    for (int i = 1; i <= PieceCnt[side]; ++i) {
-      const int s = PieceList[side][i];
-      if (board[s] != PiecePawn && Reaches(board[s], s, square)) return 1;
-    }
-    return 0;
-  }
-  const Hops& jumps = KnightHops[square];
-  for (int j = 0; j < jumps.n; ++j) {
-    if (board[jumps.sq[j]] == PieceKnight && color[jumps.sq[j]] == side) return 1;
-  }
-  const std::array<Ray, 16>& rays = Rays[square];
-  for (int d = 0; d < 8; ++d) {
-    const Ray& ray = rays[d];
-    for (int i = 0; i < ray.n; ++i) {
-      const int q = ray.sq[i];
-      if (color[q] == ColorNone) continue;
-      if (LineAttacker(q, d, side)) return 1;
-      break;
-    }
+  if (PawnSets[otherside[side]][square] & mine & kinds[PiecePawn]) return 1;
+  if (Distance[square][PieceList[side][0]] == 1) return 1;
+  if (KnightSets[square] & mine & kinds[PieceKnight]) return 1;
+  const SquareSet occ = mine | occupied[otherside[side]];
+  const SquareSet straight = (kinds[PieceRook] | kinds[PieceQueen]) & mine;
+  if ((LineSets[kRookLines][square] & straight) && LineFrom(square, 0, 3, straight, occ)) return 1;
+  const SquareSet diagonal = (kinds[PieceBishop] | kinds[PieceQueen]) & mine;
+  if ((LineSets[kBishopLines][square] & diagonal) && LineFrom(square, 4, 7, diagonal, occ)) {
+    return 1;
   }
   return 0;
 }

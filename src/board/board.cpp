@@ -93,12 +93,16 @@ void InitializeStats() {
   pmtl = {0, 0};
   mtl = {0, 0};
   PieceCnt = {0, 0};
+  occupied = {0, 0};
+  kinds.fill(0);
   uint32_t bd = 0;
   uint32_t key = 0;
   for (int16_t s = 0; s < 64; ++s) {
     const int16_t side = color[s];
     if (side == ColorNone) continue;
     const int16_t piece = board[s];
+    occupied[side] |= uint64_t{1} << s;
+    kinds[piece] |= uint64_t{1} << s;
     mtl[side] += value[piece];
     if (piece == PiecePawn) {
       pmtl[side] += 100;

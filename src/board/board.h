@@ -42,6 +42,10 @@ struct Position {
   std::array<int16_t, 2> pmtl{};
   std::array<int16_t, 2> emtl{};
   std::array<std::array<uint16_t, 64>, 2> atak{};
+  // The squares of each side's pieces, bit s for square s: one mask finds a line's first piece.
+  std::array<uint64_t, 2> occupied{};
+  // The squares of each kind of piece, both sides together (index: the piece code).
+  std::array<uint64_t, 7> kinds{};
   // Piece-kind counts of the root position (filled by ExaminePosition; a promotion sets
   // HasQueen).
   std::array<int16_t, 2> HasKnight{};
@@ -90,6 +94,8 @@ inline constexpr auto& mtl = position.mtl;
 inline constexpr auto& pmtl = position.pmtl;
 inline constexpr auto& emtl = position.emtl;
 inline constexpr auto& atak = position.atak;
+inline constexpr auto& occupied = position.occupied;
+inline constexpr auto& kinds = position.kinds;
 inline constexpr auto& HasKnight = position.HasKnight;
 inline constexpr auto& HasBishop = position.HasBishop;
 inline constexpr auto& HasRook = position.HasRook;

@@ -19,6 +19,8 @@ struct Recount {
   int kings[2] = {0, 0};
   uint32_t bd = 0;
   uint32_t key = 0;
+  uint64_t occ[2] = {0, 0};
+  uint64_t kinds[7] = {};
 };
 
 // The squares one by one: real pieces of real colours, each where its list slot says.
@@ -36,6 +38,8 @@ std::string CheckSquares(Recount& r) {
       std::snprintf(msg, sizeof msg, "square %d holds colour %d piece %d", s, c, p);
       return msg;
     }
+    r.occ[c] |= uint64_t{1} << s;
+    r.kinds[p] |= uint64_t{1} << s;
     r.m[c] += value[p];
     if (p == PiecePawn) {
       r.pm[c] += 100;
@@ -91,6 +95,29 @@ std::string CheckSide(int c, const Recount& r) {
   return {};
 }
 
+// The occupancy sets kept by make and unmake against the recount.
+std::string CheckOccupancy(const Recount& r) {
+  for (int c = 0; c < 2; ++c) {
+    if (r.occ[c] != occupied[c]) {
+      char msg[160];
+      std::snprintf(msg, sizeof msg, "side %d occupancy %016llx, recount %016llx", c,
+                    static_cast<unsigned long long>(occupied[c]),
+                    static_cast<unsigned long long>(r.occ[c]));
+      return msg;
+    }
+  }
+  for (int p = PiecePawn; p <= PieceKing; ++p) {
+    if (r.kinds[p] != kinds[p]) {
+      char msg[160];
+      std::snprintf(msg, sizeof msg, "piece %d squares %016llx, recount %016llx", p,
+                    static_cast<unsigned long long>(kinds[p]),
+                    static_cast<unsigned long long>(r.kinds[p]));
+      return msg;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string BoardInconsistency() {
@@ -104,7 +131,7 @@ std::string BoardInconsistency() {
                   r.key);
     return msg;
   }
-  return {};
+  return CheckOccupancy(r);
 }
 
 void CheckBoardInvariants() {

@@ -13,6 +13,15 @@ inline void Toggle(int c, int p, int s) {
   if (hashflag) ToggleKey(c, p, s);
 }
 
+// A piece going from one square to another: each key changes once.
+inline void ToggleStep(int c, int p, int from, int to) {
+  if (!hashflag) return;
+  const HashKeyPair& a = hashcode[c][p][from];
+  const HashKeyPair& b = hashcode[c][p][to];
+  hashbd ^= a.bdCode ^ b.bdCode;
+  hashkey ^= a.keyCode ^ b.keyCode;
+}
+
 // Pawn-structure change of a pawn capture, from the mover's point of view.
 int16_t PawnFileTerm(int16_t side, int16_t f, int16_t t) {
   const int v = PawnCnt[side][column[t]];
@@ -30,6 +39,8 @@ int16_t PawnFileTerm(int16_t side, int16_t f, int16_t t) {
 int16_t TakeCapturedPiece(int16_t side, int16_t f, int16_t t, int16_t taken, int16_t takenSvalue) {
   const int16_t xside = otherside[side];
   int16_t incr = 0;
+  occupied[xside] ^= uint64_t{1} << t;
+  kinds[taken] ^= uint64_t{1} << t;
   PieceCnt[xside] -= 1;
   for (int i = Pindex[t]; i <= PieceCnt[xside]; ++i) {
     PieceList[xside][i] = PieceList[xside][i + 1];
@@ -49,14 +60,18 @@ int16_t TakeCapturedPiece(int16_t side, int16_t f, int16_t t, int16_t taken, int
 
 // The moving piece goes from f to t; a pawn's double step opens the en passant square.
 void MovePiece(int16_t side, int16_t f, int16_t t) {
-  board[t] = board[f];
+  const int16_t piece = board[f];
+  const uint64_t step = (uint64_t{1} << f) | (uint64_t{1} << t);
+  occupied[side] ^= step;
+  kinds[piece] ^= step;
+  board[t] = piece;
   color[t] = color[f];
   svalue[t] = svalue[f];
   Pindex[t] = Pindex[f];
   board[f] = PieceNone;
   color[f] = ColorNone;
   PieceList[side][Pindex[t]] = t;
-  if (board[t] == PiecePawn) {
+  if (piece == PiecePawn) {
     if (t - f == 16) epsquare = static_cast<int16_t>(f + 8);
     if (f - t == 16) epsquare = static_cast<int16_t>(f - 8);
   }
@@ -65,6 +80,8 @@ void MovePiece(int16_t side, int16_t f, int16_t t) {
 // The pawn that reached the last rank becomes a queen.
 void Promote(int16_t side, int16_t f, int16_t t) {
   board[t] = PieceQueen;
+  kinds[PiecePawn] ^= uint64_t{1} << t;
+  kinds[PieceQueen] ^= uint64_t{1} << t;
   mtl[side] += 1000;
   pmtl[side] -= 100;
   HasQueen[side] = 1;
@@ -79,49 +96,51 @@ void MakeMove(int16_t side, const MoveNode* node, int16_t* tempb, int16_t* tempc
               int16_t* tempst) {
   const int16_t f = static_cast<int16_t>(node->fromSq);
   const int16_t t = static_cast<int16_t>(node->toSq);
+  const uint16_t flags = node->moveFlags;
   epsquare = -1;
   INCscore = 0;
   GameCnt += 1;
   TOsquare = t;
   GameRecord& rec = GameList[GameCnt];
   rec.packedMove = PackMove(f, t);
-  rec.moveFlags = node->moveFlags;
-  if (node->moveFlags & MoveCastle) {
+  rec.moveFlags = flags;
+  if (flags & MoveCastle) {
     rec.takenPiece = PieceNone;
     rec.takenColor = static_cast<uint16_t>(side);
     castle(side, f, t, kCastleMake);
     QUORVANE_CHECK_BOARD();
     return;
   }
-  *tempb = board[t];
-  *tempc = color[t];
-  *tempsf = svalue[f];
-  *tempst = svalue[t];
-  rec.takenPiece = static_cast<uint16_t>(*tempb);
-  rec.takenColor = static_cast<uint16_t>(*tempc);
+  // Locals, not the out-parameters: a store through those could alias the board.
+  const int16_t taken = board[t], takenColor = color[t], sf = svalue[f], st = svalue[t];
+  *tempb = taken;
+  *tempc = takenColor;
+  *tempsf = sf;
+  *tempst = st;
+  rec.takenPiece = static_cast<uint16_t>(taken);
+  rec.takenColor = static_cast<uint16_t>(takenColor);
   Mvboard[f] += 1;
   Mvboard[t] += 1;
   int16_t incr = 0;
-  if (*tempc != ColorNone) {
-    incr = TakeCapturedPiece(side, f, t, *tempb, *tempst);
+  if (takenColor != ColorNone) {
+    incr = TakeCapturedPiece(side, f, t, taken, st);
     INCscore = incr;
   }
   MovePiece(side, f, t);
-  if (node->moveFlags & MovePromote) {
+  if (flags & MovePromote) {
     Promote(side, f, t);
-    INCscore = static_cast<int16_t>(incr - *tempsf);
+    INCscore = static_cast<int16_t>(incr - sf);
   } else if (board[t] == PieceKing) {
     kingmoved[side] += 1;
   }
-  if (node->moveFlags & MoveEnPassant) {
+  if (flags & MoveEnPassant) {
     // The pawn taken in passing; the lists and counters are simplest recounted.
     const int16_t e = f < t ? static_cast<int16_t>(t - 8) : static_cast<int16_t>(t + 8);
     board[e] = PieceNone;
     color[e] = ColorNone;
     InitializeStats();
   } else {
-    Toggle(side, board[t], f);
-    Toggle(side, board[t], t);
+    ToggleStep(side, board[t], f, t);
   }
   QUORVANE_CHECK_BOARD();
 }
@@ -131,32 +150,42 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
   const int16_t xside = otherside[side];
   const int16_t f = static_cast<int16_t>(node->fromSq);
   const int16_t t = static_cast<int16_t>(node->toSq);
+  const uint16_t flags = node->moveFlags;
   GameCnt -= 1;
   epsquare = -1;
-  if (node->moveFlags & MoveCastle) {
+  if (flags & MoveCastle) {
     castle(side, f, t, kCastleUnmake);
     QUORVANE_CHECK_BOARD();
     return;
   }
+  // The piece read once: its sets change before the board, not after a reload of it.
+  const int16_t moved = board[t];
+  const uint64_t step = (uint64_t{1} << f) | (uint64_t{1} << t);
+  occupied[side] ^= step;
+  kinds[moved] ^= step;
   Mvboard[f] -= 1;
   Mvboard[t] -= 1;
   color[f] = color[t];
-  board[f] = board[t];
+  board[f] = moved;
   svalue[f] = tempsf;
   Pindex[f] = Pindex[t];
   PieceList[side][Pindex[f]] = f;
   color[t] = tempc;
   board[t] = tempb;
   svalue[t] = tempst;
-  if (node->moveFlags & MovePromote) {
+  if (flags & MovePromote) {
     mtl[side] -= 1000;
     pmtl[side] += 100;
     board[f] = PiecePawn;
+    kinds[PieceQueen] ^= uint64_t{1} << f;
+    kinds[PiecePawn] ^= uint64_t{1} << f;
     PawnCnt[side][column[t]] += 1;
     Toggle(side, PieceQueen, t);
     Toggle(side, PiecePawn, t);
   }
   if (tempc != ColorNone) {
+    occupied[tempc] ^= uint64_t{1} << t;
+    kinds[tempb] ^= uint64_t{1} << t;
     PieceCnt[tempc] += 1;
     Pindex[t] = PieceCnt[tempc];
     PieceList[tempc][PieceCnt[tempc]] = t;
@@ -170,14 +199,13 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
     Toggle(xside, tempb, t);
   }
   if (board[f] == PieceKing) kingmoved[side] -= 1;
-  if (node->moveFlags & MoveEnPassant) {
+  if (flags & MoveEnPassant) {
     const int16_t e = f >= t ? static_cast<int16_t>(t + 8) : static_cast<int16_t>(t - 8);
     board[e] = PiecePawn;
     color[e] = xside;
     InitializeStats();
   } else {
-    Toggle(side, board[f], f);
-    Toggle(side, board[f], t);
+    ToggleStep(side, board[f], f, t);
   }
   QUORVANE_CHECK_BOARD();
 }
@@ -226,10 +254,13 @@ void MoveKingAndRook(int16_t side, int16_t kFrom, int16_t kTo, int16_t rFrom, in
   color[kFrom] = ColorNone;
   board[rFrom] = PieceNone;
   color[rFrom] = ColorNone;
-  Toggle(side, PieceKing, kFrom);
-  Toggle(side, PieceKing, kTo);
-  Toggle(side, PieceRook, rFrom);
-  Toggle(side, PieceRook, rTo);
+  const uint64_t kings = (uint64_t{1} << kFrom) | (uint64_t{1} << kTo);
+  const uint64_t rooks = (uint64_t{1} << rFrom) | (uint64_t{1} << rTo);
+  occupied[side] ^= kings | rooks;
+  kinds[PieceKing] ^= kings;
+  kinds[PieceRook] ^= rooks;
+  ToggleStep(side, PieceKing, kFrom, kTo);
+  ToggleStep(side, PieceRook, rFrom, rTo);
 }
 
 }  // namespace

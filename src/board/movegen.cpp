@@ -5,6 +5,13 @@
 #include "board/rays.h"
 #include "board/state.h"
 
+// Inlined into MoveList, a generation's state stays in registers instead of memory.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define QUORVANE_ALWAYS_INLINE __forceinline
+#else
+#define QUORVANE_ALWAYS_INLINE inline __attribute__((always_inline))
+#endif
+
 namespace quorvane {
 
 namespace {
@@ -24,98 +31,186 @@ inline const Hops& HopsOf(int piece, int side, int square) {
   return piece == PieceKnight ? KnightHops[square] : KingHops[square];
 }
 
-// LinkMove's body, inlined into the generator (it runs for every move generated); the count
-// n of the ply's moves stays in a register and the caller stores it in TrPnt once.
-inline void AddMove(int& n, int16_t from, int16_t to, int16_t xside) {
-  if (n >= kTreeSize) return;  // never reached: the search stops generating near the end
-  MoveNode& node = Tree[n++];
-  node.fromSq = static_cast<uint16_t>(from);
-  node.toSq = static_cast<uint16_t>(to);
-  node.moveFlags = 0;
-  const uint16_t mv = PackMove(from, to);
-  int s = 0;
-  if (mv == Swag0) {
-    s = 2000;
-  } else if (mv == Swag1) {
-    s = 60;
-  } else if (mv == Swag2) {
-    s = 50;
-  } else if (mv == Swag3) {
-    s = 40;
-  } else if (mv == Swag4) {
-    s = 30;
+// What a pawn's move to a square adds to its score and flags: the last rank, the one before.
+struct PawnStep {
+  int16_t bonus;
+  uint16_t flags;
+};
+constexpr std::array<PawnStep, 64> MakePawnSteps() {
+  std::array<PawnStep, 64> p{};
+  for (int s = 0; s < 64; ++s) {
+    const int r = s / 8;
+    if (r == 0 || r == 7) p[s] = {800, MovePromote};
+    if (r == 1 || r == 6) p[s] = {600, MovePawnTo7th};
   }
-  if (color[to] != ColorNone) {
-    node.moveFlags = MoveCapture;
-    s += value[board[to]] - board[from];
-    if (to == TOsquare) s += 500;
-  }
-  if (board[from] == PiecePawn) {
-    if (row[to] == 0 || row[to] == 7) {
-      s += 800;
-      node.moveFlags |= MovePromote;
-    } else if (row[to] == 1 || row[to] == 6) {
-      s += 600;
-      node.moveFlags |= MovePawnTo7th;
-    } else if (to == epsquare) {
-      node.moveFlags |= MoveEnPassant;
-    }
-  }
-  const int h = from * 64 + to + (xside == ColorWhite ? 4096 : 0);
-  node.moveScore = static_cast<int16_t>(s + history[h] - 20000);
+  return p;
 }
+constexpr std::array<PawnStep, 64> PawnSteps = MakePawnSteps();
 
-// The moves of the piece on square, added at n.
-void AddPieceMoves(int& n, int16_t square, int16_t side, int16_t xside) {
-  const int16_t piece = board[square];
-  const std::array<Ray, 16>& rays = Rays[square];
-  if (sweep[piece]) {
-    for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-      for (int j = 0; j < rays[d].n; ++j) {
-        const int16_t t = rays[d].sq[j];
-        if (color[t] == ColorNone) {
-          AddMove(n, square, t, xside);
-          continue;
-        }
-        if (color[t] == xside) AddMove(n, square, t, xside);
-        break;
-      }
-    }
-    return;
+// One generation's moves go in at n; what each move's score needs is read once.
+struct Adder {
+  int n;
+  int16_t xside;
+  int hist;            // the offset of the mover's half of history
+  SquareSet killerTo;  // the killers' target squares: other moves skip the five comparisons
+
+  Adder(int start, int16_t x)
+      : n(start),
+        xside(x),
+        hist(x == ColorWhite ? 4096 : 0),
+        killerTo(Bit(Swag0 & 63) | Bit(Swag1 & 63) | Bit(Swag2 & 63) | Bit(Swag3 & 63) |
+                 Bit(Swag4 & 63)) {}
+
+  int Killer(int16_t from, int16_t to) const {
+    if (((killerTo >> to) & 1) == 0) return 0;
+    const uint16_t mv = PackMove(from, to);
+    if (mv == Swag0) return 2000;
+    if (mv == Swag1) return 60;
+    if (mv == Swag2) return 50;
+    if (mv == Swag3) return 40;
+    return mv == Swag4 ? 30 : 0;
   }
-  if (piece == PiecePawn) {
+
+  // The node for the next move, or null once the tree is full (the search stops before).
+  MoveNode* Next(int16_t from, int16_t to, uint16_t flags) {
+    if (n >= kTreeSize) return nullptr;
+    MoveNode* node = &Tree[n++];
+    node->fromSq = static_cast<uint16_t>(from);
+    node->toSq = static_cast<uint16_t>(to);
+    node->moveFlags = flags;
+    return node;
+  }
+
+  void Score(MoveNode* node, int16_t from, int16_t to, int s) const {
+    node->moveScore = static_cast<int16_t>(s + history[hist + from * 64 + to] - 20000);
+  }
+
+  // A move of a knight, bishop, rook, queen or king to an empty square.
+  void Quiet(int16_t from, int16_t to) {
+    MoveNode* node = Next(from, to, 0);
+    if (node != nullptr) Score(node, from, to, Killer(from, to));
+  }
+
+  // Quiet moves to the first count squares of a ray; the count of moves stays in a register.
+  void QuietRun(int16_t from, const int8_t* to, int count) {
+    int k = n;
+    const uint8_t* h = &history[hist + from * 64];
+    for (int j = 0; j < count && k < kTreeSize; ++j) {
+      MoveNode& node = Tree[k++];
+      node.fromSq = static_cast<uint16_t>(from);
+      node.toSq = static_cast<uint16_t>(to[j]);
+      node.moveFlags = 0;
+      node.moveScore = static_cast<int16_t>(Killer(from, to[j]) + h[to[j]] - 20000);
+    }
+    n = k;
+  }
+
+  // A capture by a knight, bishop, rook, queen or king.
+  void Capture(int16_t from, int16_t to, int16_t piece) {
+    MoveNode* node = Next(from, to, MoveCapture);
+    if (node == nullptr) return;
+    int s = Killer(from, to) + value[board[to]] - piece;
+    if (to == TOsquare) s += 500;
+    Score(node, from, to, s);
+  }
+
+  // A pawn's move: a capture or not, its rank (or en passant) adds a bonus and a flag.
+  void PawnMove(int16_t from, int16_t to, bool capture) {
+    MoveNode* node = Next(from, to, capture ? MoveCapture : 0);
+    if (node == nullptr) return;
+    int s = Killer(from, to);
+    if (capture) {
+      s += value[board[to]] - PiecePawn;
+      if (to == TOsquare) s += 500;
+    }
+    const PawnStep& p = PawnSteps[to];
+    s += p.bonus;
+    node->moveFlags |= p.flags;
+    if (p.flags == 0 && to == epsquare) node->moveFlags |= MoveEnPassant;
+    Score(node, from, to, s);
+  }
+
+  // Any move, the piece and the target read from the board.
+  void Any(int16_t from, int16_t to) {
+    MoveNode* node = Next(from, to, 0);
+    if (node == nullptr) return;
+    int s = Killer(from, to);
+    if (color[to] != ColorNone) {
+      node->moveFlags = MoveCapture;
+      s += value[board[to]] - board[from];
+      if (to == TOsquare) s += 500;
+    }
+    if (board[from] == PiecePawn) {
+      const PawnStep& p = PawnSteps[to];
+      s += p.bonus;
+      node->moveFlags |= p.flags;
+      if (p.flags == 0 && to == epsquare) node->moveFlags |= MoveEnPassant;
+    }
+    Score(node, from, to, s);
+  }
+
+  // A bishop, rook or queen: per line the empty squares before its first piece, then that
+  // piece when it is the enemy's.
+  void Slides(int16_t square, int16_t piece) {
+    const std::array<Ray, 16>& rays = Rays[square];
+    const SquareSet occ = occupied[ColorWhite] | occupied[ColorBlack];
+    for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
+      const int b = FirstBlocker(square, d, occ);
+      // A counted loop: the squares before the blocker need no colour test.
+      const int empty = b < 0 ? rays[d].n : Distance[square][b] - 1;
+      QuietRun(square, rays[d].sq.data(), empty);
+      if (b >= 0 && color[b] == xside) Capture(square, static_cast<int16_t>(b), piece);
+    }
+  }
+
+  void Pawn(int16_t square, int16_t side) {
     const int16_t ahead = side == ColorWhite ? square + 8 : square - 8;
     if (ahead >= 0 && ahead < 64 && color[ahead] == ColorNone) {
-      AddMove(n, square, ahead, xside);
+      PawnMove(square, ahead, false);
       const int16_t twice = side == ColorWhite ? square + 16 : square - 16;
       const int16_t start = side == ColorWhite ? 1 : 6;
-      if (row[square] == start && color[twice] == ColorNone) AddMove(n, square, twice, xside);
+      if (row[square] == start && color[twice] == ColorNone) PawnMove(square, twice, false);
     }
     const Hops& hops = PawnHops[side][square];
     for (int j = 0; j < hops.n; ++j) {
       const int16_t to = hops.sq[j];
-      if (color[to] == xside || EnPassantTarget(to, side)) AddMove(n, square, to, xside);
+      if (color[to] == xside) {
+        PawnMove(square, to, true);
+      } else if (EnPassantTarget(to, side)) {
+        PawnMove(square, to, false);
+      }
     }
-    return;
   }
-  const Hops& hops = HopsOf(piece, side, square);
-  for (int j = 0; j < hops.n; ++j) {
-    if (color[hops.sq[j]] != side) AddMove(n, square, hops.sq[j], xside);
+
+  // The moves of the piece on square.
+  QUORVANE_ALWAYS_INLINE void Piece(int16_t square, int16_t side) {
+    const int16_t piece = board[square];
+    if (sweep[piece]) return Slides(square, piece);
+    if (piece == PiecePawn) return Pawn(square, side);
+    const Hops& hops = HopsOf(piece, side, square);
+    for (int j = 0; j < hops.n; ++j) {
+      const int16_t to = hops.sq[j];
+      if (color[to] == ColorNone) {
+        Quiet(square, to);
+      } else if (color[to] != side) {
+        Capture(square, to, piece);
+      }
+    }
   }
-}
+};
 
 }  // namespace
 
 void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
-  int n = TrPnt[ply + 1];
-  AddMove(n, from, to, xside);
-  TrPnt[ply + 1] = static_cast<int16_t>(n);
+  Adder add(TrPnt[ply + 1], xside);
+  add.Any(from, to);
+  TrPnt[ply + 1] = static_cast<int16_t>(add.n);
 }
 
 void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
-  int n = TrPnt[ply + 1];
-  AddPieceMoves(n, square, side, xside);
-  TrPnt[ply + 1] = static_cast<int16_t>(n);
+  Adder add(TrPnt[ply + 1], xside);
+  add.Piece(square, side);
+  TrPnt[ply + 1] = static_cast<int16_t>(add.n);
 }
 
 void MoveList(int16_t side, int16_t ply) {
@@ -127,9 +222,9 @@ void MoveList(int16_t side, int16_t ply) {
   Swag4 = ply > 2 ? killr1[ply - 2] : 0;
   Dstart[PiecePawn] = Dpwn[side];
   Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
-  int n = TrPnt[ply];
-  for (int i = PieceCnt[side]; i >= 0; --i) AddPieceMoves(n, PieceList[side][i], side, xside);
-  TrPnt[ply + 1] = static_cast<int16_t>(n);
+  Adder add(TrPnt[ply], xside);
+  for (int i = PieceCnt[side]; i >= 0; --i) add.Piece(PieceList[side][i], side);
+  TrPnt[ply + 1] = static_cast<int16_t>(add.n);
   if (kingmoved[side] == 0 && castld[side] == 0) {
     const int16_t k = PieceList[side][0];
     for (int16_t to : {static_cast<int16_t>(k + 2), static_cast<int16_t>(k - 2)}) {
@@ -142,11 +237,27 @@ void MoveList(int16_t side, int16_t ply) {
   }
 }
 
-void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
-  int n = TrPnt[ply];
-  Dstart[PiecePawn] = Dpwn[side];
-  Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
-  auto list = [&](int16_t from, int16_t to, int16_t piece) {
+namespace {
+
+// The squares of side's hops (a pawn's captures, a knight's or king's steps) from square.
+inline SquareSet HopSetOf(int piece, int side, int square) {
+  if (piece == PiecePawn) return PawnSets[side][square];
+  return piece == PieceKnight ? KnightSets[square] : KingSets[square];
+}
+
+inline SquareSet LinesOf(int piece, int square) {
+  if (piece == PieceBishop) return LineSets[kBishopLines][square];
+  if (piece == PieceRook) return LineSets[kRookLines][square];
+  return LineSets[kBishopLines][square] | LineSets[kRookLines][square];
+}
+
+// The captures of one side, and its pawns' pushes to the last rank, go in at n.
+struct CaptureAdder {
+  int n;
+  SquareSet enemy;
+  SquareSet occ;
+
+  void Add(int16_t from, int16_t to, int16_t piece) {
     if (n >= kTreeSize) return;
     MoveNode& node = Tree[n++];
     node.fromSq = static_cast<uint16_t>(from);
@@ -158,33 +269,46 @@ void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
       node.moveFlags = MoveCapture;
       node.moveScore = static_cast<int16_t>(value[board[to]] + svalue[to] - piece);
     }
-  };
-  for (int i = 0; i <= PieceCnt[side]; ++i) {
-    const int16_t square = PieceList[side][i];
-    const int16_t piece = board[square];
-    const std::array<Ray, 16>& rays = Rays[square];
-    if (sweep[piece]) {
-      for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
-        for (int j = 0; j < rays[d].n; ++j) {
-          const int16_t t = rays[d].sq[j];
-          if (color[t] == ColorNone) continue;
-          if (color[t] == xside) list(square, t, piece);
-          break;
-        }
-      }
-      continue;
+  }
+
+  // One test per line: its first piece, if the enemy's, is the only capture on it.
+  void Slides(int16_t square, int16_t piece) {
+    if ((LinesOf(piece, square) & enemy) == 0) return;  // no enemy on any line: the usual case
+    for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
+      if ((RayMasks[square][d] & enemy) == 0) continue;
+      const int b = FirstBlocker(square, d, occ);
+      if ((enemy >> b) & 1) Add(square, static_cast<int16_t>(b), piece);
     }
+  }
+
+  void Steps(int16_t square, int16_t piece, int16_t side) {
+    if ((HopSetOf(piece, side, square) & enemy) == 0) return;
     const Hops& hops = HopsOf(piece, side, square);
     for (int j = 0; j < hops.n; ++j) {
-      if (color[hops.sq[j]] == xside) list(square, hops.sq[j], piece);
+      if ((enemy >> hops.sq[j]) & 1) Add(square, hops.sq[j], piece);
     }
+  }
+
+  void Piece(int16_t square, int16_t side) {
+    const int16_t piece = board[square];
+    if (sweep[piece]) return Slides(square, piece);
+    Steps(square, piece, side);
     if (piece == PiecePawn) {
       const bool on7th = side == ColorWhite ? row[square] == 6 : row[square] == 1;
       const int16_t ahead = side == ColorWhite ? square + 8 : square - 8;
-      if (on7th && color[ahead] == ColorNone) list(square, ahead, piece);
+      if (on7th && color[ahead] == ColorNone) Add(square, ahead, piece);
     }
   }
-  TrPnt[ply + 1] = static_cast<int16_t>(n);
+};
+
+}  // namespace
+
+void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
+  Dstart[PiecePawn] = Dpwn[side];
+  Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
+  CaptureAdder add{TrPnt[ply], occupied[xside], occupied[side] | occupied[xside]};
+  for (int i = 0; i <= PieceCnt[side]; ++i) add.Piece(PieceList[side][i], side);
+  TrPnt[ply + 1] = static_cast<int16_t>(add.n);
 }
 
 }  // namespace quorvane

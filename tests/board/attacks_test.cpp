@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/rays.h"
 #include "helpers.h"
 #include "support/position.h"
 
@@ -253,6 +254,32 @@ TEST(SquareDistanceTest, KingSteps) {
   for (const Case& c : cases) {
     EXPECT_EQ(SquareDistance(Sq(c.a), Sq(c.b)), c.d) << c.a << c.b;
     EXPECT_EQ(SquareDistance(Sq(c.b), Sq(c.a)), c.d) << c.b << c.a;
+    EXPECT_EQ(Distance[Sq(c.a)][Sq(c.b)], c.d) << c.a << c.b;
+  }
+}
+
+// The bit scan must find the nearest piece whichever way a line runs: against a walk along
+// the ray, for sparse and dense boards.
+TEST(FirstBlockerTest, NearestPieceOfEveryRay) {
+  const uint64_t boards[] = {0,
+                             ~uint64_t{0},
+                             0x0000001818000000ull,
+                             0x8100000000000081ull,
+                             0x55aa55aa55aa55aaull,
+                             0x00420000a5000800ull};
+  for (uint64_t occ : boards) {
+    for (int s = 0; s < 64; ++s) {
+      for (int d = 0; d < 8; ++d) {
+        int walked = -1;
+        for (int j = 0; j < Rays[s][d].n && walked < 0; ++j) {
+          if ((occ >> Rays[s][d].sq[j]) & 1) walked = Rays[s][d].sq[j];
+        }
+        ASSERT_EQ(FirstBlocker(s, d, occ), walked) << "square " << s << " direction " << d;
+        if (walked >= 0) {
+          ASSERT_EQ(Rays[s][d].sq[Distance[s][walked] - 1], walked);
+        }
+      }
+    }
   }
 }
 

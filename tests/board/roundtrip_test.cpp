@@ -180,6 +180,9 @@ TEST(BoardInconsistencyTest, ReportsEachKindOfDamage) {
       {"king slot", [] { PieceList[ColorBlack][0] = boardtest::Sq("d8"); }},
       {"hashkey", [] { hashkey ^= 1; }},
       {"hashbd", [] { hashbd ^= 0x80000000u; }},
+      {"occupancy missing a piece", [] { occupied[ColorWhite] ^= uint64_t{1} << 12; }},
+      {"occupancy of an empty square", [] { occupied[ColorBlack] |= uint64_t{1} << 35; }},
+      {"squares of a kind", [] { kinds[PieceKnight] ^= uint64_t{1} << boardtest::Sq("b1"); }},
   };
   for (const Damage& d : cases) {
     test::ResetEngine();

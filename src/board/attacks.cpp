@@ -46,23 +46,32 @@ int16_t SqAtakd(int16_t square, int16_t side) {
 
 namespace {
 
-// Counts one more attacker of kind bits c on each square.
-inline void AddHops(const Hops& h, uint16_t c, uint16_t* a) {
-  for (int j = 0; j < h.n; ++j) a[h.sq[j]] = static_cast<uint16_t>((a[h.sq[j]] + 1) | c);
-}
-
-// Along each line up to and including its first piece.
-inline void AddLines(const std::array<Ray, 16>& rays, int first, int last, uint16_t c,
-                     uint16_t* a) {
-  for (int d = first; d <= last; ++d) {
-    const Ray& ray = rays[d];
-    for (int j = 0; j < ray.n; ++j) {
-      const int q = ray.sq[j];
-      a[q] = static_cast<uint16_t>((a[q] + 1) | c);
-      if (color[q] != ColorNone) break;
-    }
+// Counts one more attacker of kind bits c on each square of the set. A square's entry ends as
+// the number of its attackers with the OR of their kind bits above it, whatever the order the
+// attackers are added in.
+inline void AddSet(SquareSet b, uint16_t c, uint16_t* a) {
+  for (; b != 0; b &= b - 1) {
+    const int q = LowestSquare(b);
+    a[q] = static_cast<uint16_t>((a[q] + 1) | c);
   }
 }
+
+// The squares a bishop, rook or queen on s reaches along lines first..last: each ray up to and
+// including its first piece (the squares beyond that piece are the same ray from it).
+inline SquareSet LineAttacks(int s, int first, int last, SquareSet occ) {
+  SquareSet reach = 0;
+  for (int d = first; d <= last; ++d) {
+    SquareSet ray = RayMasks[s][d];
+    const SquareSet blockers = ray & occ;
+    if (blockers != 0) {
+      ray ^= RayMasks[RayRises(d) ? LowestSquare(blockers) : HighestSquare(blockers)][d];
+    }
+    reach |= ray;
+  }
+  return reach;
+}
+
+constexpr SquareSet kFileA = 0x0101010101010101u, kFileH = 0x8080808080808080u;
 
 }  // namespace
 
@@ -71,20 +80,26 @@ void ataks(int16_t side, std::array<uint16_t, 64>& a) {
   Dstart[PiecePawn] = Dpwn[side];
   Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
   uint16_t* out = a.data();
-  for (int i = 0; i <= PieceCnt[side]; ++i) {
-    const int s = PieceList[side][i];
-    const int piece = board[s];
-    const uint16_t c = control[piece];
-    switch (piece) {
-      case PiecePawn: AddHops(PawnHops[side][s], c, out); break;
-      case PieceKnight: AddHops(KnightHops[s], c, out); break;
-      case PieceKing: AddHops(KingHops[s], c, out); break;
-      case PieceBishop: AddLines(Rays[s], 4, 7, c, out); break;
-      case PieceRook: AddLines(Rays[s], 0, 3, c, out); break;
-      case PieceQueen: AddLines(Rays[s], 0, 7, c, out); break;
-      default: break;
-    }
+  const SquareSet own = occupied[side];
+  const SquareSet occ = occupied[ColorWhite] | occupied[ColorBlack];
+  // All pawns at once: each square has at most one attacker from either diagonal.
+  const SquareSet pawns = kinds[PiecePawn] & own;
+  const SquareSet west = pawns & ~kFileA, east = pawns & ~kFileH;
+  AddSet(side == ColorWhite ? west << 7 : west >> 9, kCtlPawn, out);
+  AddSet(side == ColorWhite ? east << 9 : east >> 7, kCtlPawn, out);
+  for (SquareSet b = kinds[PieceKnight] & own; b != 0; b &= b - 1) {
+    AddSet(KnightSets[LowestSquare(b)], control[PieceKnight], out);
   }
+  for (SquareSet b = kinds[PieceBishop] & own; b != 0; b &= b - 1) {
+    AddSet(LineAttacks(LowestSquare(b), 4, 7, occ), control[PieceBishop], out);
+  }
+  for (SquareSet b = kinds[PieceRook] & own; b != 0; b &= b - 1) {
+    AddSet(LineAttacks(LowestSquare(b), 0, 3, occ), control[PieceRook], out);
+  }
+  for (SquareSet b = kinds[PieceQueen] & own; b != 0; b &= b - 1) {
+    AddSet(LineAttacks(LowestSquare(b), 0, 7, occ), control[PieceQueen], out);
+  }
+  AddSet(KingSets[PieceList[side][0]], control[PieceKing], out);
 }
 
 }  // namespace quorvane

@@ -156,8 +156,8 @@ int LineValue(int sq, int k) {
   const int R = row[sq];
   const int F = column[sq];
   s += Capped(RMBLTY, mobility);
-  if (PC1[F] == 0) s += RHOPN;
-  if (PC2[F] == 0) s += RHOPNX;
+  s += (files1 >> F & 1) != 0 ? 0 : RHOPN;
+  s += (files2 >> F & 1) != 0 ? 0 : RHOPNX;
   if (R == rank7[c1] && pmtl[c2] > 100) s += 10;
   if (stage > 2) s += 14 - Manhattan(sq, EnemyKing);
   return s;

@@ -107,11 +107,16 @@ int PawnValue(int sq, int side, uint16_t a1, uint16_t a2) {
   return s;
 }
 
+// The instruction where the build has it; else the adds in parallel, which beat a library call.
 int PopCount(uint64_t x) {
+#if defined(__POPCNT__)
+  return __builtin_popcountll(x);
+#else
   x -= (x >> 1) & 0x5555555555555555ull;
   x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
   x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
   return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
 }
 
 // The second piece on a line through a first one that is not a pawn or king: a pin when both
@@ -288,8 +293,8 @@ uint64_t Occupancy() {
   return occ;
 }
 
-// All of the context but the occupancy, which is the same for both sides.
-void SetSideContext(int16_t c) {
+// All of the context but what is the same for both sides: the occupancy and the pawn files.
+void SetSideContext(int16_t c, const std::array<uint8_t, 2>& pawnFiles) {
   c1 = c;
   c2 = otherside[c];
   atk1 = atak[c1].data();
@@ -297,14 +302,14 @@ void SetSideContext(int16_t c) {
   PC1 = PawnCnt[c1].data();
   PC2 = PawnCnt[c2].data();
   EnemyKing = PieceList[c2][0];
-  files1 = PawnFiles(PawnCnt[c1]);
-  files2 = PawnFiles(PawnCnt[c2]);
+  files1 = pawnFiles[c1];
+  files2 = pawnFiles[c2];
 }
 
 }  // namespace
 
 void SetScoringContext(int16_t c) {
-  SetSideContext(c);
+  SetSideContext(c, {PawnFiles(PawnCnt[ColorWhite]), PawnFiles(PawnCnt[ColorBlack])});
   occupied = Occupancy();
 }
 
@@ -369,9 +374,11 @@ int16_t ScoreSide(int16_t c, int16_t side) {
 
 std::array<int16_t, 2> ScoreSides(int16_t side) {
   occupied = Occupancy();
+  const std::array<uint8_t, 2> pawnFiles = {PawnFiles(PawnCnt[ColorWhite]),
+                                            PawnFiles(PawnCnt[ColorBlack])};
   std::array<int16_t, 2> sum{};
   for (int16_t c = ColorWhite; c <= ColorBlack; ++c) {
-    SetSideContext(c);
+    SetSideContext(c, pawnFiles);
     sum[c] = SumSide(c, side);
   }
   return sum;

@@ -59,7 +59,7 @@ inline constexpr std::array<std::array<Hops, 64>, 2> PawnHops = {
     rays_detail::MakeHops(Dpwn[ColorWhite], Dpwn[ColorWhite] + 1),
     rays_detail::MakeHops(Dpwn[ColorBlack], Dpwn[ColorBlack] + 1)};
 
-// The same lines and hops as bitboards (bit n: square n), for scans against an occupancy.
+// The same lines as bitboards (bit n: square n), for scans against an occupancy.
 namespace rays_detail {
 constexpr std::array<std::array<uint64_t, 8>, 64> MakeRayBits() {
   std::array<std::array<uint64_t, 8>, 64> r{};
@@ -70,32 +70,15 @@ constexpr std::array<std::array<uint64_t, 8>, 64> MakeRayBits() {
   }
   return r;
 }
-constexpr std::array<uint64_t, 64> MakeHopBits(const std::array<Hops, 64>& hops) {
-  std::array<uint64_t, 64> b{};
-  for (int s = 0; s < 64; ++s) {
-    for (int j = 0; j < hops[s].n; ++j) b[s] |= uint64_t{1} << hops[s].sq[j];
-  }
-  return b;
-}
 }  // namespace rays_detail
 
 inline constexpr std::array<std::array<uint64_t, 8>, 64> RayBits = rays_detail::MakeRayBits();
-inline constexpr std::array<uint64_t, 64> KnightBits = rays_detail::MakeHopBits(KnightHops);
-inline constexpr std::array<uint64_t, 64> KingBits = rays_detail::MakeHopBits(KingHops);
-inline constexpr std::array<std::array<uint64_t, 64>, 2> PawnBits = {
-    rays_detail::MakeHopBits(PawnHops[ColorWhite]), rays_detail::MakeHopBits(PawnHops[ColorBlack])};
 
 // The nearest square of a set on line d: directions with a positive step count up, so their
 // nearest square is the lowest bit, the others' the highest. The corner that no such line
 // leaves (h8 up, a1 down) stands in for an empty set, so no branch is needed.
 inline int NearestOnRay(int d, uint64_t set) {
   return Dir[d] > 0 ? __builtin_ctzll(set | uint64_t{1} << 63) : 63 - __builtin_clzll(set | 1);
-}
-
-// The squares of line d from s up to and including its first piece in occ.
-inline uint64_t LineReach(int s, int d, uint64_t occ) {
-  const uint64_t ray = RayBits[s][d];
-  return ray ^ RayBits[NearestOnRay(d, ray & occ)][d];
 }
 
 }  // namespace quorvane

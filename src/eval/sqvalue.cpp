@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board/attacks.h"
 #include "board/board.h"
@@ -284,12 +287,21 @@ bool CanEscape(int sq, int k) {
   }
 }
 
-// Both sides' pieces as a bitboard, from the piece lists.
+// The occupied squares as a bitboard, read off color as the walks read it (the piece lists
+// can leave out a piece past the fifteenth): sixteen squares a mask where SSE2 is there.
 uint64_t Occupancy() {
   uint64_t occ = 0;
-  for (int side = ColorWhite; side <= ColorBlack; ++side) {
-    for (int i = 0; i <= PieceCnt[side]; ++i) occ |= uint64_t{1} << PieceList[side][i];
+#if defined(__SSE2__)
+  const __m128i none = _mm_set1_epi16(ColorNone);
+  for (int i = 0; i < 64; i += 16) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&color[i]));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&color[i + 8]));
+    const __m128i empty = _mm_packs_epi16(_mm_cmpeq_epi16(lo, none), _mm_cmpeq_epi16(hi, none));
+    occ |= static_cast<uint64_t>(~_mm_movemask_epi8(empty) & 0xFFFF) << i;
   }
+#else
+  for (int q = 0; q < 64; ++q) occ |= static_cast<uint64_t>(color[q] != ColorNone) << q;
+#endif
   return occ;
 }
 

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/state.h"
 #include "eval/score.h"
 #include "eval/weights.h"
@@ -72,6 +75,103 @@ void BM_FullEvaluationMix(benchmark::State& state) {
       benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FullEvaluationMix);
+
+// Positions a few random moves from each of the positions above, as the search meets them:
+// too many and too varied for the branch predictor to learn, unlike one board evaluated over
+// and over. Each keeps the weights of its root, and its attack maps are made.
+struct Walk {
+  Weights rootWeights;
+  std::vector<Position> boards;
+  std::vector<int16_t> toMove;
+};
+
+std::vector<Walk> MakeWalks(int perRoot) {
+  std::vector<Walk> walks;
+  uint32_t seed = 12345;
+  for (const char* text : kPositions) {
+    Walk w;
+    for (int k = 0; k < perRoot; ++k) {
+      Examine(text);
+      if (k == 0) w.rootWeights = weights;
+      int16_t side = ColorWhite;
+      const int plies = 1 + k % 8;
+      for (int ply = 0; ply < plies; ++ply) {
+        TrPnt[1] = 0;
+        MoveList(side, 1);
+        if (TrPnt[2] == 0) break;
+        seed = seed * 1103515245u + 12345u;
+        MoveNode node = Tree[(seed >> 16) % TrPnt[2]];
+        int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
+        MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
+        side = otherside[side];
+      }
+      ataks(ColorWhite, atak[ColorWhite]);
+      ataks(ColorBlack, atak[ColorBlack]);
+      w.boards.push_back(position);
+      w.toMove.push_back(side);
+    }
+    walks.push_back(w);
+  }
+  return walks;
+}
+
+constexpr int kPerRoot = 200;
+
+void BM_AttackMapsWalk(benchmark::State& state) {
+  const std::vector<Walk> walks = MakeWalks(kPerRoot);
+  for (auto _ : state) {
+    for (const Walk& w : walks) {
+      for (const Position& p : w.boards) {
+        position = p;
+        ataks(ColorWhite, atak[ColorWhite]);
+        ataks(ColorBlack, atak[ColorBlack]);
+        benchmark::DoNotOptimize(atak);
+      }
+    }
+  }
+  state.counters["boards/s"] = benchmark::Counter(static_cast<double>(kPerRoot * kPositions.size()),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_AttackMapsWalk);
+
+// The square values alone, from the maps made beforehand.
+void BM_SquareValuesWalk(benchmark::State& state) {
+  const std::vector<Walk> walks = MakeWalks(kPerRoot);
+  int16_t score = 0;
+  for (auto _ : state) {
+    for (const Walk& w : walks) {
+      weights = w.rootWeights;
+      Zwmtl = Zbmtl = 0;
+      for (size_t i = 0; i < w.boards.size(); ++i) {
+        position = w.boards[i];
+        ScorePosition(w.toMove[i], &score);
+        benchmark::DoNotOptimize(score);
+      }
+    }
+  }
+  state.counters["boards/s"] = benchmark::Counter(static_cast<double>(kPerRoot * kPositions.size()),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SquareValuesWalk);
+
+// The same, each root alone and over and over: what is left when every branch is learnt.
+void BM_SquareValuesRoots(benchmark::State& state) {
+  const std::vector<Walk> walks = MakeWalks(1);
+  int16_t score = 0;
+  for (auto _ : state) {
+    for (const Walk& w : walks) {
+      weights = w.rootWeights;
+      position = w.boards[0];
+      for (int i = 0; i < 100; ++i) {
+        ScorePosition(w.toMove[0], &score);
+        benchmark::DoNotOptimize(score);
+      }
+    }
+  }
+  state.counters["boards/s"] = benchmark::Counter(static_cast<double>(100 * kPositions.size()),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SquareValuesRoots);
 
 // A node past the nominal depth, far outside the window: the material estimate and two
 // attack tests.

@@ -161,4 +161,11 @@ inline int FirstBlocker(int s, int d, SquareSet occ) {
   return RayRises(d) ? LowestSquare(b) : HighestSquare(b);
 }
 
+// The nearest square of a set on line d (0-7). The corner that no such line leaves (h8 for a
+// rising line, a1 for a falling one) stands in for an empty set, so no branch is needed: the
+// ray beyond it is empty.
+inline int NearestOnRay(int d, SquareSet set) {
+  return RayRises(d) ? LowestSquare(set | Bit(63)) : HighestSquare(set | Bit(0));
+}
+
 }  // namespace quorvane

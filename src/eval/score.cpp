@@ -77,8 +77,7 @@ void ScorePosition(int16_t side, int16_t* score) {
   bking = PieceList[ColorBlack][0];
   UpdateWeights();
 
-  std::array<int16_t, 2> sum = {0, 0};
-  for (int16_t c = ColorWhite; c <= ColorBlack; ++c) sum[c] = ScoreSide(c, side);
+  std::array<int16_t, 2> sum = ScoreSides(side);
   for (int x = ColorWhite; x <= ColorBlack; ++x) {
     if (hung[x] > 1) sum[x] = I16(sum[x] + HUNGX);
   }

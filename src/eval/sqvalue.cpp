@@ -37,6 +37,20 @@ int Capped(const std::array<int16_t, N>& table, int index) {
   return table[std::min<int>(index, N - 1)];
 }
 
+// The files beside each file.
+constexpr std::array<uint8_t, 8> NeighbourFiles = {0x02, 0x05, 0x0A, 0x14, 0x28, 0x50, 0xA0, 0x40};
+
+// The files whose pawns shelter a king on each file: its own, the next towards the centre
+// (outwards on the h-file), and the corner file from c and f.
+constexpr std::array<uint8_t, 8> KingFiles = {0x03, 0x03, 0x07, 0x0C, 0x30, 0xE0, 0xC0, 0xC0};
+
+// The files on which a side has a pawn.
+uint8_t PawnFiles(const std::array<int16_t, 8>& counts) {
+  uint8_t m = 0;
+  for (int f = 0; f < 8; ++f) m = static_cast<uint8_t>(m | (counts[f] != 0) << f);
+  return m;
+}
+
 int Manhattan(int a, int b) { return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]); }
 
 int PassedPawnTerm(int sq, int side, uint16_t a2, int s) {
@@ -78,62 +92,77 @@ int PawnValue(int sq, int side, uint16_t a1, uint16_t a2) {
   const bool centreHome = white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52);
   if (centreHome && color[front] != ColorNone) s += PEDRNK2B;
 
-  const bool isolated = (F == 0 || PC1[F - 1] == 0) && (F == 7 || PC1[F + 1] == 0);
-  if (isolated) {
-    s += ISOLANI[F];
-  } else if (PC1[F] > 1) {
-    s += PDOUBLED;
-  }
+  // Selects, not branches: the pawn structure is too varied to predict.
+  const bool isolated = (files1 & NeighbourFiles[F]) == 0;
+  s += isolated ? ISOLANI[F] : PC1[F] > 1 ? PDOUBLED : 0;
+  const bool openFront = (files2 >> F & 1) == 0;
 
   if (a1 <= kPawnAttack && atk1[front] <= kPawnAttack) {
     s += Capped(BACKWARD, a2 & 0xFF);
-    if (PC2[F] == 0) s += PWEAKH;
+    if (openFront) s += PWEAKH;
     if (color[front] != ColorNone) s += PBLOK;
   }
 
-  if (PC2[F] == 0) s = PassedPawnTerm(sq, side, a2, s);
+  if (openFront) s = PassedPawnTerm(sq, side, a2, s);
   return s;
+}
+
+// The instruction where the build has it; else the adds in parallel, which beat a library call.
+int PopCount(uint64_t x) {
+#if defined(__POPCNT__)
+  return __builtin_popcountll(x);
+#else
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+#endif
+}
+
+// The second piece on a line through a first one that is not a pawn or king: a pin when both
+// are the enemy's, a discovered line when the first is ours.
+void PinOrDiscovery(int front, int q, int k, int& s) {
+  if (color[q] != c2 || (board[q] <= k && atk2[q] != 0)) return;
+  if (color[front] == c2) {
+    s += PINVAL;
+    if (atk2[front] == 0 || atk1[front] > control[board[front]] + 1) ++hung[c2];
+  } else {
+    s += XRAY;
+  }
+}
+
+// The squares a line looks at: up to its first piece, past it to the second unless the first
+// is a pawn or king. Scans of the occupancy stand in for walking the squares.
+uint64_t LineLook(int sq, int d, int k, int& s) {
+  const uint64_t ray = RayMasks[sq][d];
+  const int front = NearestOnRay(d, ray & occupancy);
+  const uint64_t beyond = RayMasks[front][d];  // empty when the line has no piece
+  const uint64_t near = ray ^ beyond;
+  if (beyond == 0 || board[front] == PiecePawn || board[front] == PieceKing) return near;
+  const uint64_t rest = beyond & occupancy;
+  const int q = NearestOnRay(d, rest);
+  if (rest != 0) PinOrDiscovery(front, q, k, s);
+  return near | (beyond ^ RayMasks[q][d]);
 }
 
 // Bishop and rook: mobility, lines onto the enemy king, pins and discovered lines.
 int LineValue(int sq, int k) {
   int s = k == PieceBishop ? Mbishop[c1][sq] : RookBonus;
   const int first = k == PieceBishop ? 4 : 0;
-  int mobility = 0;
-  const std::array<int16_t, 64>& kfield = Kfield[c1];
-  for (int d = first; d < first + 4; ++d) {
-    int front = -1;
-    const Ray& ray = Rays[sq][d];
-    for (int j = 0; j < ray.n; ++j) {
-      const int q = ray.sq[j];
-      s += kfield[q];
-      if (color[q] == ColorNone) {
-        ++mobility;
-        continue;
-      }
-      if (front < 0) {
-        front = q;
-        if (board[q] == PiecePawn || board[q] == PieceKing) break;
-        continue;
-      }
-      if (color[q] == c2 && (board[q] > k || atk2[q] == 0)) {
-        if (color[front] == c2) {
-          s += PINVAL;
-          if (atk2[front] == 0 || atk1[front] > control[board[front]] + 1) ++hung[c2];
-        } else {
-          s += XRAY;
-        }
-      }
-      break;
-    }
+  uint64_t look = 0;
+  for (int d = first; d < first + 4; ++d) look |= LineLook(sq, d, k, s);
+  // Mobility counts the empty squares looked at, those past the first piece too.
+  const int mobility = PopCount(look & ~occupancy);
+  for (uint64_t near = look & KfieldBits[c1]; near != 0; near &= near - 1) {
+    s += Kfield[c1][__builtin_ctzll(near)];
   }
   if (k == PieceBishop) return s + Capped(BMBLTY, mobility);
 
   const int R = row[sq];
   const int F = column[sq];
   s += Capped(RMBLTY, mobility);
-  if (PC1[F] == 0) s += RHOPN;
-  if (PC2[F] == 0) s += RHOPNX;
+  s += (files1 >> F & 1) != 0 ? 0 : RHOPN;
+  s += (files2 >> F & 1) != 0 ? 0 : RHOPNX;
   if (R == rank7[c1] && pmtl[c2] > 100) s += 10;
   if (stage > 2) s += 14 - Manhattan(sq, EnemyKing);
   return s;
@@ -204,18 +233,9 @@ int KingValue(int sq) {
     s += KMOVD;
   }
 
-  const int F = column[sq];
-  int files[3];
-  int nfiles = 0;
-  files[nfiles++] = F;
-  if (F == 1 || F == 2 || F == 3 || F == 7) files[nfiles++] = F - 1;
-  if (F == 0 || F == 4 || F == 5 || F == 6) files[nfiles++] = F + 1;
-  if (F == 2) files[nfiles++] = 0;
-  if (F == 5) files[nfiles++] = 7;
-  for (int i = 0; i < nfiles; ++i) {
-    if (PC1[files[i]] == 0) s += KHOPN;
-    if (PC2[files[i]] == 0) s += KHOPNX;
-  }
+  // Open files by mask and count, not a list of files with a test each.
+  const uint8_t near = KingFiles[column[sq]];
+  s += KHOPN * PopCount(near & ~files1 & 0xFF) + KHOPNX * PopCount(near & ~files2 & 0xFF);
   return s;
 }
 
@@ -264,9 +284,8 @@ bool CanEscape(int sq, int k) {
   }
 }
 
-}  // namespace
-
-void SetScoringContext(int16_t c) {
+// All of the context but what is the same for both sides: the occupancy and the pawn files.
+void SetSideContext(int16_t c, const std::array<uint8_t, 2>& pawnFiles) {
   c1 = c;
   c2 = otherside[c];
   atk1 = atak[c1].data();
@@ -274,6 +293,15 @@ void SetScoringContext(int16_t c) {
   PC1 = PawnCnt[c1].data();
   PC2 = PawnCnt[c2].data();
   EnemyKing = PieceList[c2][0];
+  files1 = pawnFiles[c1];
+  files2 = pawnFiles[c2];
+}
+
+}  // namespace
+
+void SetScoringContext(int16_t c) {
+  SetSideContext(c, {PawnFiles(PawnCnt[ColorWhite]), PawnFiles(PawnCnt[ColorBlack])});
+  occupancy = occupied[ColorWhite] | occupied[ColorBlack];
 }
 
 namespace {
@@ -315,14 +343,34 @@ inline int16_t PieceValue(int16_t sq, int16_t side) {
 
 int16_t SqValue(int16_t sq, int16_t side) { return PieceValue(sq, side); }
 
-int16_t ScoreSide(int16_t c, int16_t side) {
-  SetScoringContext(c);
+namespace {
+
+int16_t SumSide(int16_t c, int16_t side) {
   int16_t sum = 0;
   for (int i = 0; i <= PieceCnt[c]; ++i) {
     const int16_t sq = PieceList[c][i];
     const int16_t v = PieceValue(sq, side);
     svalue[sq] = v;
     sum = static_cast<int16_t>(sum + v);
+  }
+  return sum;
+}
+
+}  // namespace
+
+int16_t ScoreSide(int16_t c, int16_t side) {
+  SetScoringContext(c);
+  return SumSide(c, side);
+}
+
+std::array<int16_t, 2> ScoreSides(int16_t side) {
+  occupancy = occupied[ColorWhite] | occupied[ColorBlack];
+  const std::array<uint8_t, 2> pawnFiles = {PawnFiles(PawnCnt[ColorWhite]),
+                                            PawnFiles(PawnCnt[ColorBlack])};
+  std::array<int16_t, 2> sum{};
+  for (int16_t c = ColorWhite; c <= ColorBlack; ++c) {
+    SetSideContext(c, pawnFiles);
+    sum[c] = SumSide(c, side);
   }
   return sum;
 }

@@ -14,6 +14,8 @@ struct ScoringContext {
   const int16_t* PC1 = nullptr;    // PawnCnt[c1]
   const int16_t* PC2 = nullptr;    // PawnCnt[c2]
   int16_t EnemyKing = 0;
+  uint64_t occupancy = 0;          // both sides' pieces, bit n for square n
+  uint8_t files1 = 0, files2 = 0;  // the files with a pawn of c1, of c2 (bit n: file n)
   std::array<int16_t, 2> hung{};
 };
 extern ScoringContext scoring;
@@ -24,9 +26,12 @@ inline constexpr auto& atk2 = scoring.atk2;
 inline constexpr auto& PC1 = scoring.PC1;
 inline constexpr auto& PC2 = scoring.PC2;
 inline constexpr auto& EnemyKing = scoring.EnemyKing;
+inline constexpr auto& occupancy = scoring.occupancy;
+inline constexpr auto& files1 = scoring.files1;
+inline constexpr auto& files2 = scoring.files2;
 inline constexpr auto& hung = scoring.hung;
 
-// Sets c1, c2, atk1, atk2, PC1, PC2 and EnemyKing for pieces of colour c.
+// Sets the context above (all but hung) for pieces of colour c.
 void SetScoringContext(int16_t c);
 
 int16_t SqValue(int16_t sq, int16_t side);
@@ -34,5 +39,8 @@ int16_t SqValue(int16_t sq, int16_t side);
 // Sets the context for colour c, stores the SqValue of each of its pieces in svalue and
 // returns their sum (as a 16-bit value).
 int16_t ScoreSide(int16_t c, int16_t side);
+
+// ScoreSide for white, then black, the occupancy worked out once for both.
+std::array<int16_t, 2> ScoreSides(int16_t side);
 
 }  // namespace quorvane

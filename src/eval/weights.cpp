@@ -299,6 +299,12 @@ void ExaminePosition() {
   std::array<PawnPull, 32> pulls;
   const int npulls = CollectPawnPulls(pulls);
   for (int j = 0; j < 64; ++j) ExamineSquare(j, pulls, npulls);
+  for (int side = ColorWhite; side <= ColorBlack; ++side) {
+    KfieldBits[side] = 0;
+    for (int j = 0; j < 64; ++j) {
+      if (Kfield[side][j] != 0) KfieldBits[side] |= uint64_t{1} << j;
+    }
+  }
 }
 
 }  // namespace quorvane

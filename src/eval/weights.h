@@ -34,6 +34,7 @@ struct Weights {
   std::array<std::array<int16_t, 64>, 2> Mbishop{};
   std::array<std::array<int16_t, 64>, 2> Mking{};
   std::array<std::array<int16_t, 64>, 2> Kfield{};
+  std::array<uint64_t, 2> KfieldBits{};  // the squares whose Kfield entry is not 0
   int16_t KBNKsq = 0;
   int16_t wking = 0, bking = 0;
 };
@@ -70,6 +71,7 @@ inline constexpr auto& Mknight = weights.Mknight;
 inline constexpr auto& Mbishop = weights.Mbishop;
 inline constexpr auto& Mking = weights.Mking;
 inline constexpr auto& Kfield = weights.Kfield;
+inline constexpr auto& KfieldBits = weights.KfieldBits;
 inline constexpr auto& KBNKsq = weights.KBNKsq;
 inline constexpr auto& wking = weights.wking;
 inline constexpr auto& bking = weights.bking;

@@ -306,34 +306,31 @@ void SetScoringContext(int16_t c) {
 
 namespace {
 
-// SqValue's body, inlined into the loop over a side's pieces of every full evaluation.
-inline int16_t PieceValue(int16_t sq, int16_t side) {
-  const int k = board[sq];
+// The value of a piece of kind K on sq, known at compile time in the loops over each kind.
+template <int K>
+inline int16_t ValueOf(int16_t sq, int16_t side) {
   const uint16_t a1 = atk1[sq] & kMask;
   const uint16_t a2 = atk2[sq] & kMask;
   int s = 0;
-  // Tests in order of frequency rather than a jump table: pawns make half the pieces.
-  if (k == PiecePawn) {
+  if constexpr (K == PiecePawn) {
     s = PawnValue(sq, side, a1, a2);
-  } else if (k == PieceKnight) {
+  } else if constexpr (K == PieceKnight) {
     s = Mknight[c1][sq];
-  } else if (k == PieceBishop || k == PieceRook) {
-    s = LineValue(sq, k);
-  } else if (k == PieceQueen) {
+  } else if constexpr (K == PieceBishop || K == PieceRook) {
+    s = LineValue(sq, K);
+  } else if constexpr (K == PieceQueen) {
     s = QueenValue(sq);
-  } else if (k == PieceKing) {
-    s = KingValue(sq);
   } else {
-    return 0;
+    s = KingValue(sq);
   }
   if (a2 == 0) return static_cast<int16_t>(s);
 
-  const int c = control[k] & kMask;
+  constexpr int c = control[K] & kMask;
   if (a1 == 0 || a2 > c + 1) {
     s += HUNGP;
     ++hung[c1];
-    if (k != PieceKing && !CanEscape(sq, k)) ++hung[c1];
-  } else if ((a2 > a1 || k != PiecePawn) && (a1 <= kPawnAttack || a2 >= c)) {
+    if (K != PieceKing && !CanEscape(sq, K)) ++hung[c1];
+  } else if ((a2 > a1 || K != PiecePawn) && (a1 <= kPawnAttack || a2 >= c)) {
     s += ATAKD;
   }
   return static_cast<int16_t>(s);
@@ -341,18 +338,42 @@ inline int16_t PieceValue(int16_t sq, int16_t side) {
 
 }  // namespace
 
-int16_t SqValue(int16_t sq, int16_t side) { return PieceValue(sq, side); }
+int16_t SqValue(int16_t sq, int16_t side) {
+  switch (board[sq]) {
+    case PiecePawn: return ValueOf<PiecePawn>(sq, side);
+    case PieceKnight: return ValueOf<PieceKnight>(sq, side);
+    case PieceBishop: return ValueOf<PieceBishop>(sq, side);
+    case PieceRook: return ValueOf<PieceRook>(sq, side);
+    case PieceQueen: return ValueOf<PieceQueen>(sq, side);
+    case PieceKing: return ValueOf<PieceKing>(sq, side);
+    default: return 0;
+  }
+}
 
 namespace {
 
-int16_t SumSide(int16_t c, int16_t side) {
-  int16_t sum = 0;
-  for (int i = 0; i <= PieceCnt[c]; ++i) {
-    const int16_t sq = PieceList[c][i];
-    const int16_t v = PieceValue(sq, side);
+// The pieces of kind K in the set: each square's value is kept in svalue and added to sum.
+template <int K>
+inline void SumKind(SquareSet pieces, int16_t side, int16_t& sum) {
+  for (; pieces != 0; pieces &= pieces - 1) {
+    const int16_t sq = static_cast<int16_t>(LowestSquare(pieces));
+    const int16_t v = ValueOf<K>(sq, side);
     svalue[sq] = v;
     sum = static_cast<int16_t>(sum + v);
   }
+}
+
+// Kind by kind rather than in list order, so the kind of each piece is known in advance: the
+// sum (modulo 2^16), the values per square and the hanging counts do not depend on the order.
+int16_t SumSide(int16_t c, int16_t side) {
+  const SquareSet own = occupied[c];
+  int16_t sum = 0;
+  SumKind<PiecePawn>(kinds[PiecePawn] & own, side, sum);
+  SumKind<PieceKnight>(kinds[PieceKnight] & own, side, sum);
+  SumKind<PieceBishop>(kinds[PieceBishop] & own, side, sum);
+  SumKind<PieceRook>(kinds[PieceRook] & own, side, sum);
+  SumKind<PieceQueen>(kinds[PieceQueen] & own, side, sum);
+  SumKind<PieceKing>(kinds[PieceKing] & own, side, sum);
   return sum;
 }
 

@@ -132,31 +132,37 @@ void PinOrDiscovery(int front, int q, int k, int& s) {
 }
 
 // The squares a line looks at: up to its first piece, past it to the second unless the first
-// is a pawn or king. Scans of the occupancy stand in for walking the squares.
-uint64_t LineLook(int sq, int d, int k, int& s) {
+// is a pawn or king. Scans of the occupancy stand in for walking the squares; the line's end
+// is a select, not a branch, and d is known at compile time so the four lines overlap.
+template <int d>
+inline uint64_t LineLook(int sq, int k, uint64_t stoppers, int& s) {
   const uint64_t ray = RayMasks[sq][d];
   const int front = NearestOnRay(d, ray & occupancy);
   const uint64_t beyond = RayMasks[front][d];  // empty when the line has no piece
   const uint64_t near = ray ^ beyond;
-  if (beyond == 0 || board[front] == PiecePawn || board[front] == PieceKing) return near;
   const uint64_t rest = beyond & occupancy;
   const int q = NearestOnRay(d, rest);
-  if (rest != 0) PinOrDiscovery(front, q, k, s);
-  return near | (beyond ^ RayMasks[q][d]);
+  const bool stop = beyond == 0 || (stoppers >> front & 1) != 0;
+  if (!stop && rest != 0) PinOrDiscovery(front, q, k, s);
+  const uint64_t past = (beyond ^ RayMasks[q][d]) & (uint64_t{0} - !stop);
+  return near | past;
 }
 
 // Bishop and rook: mobility, lines onto the enemy king, pins and discovered lines.
-int LineValue(int sq, int k) {
-  int s = k == PieceBishop ? Mbishop[c1][sq] : RookBonus;
-  const int first = k == PieceBishop ? 4 : 0;
-  uint64_t look = 0;
-  for (int d = first; d < first + 4; ++d) look |= LineLook(sq, d, k, s);
+template <int K>
+int LineValue(int sq) {
+  int s = K == PieceBishop ? Mbishop[c1][sq] : RookBonus;
+  constexpr int first = K == PieceBishop ? 4 : 0;
+  const uint64_t stoppers = kinds[PiecePawn] | kinds[PieceKing];
+  const uint64_t look =
+      LineLook<first>(sq, K, stoppers, s) | LineLook<first + 1>(sq, K, stoppers, s) |
+      LineLook<first + 2>(sq, K, stoppers, s) | LineLook<first + 3>(sq, K, stoppers, s);
   // Mobility counts the empty squares looked at, those past the first piece too.
   const int mobility = PopCount(look & ~occupancy);
   for (uint64_t near = look & KfieldBits[c1]; near != 0; near &= near - 1) {
     s += Kfield[c1][__builtin_ctzll(near)];
   }
-  if (k == PieceBishop) return s + Capped(BMBLTY, mobility);
+  if (K == PieceBishop) return s + Capped(BMBLTY, mobility);
 
   const int R = row[sq];
   const int F = column[sq];
@@ -317,7 +323,7 @@ inline int16_t ValueOf(int16_t sq, int16_t side) {
   } else if constexpr (K == PieceKnight) {
     s = Mknight[c1][sq];
   } else if constexpr (K == PieceBishop || K == PieceRook) {
-    s = LineValue(sq, K);
+    s = LineValue<K>(sq);
   } else if constexpr (K == PieceQueen) {
     s = QueenValue(sq);
   } else {

@@ -44,20 +44,42 @@ constexpr std::array<uint8_t, 8> NeighbourFiles = {0x02, 0x05, 0x0A, 0x14, 0x28,
 // (outwards on the h-file), and the corner file from c and f.
 constexpr std::array<uint8_t, 8> KingFiles = {0x03, 0x03, 0x07, 0x0C, 0x30, 0xE0, 0xC0, 0xC0};
 
-// The files on which a side has a pawn.
-uint8_t PawnFiles(const std::array<int16_t, 8>& counts) {
-  uint8_t m = 0;
-  for (int f = 0; f < 8; ++f) m = static_cast<uint8_t>(m | (counts[f] != 0) << f);
-  return m;
+// The files on which the pawns of a set stand: the ranks folded onto one byte.
+uint8_t PawnFiles(SquareSet pawns) {
+  pawns |= pawns >> 32;
+  pawns |= pawns >> 16;
+  pawns |= pawns >> 8;
+  return static_cast<uint8_t>(pawns);
+}
+
+// The squares the pawns of a side attack, as ataks marks them with kCtlPawn.
+SquareSet PawnReach(int c) {
+  constexpr SquareSet kFileA = 0x0101010101010101ull, kFileH = kFileA << 7;
+  const SquareSet pawns = kinds[PiecePawn] & occupied[c];
+  const SquareSet west = pawns & ~kFileA, east = pawns & ~kFileH;
+  return c == ColorWhite ? west << 7 | east << 9 : west >> 9 | east >> 7;
 }
 
 int Manhattan(int a, int b) { return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]); }
 
+// Ahead of the pawn: an enemy pawn's attack ends the walk, any other attack or piece blocks.
+template <int C>
+bool AheadBlocked(SquareSet ahead) {
+  if ((ahead & occupancy) != 0) return true;
+  for (; ahead != 0; ahead &= ahead - 1) {
+    if (atk2[LowestSquare(ahead)] != 0) return true;
+  }
+  return false;
+}
+
+template <int C>
 int PassedPawnTerm(int sq, int side, uint16_t a2, int s) {
-  const bool white = c1 == ColorWhite;
+  constexpr bool white = C == ColorWhite;
   const int R = row[sq];
   const int F = column[sq];
   const int P = white ? R : 7 - R;
+  const SquareSet ahead = RayMasks[sq][white ? 1 : 3];
+  if ((ahead & pawnReach2) != 0) return s + PassedPawn3[P] * stage / 10;
   bool katch;
   bool attackedEnemyToMove;
   if (white) {
@@ -71,39 +93,43 @@ int PassedPawnTerm(int sq, int side, uint16_t a2, int s) {
     katch = rr >= row[wking] && dist <= rr;
     attackedEnemyToMove = a2 != 0 && side == ColorWhite;
   }
-  const int step = white ? 8 : -8;
-  bool blocked = false;
-  for (int u = sq + step; u >= 0 && u <= 63; u += step) {
-    if (atk2[u] > kPawnAttack) return s + PassedPawn3[P] * stage / 10;
-    if (atk2[u] > 0 || color[u] != ColorNone) blocked = true;
-  }
-  if (!blocked && !attackedEnemyToMove && !katch) {
+  if (!attackedEnemyToMove && !katch && !AheadBlocked<C>(ahead)) {
     if (emtl[c2] > 0) return s + PassedPawn1[P] * stage / 10;
     return s + PassedPawn0[P];
   }
   return s + PassedPawn2[P] * stage / 10;
 }
 
-int PawnValue(int sq, int side, uint16_t a1, uint16_t a2) {
-  const bool white = c1 == ColorWhite;
+// Isolated (either row) or doubled, by [isolated * 2 + doubled][file].
+constexpr std::array<std::array<int16_t, 8>, 4> StructureTerm = {
+    std::array<int16_t, 8>{},
+    {PDOUBLED, PDOUBLED, PDOUBLED, PDOUBLED, PDOUBLED, PDOUBLED, PDOUBLED, PDOUBLED},
+    ISOLANI,
+    ISOLANI};
+
+// The centre pawns' home squares, where a piece in front costs PEDRNK2B.
+constexpr std::array<SquareSet, 2> CentreHome = {Bit(11) | Bit(12), Bit(51) | Bit(52)};
+
+template <int C>
+int PawnValue(int sq, int side, uint16_t a2) {
+  constexpr bool white = C == ColorWhite;
   const int F = column[sq];
   const int front = white ? sq + 8 : sq - 8;
+  const bool frontTaken = (occupancy >> front & 1) != 0;
   int s = white ? Mwpawn[sq] : Mbpawn[sq];
-  const bool centreHome = white ? (sq == 11 || sq == 12) : (sq == 51 || sq == 52);
-  if (centreHome && color[front] != ColorNone) s += PEDRNK2B;
+  if ((CentreHome[C] >> sq & 1) != 0 && frontTaken) s += PEDRNK2B;
 
-  // Selects, not branches: the pawn structure is too varied to predict.
+  // Selects and table reads, not branches: the pawn structure is too varied to predict.
   const bool isolated = (files1 & NeighbourFiles[F]) == 0;
-  s += isolated ? ISOLANI[F] : PC1[F] > 1 ? PDOUBLED : 0;
+  s += StructureTerm[isolated * 2 + (PC1[F] > 1)][F];
   const bool openFront = (files2 >> F & 1) == 0;
 
-  if (a1 <= kPawnAttack && atk1[front] <= kPawnAttack) {
-    s += Capped(BACKWARD, a2 & 0xFF);
-    if (openFront) s += PWEAKH;
-    if (color[front] != ColorNone) s += PBLOK;
+  // Backward: no pawn of ours guards it or the square in front.
+  if ((pawnReach1 & (Bit(sq) | Bit(front))) == 0) {
+    s += Capped(BACKWARD, a2 & 0xFF) + (openFront ? PWEAKH : 0) + (frontTaken ? PBLOK : 0);
   }
 
-  if (openFront) s = PassedPawnTerm(sq, side, a2, s);
+  if (openFront) s = PassedPawnTerm<C>(sq, side, a2, s);
   return s;
 }
 
@@ -290,8 +316,20 @@ bool CanEscape(int sq, int k) {
   }
 }
 
-// All of the context but what is the same for both sides: the occupancy and the pawn files.
-void SetSideContext(int16_t c, const std::array<uint8_t, 2>& pawnFiles) {
+// What both sides' contexts read of each colour's pawns: their files and attacked squares.
+struct PawnFacts {
+  std::array<uint8_t, 2> files;
+  std::array<SquareSet, 2> reach;
+};
+
+PawnFacts ReadPawns() {
+  return {{PawnFiles(kinds[PiecePawn] & occupied[ColorWhite]),
+           PawnFiles(kinds[PiecePawn] & occupied[ColorBlack])},
+          {PawnReach(ColorWhite), PawnReach(ColorBlack)}};
+}
+
+// All of the context but what is the same for both sides: the occupancy and the pawn facts.
+void SetSideContext(int16_t c, const PawnFacts& pawns) {
   c1 = c;
   c2 = otherside[c];
   atk1 = atak[c1].data();
@@ -299,29 +337,32 @@ void SetSideContext(int16_t c, const std::array<uint8_t, 2>& pawnFiles) {
   PC1 = PawnCnt[c1].data();
   PC2 = PawnCnt[c2].data();
   EnemyKing = PieceList[c2][0];
-  files1 = pawnFiles[c1];
-  files2 = pawnFiles[c2];
+  files1 = pawns.files[c1];
+  files2 = pawns.files[c2];
+  pawnReach1 = pawns.reach[c1];
+  pawnReach2 = pawns.reach[c2];
 }
 
 }  // namespace
 
 void SetScoringContext(int16_t c) {
-  SetSideContext(c, {PawnFiles(PawnCnt[ColorWhite]), PawnFiles(PawnCnt[ColorBlack])});
+  SetSideContext(c, ReadPawns());
   occupancy = occupied[ColorWhite] | occupied[ColorBlack];
 }
 
 namespace {
 
-// The value of a piece of kind K on sq, known at compile time in the loops over each kind.
-template <int K>
+// The value of a piece of kind K and colour C (c1) on sq, both known at compile time in the
+// loops over each kind.
+template <int K, int C>
 inline int16_t ValueOf(int16_t sq, int16_t side) {
   const uint16_t a1 = atk1[sq] & kMask;
   const uint16_t a2 = atk2[sq] & kMask;
   int s = 0;
   if constexpr (K == PiecePawn) {
-    s = PawnValue(sq, side, a1, a2);
+    s = PawnValue<C>(sq, side, a2);
   } else if constexpr (K == PieceKnight) {
-    s = Mknight[c1][sq];
+    s = Mknight[C][sq];
   } else if constexpr (K == PieceBishop || K == PieceRook) {
     s = LineValue<K>(sq);
   } else if constexpr (K == PieceQueen) {
@@ -334,36 +375,41 @@ inline int16_t ValueOf(int16_t sq, int16_t side) {
   constexpr int c = control[K] & kMask;
   if (a1 == 0 || a2 > c + 1) {
     s += HUNGP;
-    ++hung[c1];
-    if (K != PieceKing && !CanEscape(sq, K)) ++hung[c1];
+    ++hung[C];
+    if (K != PieceKing && !CanEscape(sq, K)) ++hung[C];
   } else if ((a2 > a1 || K != PiecePawn) && (a1 <= kPawnAttack || a2 >= c)) {
     s += ATAKD;
   }
   return static_cast<int16_t>(s);
 }
 
+template <int C>
+int16_t SqValueOf(int16_t sq, int16_t side) {
+  switch (board[sq]) {
+    case PiecePawn: return ValueOf<PiecePawn, C>(sq, side);
+    case PieceKnight: return ValueOf<PieceKnight, C>(sq, side);
+    case PieceBishop: return ValueOf<PieceBishop, C>(sq, side);
+    case PieceRook: return ValueOf<PieceRook, C>(sq, side);
+    case PieceQueen: return ValueOf<PieceQueen, C>(sq, side);
+    case PieceKing: return ValueOf<PieceKing, C>(sq, side);
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 int16_t SqValue(int16_t sq, int16_t side) {
-  switch (board[sq]) {
-    case PiecePawn: return ValueOf<PiecePawn>(sq, side);
-    case PieceKnight: return ValueOf<PieceKnight>(sq, side);
-    case PieceBishop: return ValueOf<PieceBishop>(sq, side);
-    case PieceRook: return ValueOf<PieceRook>(sq, side);
-    case PieceQueen: return ValueOf<PieceQueen>(sq, side);
-    case PieceKing: return ValueOf<PieceKing>(sq, side);
-    default: return 0;
-  }
+  return c1 == ColorWhite ? SqValueOf<ColorWhite>(sq, side) : SqValueOf<ColorBlack>(sq, side);
 }
 
 namespace {
 
 // The pieces of kind K in the set: each square's value is kept in svalue and added to sum.
-template <int K>
+template <int K, int C>
 inline void SumKind(SquareSet pieces, int16_t side, int16_t& sum) {
   for (; pieces != 0; pieces &= pieces - 1) {
     const int16_t sq = static_cast<int16_t>(LowestSquare(pieces));
-    const int16_t v = ValueOf<K>(sq, side);
+    const int16_t v = ValueOf<K, C>(sq, side);
     svalue[sq] = v;
     sum = static_cast<int16_t>(sum + v);
   }
@@ -371,15 +417,16 @@ inline void SumKind(SquareSet pieces, int16_t side, int16_t& sum) {
 
 // Kind by kind rather than in list order, so the kind of each piece is known in advance: the
 // sum (modulo 2^16), the values per square and the hanging counts do not depend on the order.
-int16_t SumSide(int16_t c, int16_t side) {
-  const SquareSet own = occupied[c];
+template <int C>
+int16_t SumSide(int16_t side) {
+  const SquareSet own = occupied[C];
   int16_t sum = 0;
-  SumKind<PiecePawn>(kinds[PiecePawn] & own, side, sum);
-  SumKind<PieceKnight>(kinds[PieceKnight] & own, side, sum);
-  SumKind<PieceBishop>(kinds[PieceBishop] & own, side, sum);
-  SumKind<PieceRook>(kinds[PieceRook] & own, side, sum);
-  SumKind<PieceQueen>(kinds[PieceQueen] & own, side, sum);
-  SumKind<PieceKing>(kinds[PieceKing] & own, side, sum);
+  SumKind<PiecePawn, C>(kinds[PiecePawn] & own, side, sum);
+  SumKind<PieceKnight, C>(kinds[PieceKnight] & own, side, sum);
+  SumKind<PieceBishop, C>(kinds[PieceBishop] & own, side, sum);
+  SumKind<PieceRook, C>(kinds[PieceRook] & own, side, sum);
+  SumKind<PieceQueen, C>(kinds[PieceQueen] & own, side, sum);
+  SumKind<PieceKing, C>(kinds[PieceKing] & own, side, sum);
   return sum;
 }
 
@@ -387,18 +434,17 @@ int16_t SumSide(int16_t c, int16_t side) {
 
 int16_t ScoreSide(int16_t c, int16_t side) {
   SetScoringContext(c);
-  return SumSide(c, side);
+  return c == ColorWhite ? SumSide<ColorWhite>(side) : SumSide<ColorBlack>(side);
 }
 
 std::array<int16_t, 2> ScoreSides(int16_t side) {
   occupancy = occupied[ColorWhite] | occupied[ColorBlack];
-  const std::array<uint8_t, 2> pawnFiles = {PawnFiles(PawnCnt[ColorWhite]),
-                                            PawnFiles(PawnCnt[ColorBlack])};
+  const PawnFacts pawns = ReadPawns();
   std::array<int16_t, 2> sum{};
-  for (int16_t c = ColorWhite; c <= ColorBlack; ++c) {
-    SetSideContext(c, pawnFiles);
-    sum[c] = SumSide(c, side);
-  }
+  SetSideContext(ColorWhite, pawns);
+  sum[ColorWhite] = SumSide<ColorWhite>(side);
+  SetSideContext(ColorBlack, pawns);
+  sum[ColorBlack] = SumSide<ColorBlack>(side);
   return sum;
 }
 

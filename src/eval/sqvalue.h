@@ -14,8 +14,9 @@ struct ScoringContext {
   const int16_t* PC1 = nullptr;    // PawnCnt[c1]
   const int16_t* PC2 = nullptr;    // PawnCnt[c2]
   int16_t EnemyKing = 0;
-  uint64_t occupancy = 0;          // both sides' pieces, bit n for square n
-  uint8_t files1 = 0, files2 = 0;  // the files with a pawn of c1, of c2 (bit n: file n)
+  uint64_t occupancy = 0;                   // both sides' pieces, bit n for square n
+  uint8_t files1 = 0, files2 = 0;           // the files with a pawn of c1, of c2 (bit n: file n)
+  uint64_t pawnReach1 = 0, pawnReach2 = 0;  // the squares the pawns of c1, of c2 attack
   std::array<int16_t, 2> hung{};
 };
 extern ScoringContext scoring;
@@ -29,6 +30,8 @@ inline constexpr auto& EnemyKing = scoring.EnemyKing;
 inline constexpr auto& occupancy = scoring.occupancy;
 inline constexpr auto& files1 = scoring.files1;
 inline constexpr auto& files2 = scoring.files2;
+inline constexpr auto& pawnReach1 = scoring.pawnReach1;
+inline constexpr auto& pawnReach2 = scoring.pawnReach2;
 inline constexpr auto& hung = scoring.hung;
 
 // Sets the context above (all but hung) for pieces of colour c.

@@ -157,34 +157,21 @@ void PinOrDiscovery(int front, int q, int k, int& s) {
   }
 }
 
-// The squares of ray d (0-7) up to and with the nearest of its pieces, all of it when it has
-// none: bit arithmetic on the set, so no table read waits on a scan.
-template <int d>
-inline SquareSet UpTo(SquareSet ray, SquareSet pieces) {
-  if constexpr (RayRises(d)) return ray & (pieces ^ (pieces - 1));
-  return ray & ~(Bit(HighestSquare(pieces | 1)) - 1);
-}
-
-// The nearest of the pieces on ray d, as a set (empty when there is none).
-template <int d>
-inline SquareSet NearestOf(SquareSet pieces) {
-  if constexpr (RayRises(d)) return pieces & (0 - pieces);
-  return pieces & Bit(HighestSquare(pieces | 1));
-}
-
 // The squares a line looks at: up to its first piece, past it to the second unless the first
-// is a pawn or king. The line's end is a select, not a branch, and d is known at compile time
-// so the four lines overlap.
+// is a pawn or king. Scans of the occupancy stand in for walking the squares; the line's end
+// is a select, not a branch, and d is known at compile time so the four lines overlap.
 template <int d>
 inline uint64_t LineLook(int sq, int k, uint64_t stoppers, int& s) {
-  const SquareSet ray = RayMasks[sq][d];
-  const SquareSet pieces = ray & occupancy;
-  const SquareSet first = NearestOf<d>(pieces);
-  const SquareSet near = UpTo<d>(ray, pieces);
-  const SquareSet rest = pieces ^ first;
-  const bool stop = (first & stoppers) != 0;
-  if (!stop && rest != 0) PinOrDiscovery(LowestSquare(first), NearestOnRay(d, rest), k, s);
-  return near | ((UpTo<d>(ray, rest) ^ near) & (0 - SquareSet{!stop}));
+  const uint64_t ray = RayMasks[sq][d];
+  const int front = NearestOnRay(d, ray & occupancy);
+  const uint64_t beyond = RayMasks[front][d];  // empty when the line has no piece
+  const uint64_t near = ray ^ beyond;
+  const uint64_t rest = beyond & occupancy;
+  const int q = NearestOnRay(d, rest);
+  const bool stop = beyond == 0 || (stoppers >> front & 1) != 0;
+  if (!stop && rest != 0) PinOrDiscovery(front, q, k, s);
+  const uint64_t past = (beyond ^ RayMasks[q][d]) & (uint64_t{0} - !stop);
+  return near | past;
 }
 
 // Bishop and rook: mobility, lines onto the enemy king, pins and discovered lines.
@@ -231,15 +218,15 @@ void ThreatsIn(SquareSet squares, uint16_t mask, int& n, int& s) {
   }
 }
 
-// The squares of the four lines from first on, from sq up to and with the first piece on each.
-template <int d>
-SquareSet NearOnRay(int sq) {
-  return UpTo<d>(RayMasks[sq][d], RayMasks[sq][d] & occupancy);
-}
-template <int first>
+// The squares of lines first to last from sq up to and with the first piece on each.
+template <int first, int last>
 SquareSet LineView(int sq) {
-  return NearOnRay<first>(sq) | NearOnRay<first + 1>(sq) | NearOnRay<first + 2>(sq) |
-         NearOnRay<first + 3>(sq);
+  SquareSet view = 0;
+  for (int d = first; d <= last; ++d) {
+    const SquareSet ray = RayMasks[sq][d];
+    view |= ray ^ RayMasks[NearestOnRay(d, ray & occupancy)][d];
+  }
+  return view;
 }
 
 int KingSafety(int sq) {
@@ -247,10 +234,10 @@ int KingSafety(int sq) {
   int threats = 0;
   const SquareSet open = ~occupied[c2];  // an enemy piece's square is no threat
   if (HasRook[c2] != 0 || HasQueen[c2] != 0) {
-    ThreatsIn(LineView<0>(sq) & open, kCtlRook | kCtlQueen, threats, s);
+    ThreatsIn(LineView<0, 3>(sq) & open, kCtlRook | kCtlQueen, threats, s);
   }
   if (HasBishop[c2] != 0 || HasQueen[c2] != 0) {
-    ThreatsIn(LineView<4>(sq) & open, kCtlBishop | kCtlQueen, threats, s);
+    ThreatsIn(LineView<4, 7>(sq) & open, kCtlBishop | kCtlQueen, threats, s);
   }
   if (HasKnight[c2] != 0) ThreatsIn(KnightSets[sq] & open, kCtlKnight, threats, s);
   s += Capped(Kthreat, threats) * KSFTY / 16;

@@ -206,52 +206,52 @@ int QueenValue(int sq) {
   return s;
 }
 
-// The threatened squares near the king in a set, each counted when the defence cannot hold
-// it, else 3 off the value: sums of tests, not branches.
-void ThreatsIn(SquareSet squares, uint16_t mask, int& n, int& s) {
-  for (; squares != 0; squares &= squares - 1) {
-    const int q = LowestSquare(squares);
-    const bool hit = (atk2[q] & mask) != 0;
-    const bool held = atk1[q] != 0 && (atk2[q] & 0xFF) <= 1;
-    n += hit && !held;
-    s -= 3 * (hit && held);
+// One threatened square near the king: counted when the defence cannot hold it.
+void ThreatAt(int q, uint16_t mask, int& n, int& s) {
+  if ((atk2[q] & mask) == 0 || color[q] == c2) return;
+  if (atk1[q] == 0 || (atk2[q] & 0xFF) > 1) {
+    ++n;
+  } else {
+    s -= 3;
   }
-}
-
-// The squares of lines first to last from sq up to and with the first piece on each.
-template <int first, int last>
-SquareSet LineView(int sq) {
-  SquareSet view = 0;
-  for (int d = first; d <= last; ++d) {
-    const SquareSet ray = RayMasks[sq][d];
-    view |= ray ^ RayMasks[NearestOnRay(d, ray & occupancy)][d];
-  }
-  return view;
 }
 
 int KingSafety(int sq) {
   int s = 0;
   int threats = 0;
-  const SquareSet open = ~occupied[c2];  // an enemy piece's square is no threat
-  if (HasRook[c2] != 0 || HasQueen[c2] != 0) {
-    ThreatsIn(LineView<0, 3>(sq) & open, kCtlRook | kCtlQueen, threats, s);
+  const bool lines[2] = {HasRook[c2] != 0 || HasQueen[c2] != 0,
+                         HasBishop[c2] != 0 || HasQueen[c2] != 0};
+  for (int d = 0; d < 8; ++d) {
+    const bool diagonal = d >= 4;
+    if (!lines[diagonal]) continue;
+    const uint16_t mask = diagonal ? kCtlBishop | kCtlQueen : kCtlRook | kCtlQueen;
+    const Ray& ray = Rays[sq][d];
+    for (int j = 0; j < ray.n; ++j) {
+      const int q = ray.sq[j];
+      ThreatAt(q, mask, threats, s);
+      if (color[q] != ColorNone) break;
+    }
   }
-  if (HasBishop[c2] != 0 || HasQueen[c2] != 0) {
-    ThreatsIn(LineView<4, 7>(sq) & open, kCtlBishop | kCtlQueen, threats, s);
+  if (HasKnight[c2] != 0) {
+    const Hops& jumps = KnightHops[sq];
+    for (int j = 0; j < jumps.n; ++j) ThreatAt(jumps.sq[j], kCtlKnight, threats, s);
   }
-  if (HasKnight[c2] != 0) ThreatsIn(KnightSets[sq] & open, kCtlKnight, threats, s);
   s += Capped(Kthreat, threats) * KSFTY / 16;
 
+  bool pawnNear = false;
   int lost = 0;
-  for (SquareSet near = KingSets[sq]; near != 0; near &= near - 1) {
-    const int q = LowestSquare(near);
-    const bool taken = atk2[q] > atk1[q];
-    lost += taken;
-    const bool queen =
-        (atk2[q] & kCtlQueen) != 0 && atk2[q] > (kCtlQueen | 1) && atk1[q] < kCtlQueen;
-    s -= 4 * KSFTY * (taken && queen);
+  const Hops& near = KingHops[sq];
+  for (int j = 0; j < near.n; ++j) {
+    const int q = near.sq[j];
+    if (board[q] == PiecePawn) pawnNear = true;
+    if (atk2[q] > atk1[q]) {
+      ++lost;
+      if ((atk2[q] & kCtlQueen) != 0 && atk2[q] > (kCtlQueen | 1) && atk1[q] < kCtlQueen) {
+        s -= 4 * KSFTY;
+      }
+    }
   }
-  if ((KingSets[sq] & kinds[PiecePawn]) == 0) s -= KSFTY;
+  if (!pawnNear) s -= KSFTY;
   if (lost >= 2) s -= KSFTY;
   return s;
 }

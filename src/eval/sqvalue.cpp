@@ -370,16 +370,15 @@ inline int16_t ValueOf(int16_t sq, int16_t side) {
   } else {
     s = KingValue(sq);
   }
-  if (a2 == 0) return static_cast<int16_t>(s);
-
+  // Attacked, hanging or merely attacked: sums of tests, not branches, but for the rare
+  // escape search.
   constexpr int c = control[K] & kMask;
-  if (a1 == 0 || a2 > c + 1) {
-    s += HUNGP;
-    ++hung[C];
-    if (K != PieceKing && !CanEscape(sq, K)) ++hung[C];
-  } else if ((a2 > a1 || K != PiecePawn) && (a1 <= kPawnAttack || a2 >= c)) {
-    s += ATAKD;
-  }
+  const bool hangs = a2 != 0 && (a1 == 0 || a2 > c + 1);
+  const bool attacked =
+      a2 != 0 && !hangs && (a2 > a1 || K != PiecePawn) && (a1 <= kPawnAttack || a2 >= c);
+  s += hangs * HUNGP + attacked * ATAKD;
+  hung[C] = static_cast<int16_t>(hung[C] + hangs);
+  if (K != PieceKing && hangs && !CanEscape(sq, K)) ++hung[C];
   return static_cast<int16_t>(s);
 }
 

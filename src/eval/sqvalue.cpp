@@ -145,10 +145,10 @@ int PopCount(uint64_t x) {
 #endif
 }
 
-// The second piece on a line through a first one that is not a pawn or king: a pin when both
-// are the enemy's, a discovered line when the first is ours.
+// The second piece on a line through a first one that is not a pawn or king, an enemy's: a
+// pin when the first is the enemy's too, a discovered line when it is ours.
 void PinOrDiscovery(int front, int q, int k, int& s) {
-  if (color[q] != c2 || (board[q] <= k && atk2[q] != 0)) return;
+  if (board[q] <= k && atk2[q] != 0) return;
   if (color[front] == c2) {
     s += PINVAL;
     if (atk2[front] == 0 || atk1[front] > control[board[front]] + 1) ++hung[c2];
@@ -169,7 +169,8 @@ inline uint64_t LineLook(int sq, int k, uint64_t stoppers, int& s) {
   const uint64_t rest = beyond & occupancy;
   const int q = NearestOnRay(d, rest);
   const bool stop = beyond == 0 || (stoppers >> front & 1) != 0;
-  if (!stop && rest != 0) PinOrDiscovery(front, q, k, s);
+  // The enemy's second piece tested on the set: the call is rare, so its branch predicts.
+  if (!stop && ((rest & occupied[c2]) >> q & 1) != 0) PinOrDiscovery(front, q, k, s);
   const uint64_t past = (beyond ^ RayMasks[q][d]) & (uint64_t{0} - !stop);
   return near | past;
 }

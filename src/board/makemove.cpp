@@ -104,6 +104,8 @@ void MakeMove(int16_t side, const MoveNode* node, int16_t* tempb, int16_t* tempc
   GameRecord& rec = GameList[GameCnt];
   rec.packedMove = PackMove(f, t);
   rec.moveFlags = flags;
+  rec.keysBd = hashbd;
+  rec.keysKey = hashkey;
   if (flags & MoveCastle) {
     rec.takenPiece = PieceNone;
     rec.takenColor = static_cast<uint16_t>(side);
@@ -151,6 +153,9 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
   const int16_t f = static_cast<int16_t>(node->fromSq);
   const int16_t t = static_cast<int16_t>(node->toSq);
   const uint16_t flags = node->moveFlags;
+  // Every caller unmakes the move it made last, with hashflag unchanged between: the keys
+  // MakeMove found are those of the position it leaves here (XOR toggles undo themselves).
+  const GameRecord& rec = GameList[GameCnt];
   GameCnt -= 1;
   epsquare = -1;
   if (flags & MoveCastle) {
@@ -180,8 +185,6 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
     kinds[PieceQueen] ^= uint64_t{1} << f;
     kinds[PiecePawn] ^= uint64_t{1} << f;
     PawnCnt[side][column[t]] += 1;
-    Toggle(side, PieceQueen, t);
-    Toggle(side, PiecePawn, t);
   }
   if (tempc != ColorNone) {
     occupied[tempc] ^= uint64_t{1} << t;
@@ -196,7 +199,6 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
     }
     mtl[xside] += value[tempb];
     if (tempb == PiecePawn) pmtl[xside] += 100;
-    Toggle(xside, tempb, t);
   }
   if (board[f] == PieceKing) kingmoved[side] -= 1;
   if (flags & MoveEnPassant) {
@@ -204,8 +206,9 @@ void UnmakeMove(int16_t side, const MoveNode* node, int16_t tempb, int16_t tempc
     board[e] = PiecePawn;
     color[e] = xside;
     InitializeStats();
-  } else {
-    ToggleStep(side, board[f], f, t);
+  } else if (hashflag) {
+    hashbd = rec.keysBd;
+    hashkey = rec.keysKey;
   }
   QUORVANE_CHECK_BOARD();
 }

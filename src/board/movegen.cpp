@@ -245,11 +245,25 @@ inline SquareSet HopSetOf(int piece, int side, int square) {
   return piece == PieceKnight ? KnightSets[square] : KingSets[square];
 }
 
-inline SquareSet LinesOf(int piece, int square) {
-  if (piece == PieceBishop) return LineSets[kBishopLines][square];
-  if (piece == PieceRook) return LineSets[kRookLines][square];
-  return LineSets[kBishopLines][square] | LineSets[kRookLines][square];
+// What a piece of each side and kind could take on an empty board; a pawn that may push to
+// the last rank is never skipped. A piece whose set holds no enemy has no capture at all.
+using ReachTable = std::array<std::array<std::array<SquareSet, 64>, 7>, 2>;
+constexpr ReachTable MakeCaptureReach() {
+  ReachTable r{};
+  for (int side = 0; side < 2; ++side) {
+    for (int s = 0; s < 64; ++s) {
+      const bool on7th = s / 8 == (side == ColorWhite ? 6 : 1);
+      r[side][PiecePawn][s] = on7th ? ~SquareSet{0} : PawnSets[side][s];
+      r[side][PieceKnight][s] = KnightSets[s];
+      r[side][PieceBishop][s] = LineSets[kBishopLines][s];
+      r[side][PieceRook][s] = LineSets[kRookLines][s];
+      r[side][PieceQueen][s] = LineSets[kBishopLines][s] | LineSets[kRookLines][s];
+      r[side][PieceKing][s] = KingSets[s];
+    }
+  }
+  return r;
 }
+constexpr ReachTable CaptureReach = MakeCaptureReach();
 
 // The captures of one side, and its pawns' pushes to the last rank, go in at n.
 struct CaptureAdder {
@@ -273,7 +287,6 @@ struct CaptureAdder {
 
   // One test per line: its first piece, if the enemy's, is the only capture on it.
   void Slides(int16_t square, int16_t piece) {
-    if ((LinesOf(piece, square) & enemy) == 0) return;  // no enemy on any line: the usual case
     for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
       if ((RayMasks[square][d] & enemy) == 0) continue;
       const int b = FirstBlocker(square, d, occ);
@@ -307,7 +320,12 @@ void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
   Dstart[PiecePawn] = Dpwn[side];
   Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
   CaptureAdder add{TrPnt[ply], occupied[xside], occupied[side] | occupied[xside]};
-  for (int i = 0; i <= PieceCnt[side]; ++i) add.Piece(PieceList[side][i], side);
+  const std::array<std::array<SquareSet, 64>, 7>& reach = CaptureReach[side];
+  for (int i = 0; i <= PieceCnt[side]; ++i) {
+    const int16_t square = PieceList[side][i];
+    // Most pieces reach no enemy: they are passed before the branch on their kind.
+    if ((reach[board[square]][square] & add.enemy) != 0) add.Piece(square, side);
+  }
   TrPnt[ply + 1] = static_cast<int16_t>(add.n);
 }
 

@@ -76,6 +76,9 @@ struct GameRecord {
   uint16_t takenColor;
   uint32_t nodeCount;
   uint16_t moveFlags;  // kept in memory only, so take-back can restore promotions and en passant
+  // The keys before the move, in memory only: unmaking puts them back instead of toggling.
+  uint32_t keysBd = 0;
+  uint32_t keysKey = 0;
 };
 
 struct HashKeyPair {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "board/makemove.h"
-#include "board/movegen.h"
 #include "eval_fixture.h"
 
 namespace quorvane::evaltest {
@@ -27,16 +26,7 @@ struct Fnv {
 // One legal move picked by a fixed generator, so the games are the same everywhere; false
 // when the side has none.
 bool PlayRandomMove(int16_t side, uint32_t& seed) {
-  TrPnt[1] = 0;
-  MoveList(side, 1);
-  std::vector<MoveNode> legal;
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    MoveNode node = Tree[i];
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
-    if (!SqAtakd(PieceList[side][0], otherside[side])) legal.push_back(node);
-    UnmakeMove(side, &node, tb, tc, tsf, tst);
-  }
+  const std::vector<MoveNode> legal = test::LegalMoves(side);
   if (legal.empty()) return false;
   seed = seed * 1103515245u + 12345u;
   MoveNode node = legal[(seed >> 16) % legal.size()];

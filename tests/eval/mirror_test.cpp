@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "board/makemove.h"
-#include "board/movegen.h"
 #include "eval_fixture.h"
 
 namespace quorvane::evaltest {
@@ -36,16 +35,7 @@ std::vector<Snapshot> RandomGame(const std::string& start, unsigned seed, int pl
   }
   int16_t side = ColorWhite;
   for (int n = 0; n < plies; ++n) {
-    TrPnt[1] = 0;
-    MoveList(side, 1);
-    std::vector<MoveNode> legal;
-    for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-      MoveNode node = Tree[i];
-      int16_t tb, tc, tsf, tst;
-      MakeMove(side, &node, &tb, &tc, &tsf, &tst);
-      if (!SqAtakd(PieceList[side][0], otherside[side])) legal.push_back(node);
-      UnmakeMove(side, &node, tb, tc, tsf, tst);
-    }
+    const std::vector<MoveNode> legal = test::LegalMoves(side);
     if (legal.empty()) break;
     MoveNode node = legal[std::uniform_int_distribution<size_t>(0, legal.size() - 1)(rng)];
     int16_t tb, tc, tsf, tst;

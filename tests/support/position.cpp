@@ -3,8 +3,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "board/attacks.h"
 #include "board/board.h"
 #include "board/keys.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/state.h"
 
 namespace quorvane::test {
@@ -92,6 +95,20 @@ std::string MirrorPosition(const std::string& text) {
     }
   }
   return out;
+}
+
+std::vector<MoveNode> LegalMoves(int16_t side) {
+  TrPnt[1] = 0;
+  MoveList(side, 1);
+  std::vector<MoveNode> legal;
+  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+    MoveNode node = Tree[i];
+    int16_t tb, tc, tsf, tst;
+    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
+    if (!SqAtakd(PieceList[side][0], otherside[side])) legal.push_back(node);
+    UnmakeMove(side, &node, tb, tc, tsf, tst);
+  }
+  return legal;
 }
 
 }  // namespace quorvane::test

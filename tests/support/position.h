@@ -1,7 +1,11 @@
 // Setting up positions for tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "board/types.h"
 
 namespace quorvane::test {
 
@@ -16,6 +20,10 @@ void SetPosition(const std::string& text);
 
 // The same position with ranks mirrored and colours swapped.
 std::string MirrorPosition(const std::string& text);
+
+// The legal moves of side in generation order: generated at ply 1, each made, kept unless it
+// leaves side's king attacked, and unmade (which leaves epsquare cleared, as unmaking does).
+std::vector<MoveNode> LegalMoves(int16_t side);
 
 // Coordinate text of a square, e.g. "e4", and back.
 std::string SquareName(int sq);

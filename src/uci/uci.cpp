@@ -24,6 +24,7 @@
 #include "uci/time_budget.h"
 #include "ui/flags.h"
 #include "ui/platform.h"
+#include "ui/search_choice.h"
 #include "ui/startup.h"
 
 namespace quorvane::uci {
@@ -110,6 +111,7 @@ void Handshake() {
   Send("option name Ponder type check default false");
   Send("option name Contempt type spin default 0 min -9000 max 9000");
   Send("option name Move Overhead type spin default 30 min 0 max 5000");
+  Send("option name Search type combo default Classic var Classic var Strong");
   Send("uciok");
 }
 
@@ -120,6 +122,7 @@ void NewGame() {
   searchMemory = SearchMemory{};
   gameFacts = GameFacts{};
   EmptyHashTable();
+  ClearStrongSearch();
   GetOpenings();
   session.sideToMove = ColorWhite;
   session.fromStart = true;
@@ -150,8 +153,14 @@ void SetOption(const std::vector<std::string>& w) {
   };
   bool ok = true;
   if (id == "hash") {
-    ok = ReadNumber(value, 0, 256, &v) && ResizeHashTable(static_cast<int>(v));
+    // The strong search's table takes the size too (0: its default).
+    ok = ReadNumber(value, 0, 256, &v) && ResizeHashTable(static_cast<int>(v)) &&
+         SetStrongTableSize(v);
     if (ok) o.hashMb = v;
+  } else if (id == "search") {
+    const std::string lv = Lower(value);
+    ok = lv == "classic" || lv == "strong";
+    if (ok) ChooseSearch(lv == "strong" ? SearchKind::Strong : SearchKind::Classic);
   } else if (id == "ownbook") {
     ok = check(&o.ownBook);
   } else if (id == "ponder") {
@@ -290,6 +299,18 @@ std::string ScoreText(int16_t score) {
   return "cp " + std::to_string(score);
 }
 
+// The strong search's scores: mates only within its mate range (plies from the root), every
+// other score in centipawns.
+std::string StrongScoreText(int16_t score) {
+  constexpr int kMateRangePlies = 128;
+  if (score >= kNoReply - kMateRangePlies) return "mate " + std::to_string((kNoReply - score + 1) / 2);
+  if (score <= -(kNoReply - kMateRangePlies)) {
+    const int moves = (kNoReply + score) / 2;
+    return moves == 0 ? "mate 0" : "mate -" + std::to_string(moves);
+  }
+  return "cp " + std::to_string(score);
+}
+
 // The principal variation as the GUI reads it: played out on the board, each move checked
 // legal (the line stops at the first that is not: past a mate the search's line can hold a
 // move of the mated king), promotions with their letter. The position is left as it was.
@@ -335,6 +356,7 @@ class UciReporter : public SearchReporter {
   Budget ponderBudget{kNoLimitMs, kNoLimitMs};
   bool stop = false;
   bool pondering = false;
+  bool budgetRenewed = false;  // a ponderhit's budget, not yet taken by the strong search
   unsigned calls = 0;
 
   void Iteration(int16_t score, const uint16_t* line, char mark) override {
@@ -351,6 +373,31 @@ class UciReporter : public SearchReporter {
     const std::string pv = PvText(line);
     if (!pv.empty()) text += " pv" + pv;
     Send(text);
+  }
+
+  // The strong search's lines: its own depth, selective depth, table use and figures.
+  void Progress(const SearchProgress& p) override {
+    const int64_t ms = std::max<int64_t>(p.ms, 0);
+    std::string text = "info depth " + std::to_string(p.depth) + " seldepth " +
+                       std::to_string(std::max(p.seldepth, p.depth)) + " score " +
+                       StrongScoreText(p.score);
+    if (p.mark == '+') text += " lowerbound";
+    if (p.mark == '-') text += " upperbound";
+    text += " nodes " + std::to_string(p.nodes);
+    text += " nps " + std::to_string(p.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(ms, 1)));
+    text += " hashfull " + std::to_string(p.hashfull);
+    text += " time " + std::to_string(ms);
+    const std::string pv = PvText(p.line);
+    if (pv.empty()) return;  // every scored line carries its move
+    Send(text + " pv" + pv);
+  }
+
+  bool TakeNewBudget(int64_t* targetMs, int64_t* hardMs) override {
+    if (!budgetRenewed) return false;
+    budgetRenewed = false;
+    *targetMs = ponderBudget.targetMs;
+    *hardMs = ponderBudget.hardMs;
+    return true;
   }
 
   bool StopNow() override {
@@ -393,6 +440,7 @@ class UciReporter : public SearchReporter {
   void PonderHit() {
     if (!pondering) return;
     pondering = false;
+    budgetRenewed = true;
     time0Ms = CurrentTimeMs();
     ResponseTime = static_cast<int32_t>(std::min<int64_t>(ponderBudget.targetMs, 100000000));
     HardLimitMs = ponderBudget.hardMs;
@@ -512,7 +560,7 @@ void Go(const std::vector<std::string>& w) {
 
   InstallReporter(&reporter);
   ElapsedTime(kTurnBoundary);  // the turn starts now
-  const MoveDecision d = SelectMove(side, kPlayMove, options);
+  const MoveDecision d = SelectChosenMove(side, kPlayMove, options);
   reporter.WaitForRelease();
   InstallReporter(nullptr);
 

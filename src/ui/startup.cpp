@@ -20,6 +20,7 @@
 #include "ui/interp.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
+#include "ui/search_choice.h"
 #include "ui/turn.h"
 
 namespace quorvane {
@@ -60,6 +61,28 @@ void ReadCommandLine(int argc, char** argv) {
 void FindBookBesideExecutable(const char* argv0) {
   const std::string dir = ExecutableDirectory(argv0);
   if (!dir.empty()) SetBookBesideExecutable((dir + "quorvane.book").c_str());
+}
+
+// Takes the --search=classic|strong flags out of the arguments (they may stand anywhere) and
+// chooses the search; the numbers that remain are read as before.
+int TakeSearchFlags(int argc, char** argv) {
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i > 0 && arg.rfind("--search=", 0) == 0) {
+      const std::string kind = arg.substr(9);
+      if (kind == "strong") {
+        ChooseSearch(SearchKind::Strong);
+      } else if (kind == "classic") {
+        ChooseSearch(SearchKind::Classic);
+      } else {
+        std::fprintf(stderr, "unknown search: %s (classic or strong)\n", kind.c_str());
+      }
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  return kept;
 }
 
 void PrintBanner() {
@@ -111,6 +134,7 @@ int RunMain(int argc, char** argv, int (*uciMain)()) {
   OperatorTime = 0;
   time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
   time0Ms = CurrentTimeMs();
+  argc = TakeSearchFlags(argc, argv);
   ReadCommandLine(argc, argv);
   MakeStreamsUnbuffered();
   InstallInterruptHandler(catch_sigint);

@@ -12,6 +12,7 @@
 #include "ui/flags.h"
 #include "ui/notation.h"
 #include "ui/platform.h"
+#include "ui/search_choice.h"
 #include "ui/startup.h"
 
 namespace quorvane {
@@ -30,6 +31,17 @@ class ClassicReporter : public SearchReporter {
   }
   void Iteration(int16_t score, const uint16_t* line, char mark) override {
     ShowResults(score, line, mark);
+  }
+  // The strong search's lines: the same layout, the time in hundredths of a second as
+  // xboard reads it.
+  void Progress(const SearchProgress& p) override {
+    std::printf("%2d%c  %5d %4ld %8lu   ", p.depth, p.mark, p.score, static_cast<long>(p.ms / 10),
+                static_cast<unsigned long>(p.nodes));
+    for (int i = 1; i <= 20 && p.line[i] != 0; ++i) {
+      notation = algbr(MoveFrom(p.line[i]), MoveTo(p.line[i]), 0);
+      std::printf("%s ", mvstr1);
+    }
+    std::printf("\n");
   }
   bool InputWaiting() override { return quorvane::InputWaiting(); }
 };
@@ -112,7 +124,7 @@ void EngineMove(int16_t side, int16_t mode) {
   options.listen = mode == kPonder || analyze_on != 0;
   // Under xboard the analysed position belongs to the interface.
   options.play = !(analyze_on && xboard_mode);
-  const MoveDecision d = SelectMove(side, mode, options);
+  const MoveDecision d = SelectChosenMove(side, mode, options);
   if (mode == kPonder) return;
   if (!options.play) {
     bothsides = 0;  // self-play cannot go on without a move

@@ -1,0 +1,87 @@
+// The strong search's one door to the board, the evaluation and the shared parts of the search
+// layer (book, clocks, settings). Everything the strong search reads or changes outside its
+// own object passes through here, so the move to explicit engine objects changes this pair of
+// files only: today an access is bound to the program's one position and game record.
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+#include "board/types.h"
+#include "search/select.h"
+
+namespace quorvane::strong {
+
+// What making a move saved, for taking it back.
+struct MoveUndo {
+  int16_t taken, takenColor, fromValue, toValue;  // the board's own save values
+  int16_t epsquare, toSquare, incScore;           // the last-move state, which unmaking clears
+};
+
+// The budget of a turn in milliseconds from its start; unlimited when listening.
+struct TurnBudget {
+  int64_t targetMs = 0;
+  int64_t hardMs = 0;
+  bool unlimited = false;
+};
+
+class BoardAccess {
+ public:
+  BoardAccess(Position& position, GameHistory& record) : pos_(position), record_(record) {}
+
+  const Position& pos() const { return pos_; }
+  int16_t GameCnt() const { return record_.GameCnt; }
+  int16_t Game50() const { return record_.Game50; }
+  const GameRecord& Record(int i) const { return record_.GameList[i]; }
+  // Whether the record has room for another move on top of the game and the search line.
+  bool RecordHasRoom() const { return record_.GameCnt + 2 < kGameListSize; }
+
+  // Moves: made and taken back with the board's own code; the last-move state is restored.
+  void Make(int16_t side, const MoveNode& move, MoveUndo& undo);
+  void Unmake(int16_t side, const MoveNode& move, const MoveUndo& undo);
+  bool Attacked(int16_t square, int16_t bySide) const;
+  bool InCheck(int16_t side) const;
+  // Castling to kingTo is allowed now (king and rook unmoved, squares free and safe).
+  bool CanCastle(int16_t side, int16_t kingTo) const;
+
+  // The evaluation: the root examination that prepares the tables, and the leaf score of the
+  // position for side (the full classic score, or the bare-king score in such endings).
+  void ExamineRoot(int16_t side);
+  int16_t Evaluate(int16_t side);
+
+  // Draws by the rules, as an arbiter sees them.
+  int Occurrences(int16_t sideToMove) const;
+  bool FiftyMovesPassed() const;
+
+  // The book's move for side in this game, or 0; with nothing to offer the book is dropped.
+  uint16_t BookMove(int16_t side);
+  bool HasBook() const;
+
+  // Settings and the shared memory of the front ends.
+  int16_t MaxDepth() const;
+  int16_t DrawScore(int16_t side) const;  // contempt, from the engine's colour
+  void SetHint(uint16_t move);
+  void SetPlayer(int16_t side);
+  bool Interrupted() const;  // the interrupt handler's flag
+  void ClearInterrupt();
+
+  // The clocks: the budget of a turn as the classic rules compute it, the turn's end (elapsed
+  // time), and the charge to the clock once the move is made.
+  TurnBudget StartTurn(int16_t side, int16_t mode, const TurnOptions& options);
+  void EndTurnTiming();
+  void RecordMove(const MoveNode& played, int16_t score, int16_t depth, uint32_t nodes);
+  void ChargeClock(int16_t side, const MoveDecision& decision);
+  void FinishTurn();
+  int32_t ElapsedSeconds() const;
+  int64_t ThinkingMs() const;  // since the turn began, as the front end set its start
+  void PublishNodes(uint64_t nodes);  // for front ends that read the count (go nodes)
+
+ private:
+  Position& pos_;
+  GameHistory& record_;
+};
+
+// The access to the program's one position and game record.
+BoardAccess GlobalBoard();
+
+}  // namespace quorvane::strong

@@ -58,10 +58,10 @@ constexpr int kKingValue = 1200;  // mtl of a side with nothing but its king
 
 // The classic leaf evaluation's test for a bare-king ending, scored by its own rule.
 bool BareKingEnding(const Position& p) {
-  const bool whiteBare = p.mtl[ColorWhite] == kKingValue &&
-                         (p.pmtl[ColorBlack] == 0 || p.emtl[ColorBlack] == 0);
-  const bool blackBare = p.mtl[ColorBlack] == kKingValue &&
-                         (p.pmtl[ColorWhite] == 0 || p.emtl[ColorWhite] == 0);
+  const bool whiteBare =
+      p.mtl[ColorWhite] == kKingValue && (p.pmtl[ColorBlack] == 0 || p.emtl[ColorBlack] == 0);
+  const bool blackBare =
+      p.mtl[ColorBlack] == kKingValue && (p.pmtl[ColorWhite] == 0 || p.emtl[ColorWhite] == 0);
   return whiteBare || blackBare;
 }
 
@@ -159,8 +159,7 @@ bool Irreversible(const Position& p, const MoveNode& played) {
 
 }  // namespace
 
-void BoardAccess::RecordMove(const MoveNode& played, int16_t score, int16_t depth,
-                             uint32_t nodes) {
+void BoardAccess::RecordMove(const MoveNode& played, int16_t score, int16_t depth, uint32_t nodes) {
   if (Irreversible(pos_, played)) record_.Game50 = record_.GameCnt;
   GameRecord& rec = record_.GameList[record_.GameCnt];
   rec.gameScore = score;

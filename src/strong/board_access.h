@@ -73,7 +73,7 @@ class BoardAccess {
   void ChargeClock(int16_t side, const MoveDecision& decision);
   void FinishTurn();
   int32_t ElapsedSeconds() const;
-  int64_t ThinkingMs() const;  // since the turn began, as the front end set its start
+  int64_t ThinkingMs() const;         // since the turn began, as the front end set its start
   void PublishNodes(uint64_t nodes);  // for front ends that read the count (go nodes)
 
  private:

@@ -7,8 +7,7 @@
 
 namespace quorvane::strong {
 
-StrongEngine::StrongEngine(BoardAccess board)
-    : board_(board), search_(board, table_) {
+StrongEngine::StrongEngine(BoardAccess board) : board_(board), search_(board, table_) {
   if (!table_.Resize(kDefaultTableMb)) table_.Resize(1);
 }
 

@@ -21,7 +21,9 @@ inline int PieceIndex(int16_t side, int16_t piece) { return side * 6 + piece - 1
 using ContinuationRow = std::array<std::array<int16_t, 64>, 12>;
 
 inline void AddWithGravity(int16_t& entry, int bonus) {
-  const int clamped = bonus > kHistoryMax ? kHistoryMax : bonus < -kHistoryMax ? -kHistoryMax : bonus;
+  const int clamped = bonus > kHistoryMax    ? kHistoryMax
+                      : bonus < -kHistoryMax ? -kHistoryMax
+                                             : bonus;
   entry = static_cast<int16_t>(entry + clamped - entry * std::abs(clamped) / kHistoryMax);
 }
 

@@ -170,7 +170,8 @@ void StrongSearch::IterativeDeepening() {
     const int drop = history[(rootDepth_ + 1) & 3] - score;
     history[rootDepth_ & 3] = score;
     bestChanges_ *= 0.5;
-    if (rootDepth_ >= 4 && time_.EnoughAfterIteration(board_.ThinkingMs(), bestChanges_, drop)) break;
+    if (rootDepth_ >= 4 && time_.EnoughAfterIteration(board_.ThinkingMs(), bestChanges_, drop))
+      break;
   }
   // A stopped iteration that found a better move than the last completed one plays it.
   if (stop_ && haveIterationBest_ && iterationBest_.score > completed_.score) {

@@ -6,8 +6,8 @@
 
 namespace quorvane::strong {
 
-constexpr int kMaxPly = 100;                // the deepest line the strong search follows
-constexpr int kMate = kNoReply;             // mated at the root would score -kMate
+constexpr int kMaxPly = 100;                 // the deepest line the strong search follows
+constexpr int kMate = kNoReply;              // mated at the root would score -kMate
 constexpr int kMateBound = kMate - kMaxPly;  // at or beyond: a forced mate
 constexpr int kInfinite = kMate + 1;
 constexpr int kEvalLimit = 8000;  // evaluations are held inside this, well short of mates

@@ -77,7 +77,9 @@ void StrongSearch::Make(int ply, const Move& m) {
   keys_[rootIndex_ + ply + 1] = c.key;
 }
 
-void StrongSearch::Unmake(int ply, const Move& m) { board_.Unmake(SideAt(ply), m.Node(), undo_[ply]); }
+void StrongSearch::Unmake(int ply, const Move& m) {
+  board_.Unmake(SideAt(ply), m.Node(), undo_[ply]);
+}
 
 // Makes the move if it is legal (the mover's king is not left attacked); the child's check
 // is known then.
@@ -129,8 +131,7 @@ void StrongSearch::ScoreMoves(MoveList& list, int ply, uint16_t tableMove, bool 
   const Position& p = board_.pos();
   const Frame& f = At(ply);
   const Frame& parent = At(ply - 1);
-  const Move counter =
-      parent.piece >= 0 ? history_->counter[parent.piece][parent.move.to] : Move{};
+  const Move counter = parent.piece >= 0 ? history_->counter[parent.piece][parent.move.to] : Move{};
   for (int i = 0; i < list.count; ++i) {
     ScoredMove& sm = list.items[i];
     const Move& m = sm.move;
@@ -175,10 +176,12 @@ void StrongSearch::UpdateQuietHistory(int ply, int depth, const Move& best, cons
     const int piece = PieceIndex(side, p.board[m.from]);
     AddWithGravity(history_->butterfly[side][m.from][m.to], b);
     if (At(ply - 1).cont) {
-      AddWithGravity(history_->continuation[At(ply - 1).piece][At(ply - 1).move.to][piece][m.to], b);
+      AddWithGravity(history_->continuation[At(ply - 1).piece][At(ply - 1).move.to][piece][m.to],
+                     b);
     }
     if (At(ply - 2).cont) {
-      AddWithGravity(history_->continuation[At(ply - 2).piece][At(ply - 2).move.to][piece][m.to], b);
+      AddWithGravity(history_->continuation[At(ply - 2).piece][At(ply - 2).move.to][piece][m.to],
+                     b);
     }
   };
   update(best, bonus);
@@ -283,7 +286,9 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
     best = standPat;
     if (hit && (tt.bound & (ttScore > standPat ? kBoundLower : kBoundUpper))) best = ttScore;
     if (best >= beta) {
-      if (!hit) table_.Store(f.key, {0, ScoreToTable(best, ply), static_cast<int16_t>(standPat), 0, kBoundLower});
+      if (!hit)
+        table_.Store(f.key,
+                     {0, ScoreToTable(best, ply), static_cast<int16_t>(standPat), 0, kBoundLower});
       return best;
     }
     alpha = std::max(alpha, best);
@@ -461,7 +466,8 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   if (best >= beta && bestMove.IsQuiet()) {
     UpdateQuietHistory(ply, depth, bestMove, quiets.data(), quietCount);
   }
-  const Bound bound = best >= beta ? kBoundLower : (pvNode && best > alpha0 ? kBoundExact : kBoundUpper);
+  const Bound bound =
+      best >= beta ? kBoundLower : (pvNode && best > alpha0 ? kBoundExact : kBoundUpper);
   table_.Store(f.key, {bestMove.Packed(), ScoreToTable(best, ply),
                        static_cast<int16_t>(f.staticEval), static_cast<int8_t>(depth), bound});
   return best;

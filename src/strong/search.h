@@ -60,8 +60,8 @@ class StrongSearch {
     int staticEval = 0;
     int rule50 = 0, pliesFromNull = 0;
     bool inCheck = false;
-    Move move;               // the move made from this node (none: a null move)
-    int piece = -1;          // its piece index, -1 for a null move
+    Move move;       // the move made from this node (none: a null move)
+    int piece = -1;  // its piece index, -1 for a null move
     Move killers[2];
     const ContinuationRow* cont = nullptr;  // the continuation row of the move made here
   };
@@ -114,10 +114,10 @@ class StrongSearch {
   bool stop_ = false;
   std::array<RootMove, kMaxMoves> rootMoves_;
   int rootCount_ = 0;
-  RootMove completed_;       // the best of the last completed iteration
-  RootMove iterationBest_;   // a better move found by the running iteration
+  RootMove completed_;      // the best of the last completed iteration
+  RootMove iterationBest_;  // a better move found by the running iteration
   bool haveIterationBest_ = false;
-  double bestChanges_ = 0;   // how often the best move changed, decayed by iteration
+  double bestChanges_ = 0;  // how often the best move changed, decayed by iteration
 
   std::array<Frame, kMaxPly + 4> stack_;
   std::array<MoveUndo, kMaxPly + 2> undo_;

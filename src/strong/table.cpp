@@ -30,7 +30,8 @@ void TranspositionTable::Clear() {
 }
 
 uint64_t TranspositionTable::Pack(const TableData& d, uint8_t generation) {
-  return static_cast<uint64_t>(d.move) | static_cast<uint64_t>(static_cast<uint16_t>(d.score)) << 16 |
+  return static_cast<uint64_t>(d.move) |
+         static_cast<uint64_t>(static_cast<uint16_t>(d.score)) << 16 |
          static_cast<uint64_t>(static_cast<uint16_t>(d.eval)) << 32 |
          static_cast<uint64_t>(static_cast<uint8_t>(d.depth)) << 48 |
          static_cast<uint64_t>(d.bound & 3) << 56 | static_cast<uint64_t>(generation) << 58;
@@ -86,8 +87,7 @@ void TranspositionTable::Store(uint64_t key, const TableData& data) {
   if ((oldCheck ^ old) == key && old != 0) {
     const TableData prior = Unpack(old);
     // A deeper result of the same position stays unless the new one is exact or close.
-    if (d.bound != kBoundExact && d.depth + 3 < prior.depth &&
-        GenerationOf(old) == generation_) {
+    if (d.bound != kBoundExact && d.depth + 3 < prior.depth && GenerationOf(old) == generation_) {
       return;
     }
     if (d.move == 0) d.move = prior.move;

@@ -303,7 +303,8 @@ std::string ScoreText(int16_t score) {
 // other score in centipawns.
 std::string StrongScoreText(int16_t score) {
   constexpr int kMateRangePlies = 128;
-  if (score >= kNoReply - kMateRangePlies) return "mate " + std::to_string((kNoReply - score + 1) / 2);
+  if (score >= kNoReply - kMateRangePlies)
+    return "mate " + std::to_string((kNoReply - score + 1) / 2);
   if (score <= -(kNoReply - kMateRangePlies)) {
     const int moves = (kNoReply + score) / 2;
     return moves == 0 ? "mate 0" : "mate -" + std::to_string(moves);
@@ -384,7 +385,8 @@ class UciReporter : public SearchReporter {
     if (p.mark == '+') text += " lowerbound";
     if (p.mark == '-') text += " upperbound";
     text += " nodes " + std::to_string(p.nodes);
-    text += " nps " + std::to_string(p.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(ms, 1)));
+    text +=
+        " nps " + std::to_string(p.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(ms, 1)));
     text += " hashfull " + std::to_string(p.hashfull);
     text += " time " + std::to_string(ms);
     const std::string pv = PvText(p.line);

@@ -13,6 +13,9 @@ namespace quorvane::strong {
 namespace {
 
 constexpr int kNoEval = -32000;  // a table entry's evaluation of a node in check
+// How far the positional part of the score moves in one capture, at most as a rule: the
+// quiescence search trusts the material and the parent's positional part within it.
+constexpr int kLazyMargin = 260;
 
 // Late move reductions by depth and move number, worked out once.
 struct ReductionTable {
@@ -33,6 +36,13 @@ const ReductionTable kReduction;
 // Quiet moves searched at most, by depth, before the rest are pruned.
 int LateMoveLimit(int depth, bool improving) {
   return improving ? 3 + depth * depth : (3 + depth * depth) / 2;
+}
+
+// Where the material alone scales the score (a side without pawns, a bare king), the
+// parent's positional part says nothing.
+bool LazyAllowed(const Position& p) {
+  return p.pmtl[ColorWhite] > 0 && p.pmtl[ColorBlack] > 0 && p.mtl[ColorWhite] > 1200 + 100 * 8 &&
+         p.mtl[ColorBlack] > 1200 + 100 * 8;
 }
 
 bool HasPieces(const Position& p, int16_t side) {
@@ -278,24 +288,36 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
   if (hit) ++stats_.tableHits;
   if (hit && !pvNode && (tt.bound & (ttScore >= beta ? kBoundLower : kBoundUpper))) return ttScore;
 
+  const Position& p = board_.pos();
+  f.material = p.mtl[side] - p.mtl[otherside[side]];
   int best = -kInfinite;
   int standPat = kNoEval;
+  f.staticEval = kNoEval;
   if (!f.inCheck) {
-    standPat = hit && tt.eval != kNoEval ? tt.eval : Evaluate(ply);
-    f.staticEval = standPat;
+    const Frame& parent = At(ply - 1);
+    if (hit && tt.eval != kNoEval) {
+      standPat = f.staticEval = tt.eval;
+    } else if (!pvNode && parent.staticEval != kNoEval && LazyAllowed(p)) {
+      // The material and the parent's positional part: far enough from the window, that
+      // decides without the full evaluation.
+      const int estimate = f.material - (parent.staticEval - parent.material);
+      if (estimate - kLazyMargin >= beta) return estimate - kLazyMargin;
+      if (estimate + kLazyMargin <= alpha) standPat = estimate + kLazyMargin;
+    }
+    if (standPat == kNoEval) standPat = f.staticEval = Evaluate(ply);
     best = standPat;
     if (hit && (tt.bound & (ttScore > standPat ? kBoundLower : kBoundUpper))) best = ttScore;
     if (best >= beta) {
-      if (!hit)
-        table_.Store(f.key,
-                     {0, ScoreToTable(best, ply), static_cast<int16_t>(standPat), 0, kBoundLower});
+      if (!hit) {
+        table_.Store(f.key, {0, ScoreToTable(best, ply), static_cast<int16_t>(f.staticEval), 0,
+                             kBoundLower});
+      }
       return best;
     }
     alpha = std::max(alpha, best);
   }
 
   MoveList list;
-  const Position& p = board_.pos();
   GenerateCaptures(p, side, list);
   if (f.inCheck) GenerateQuiets(board_, side, list);
   ScoreMoves(list, ply, hit ? tt.move : 0, true);
@@ -329,7 +351,7 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
   if (f.inCheck && legal == 0) return MatedIn(ply);
   const Bound bound = best >= beta ? kBoundLower : kBoundUpper;
   table_.Store(f.key, {bestMove.Packed(), ScoreToTable(best, ply),
-                       static_cast<int16_t>(f.inCheck ? kNoEval : standPat), 0, bound});
+                       static_cast<int16_t>(f.staticEval), 0, bound});
   return best;
 }
 
@@ -360,6 +382,7 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     return ttScore;
   }
 
+  f.material = p.mtl[side] - p.mtl[otherside[side]];
   // The static evaluation, and the table's score where it bounds it better.
   int eval = kNoEval;
   bool improving = false;
@@ -409,20 +432,29 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   int best = -kInfinite;
   Move bestMove;
   const int alpha0 = alpha;
+  const bool mayPrune = ply > 0 && HasPieces(p, side);
+  bool skipQuiets = false;
   for (int i = 0; i < list.count; ++i) {
     const Move m = PickNext(list, i);
     const bool quiet = m.IsQuiet();
-    const bool check = GivesCheck(p, side, m);
-    const int history = quiet ? QuietScore(ply, m) : 0;
+    if (quiet && skipQuiets) continue;
+    // The killers' and the counter-move's keys stand above the history.
+    const int key = list.items[i].key;
+    const int history = quiet ? (key >= 898000000 ? QuietScore(ply, m) : key) : 0;
     // Shallow pruning, once a move holds off being mated.
-    if (ply > 0 && best > -kMateBound && HasPieces(p, side)) {
+    if (mayPrune && best > -kMateBound) {
       const int lmrDepth = std::max(depth - 1 - kReduction(depth, legal + 1), 0);
-      if (quiet && !check) {
-        if (legal >= LateMoveLimit(depth, improving)) continue;
-        if (!f.inCheck && lmrDepth <= 7 && f.staticEval + 110 + 120 * lmrDepth <= alpha) continue;
-        if (lmrDepth <= 3 && history < -3000 * depth) continue;
-        if (lmrDepth <= 7 && !SeeAtLeast(p, m, -25 * lmrDepth * lmrDepth)) continue;
-      } else if (!quiet && depth <= 6 && !SeeAtLeast(p, m, -95 * depth)) {
+      if (quiet) {
+        if (legal >= LateMoveLimit(depth, improving)) {
+          skipQuiets = true;
+          continue;
+        }
+        if (lmrDepth <= 7 && !GivesCheck(p, side, m)) {
+          if (!f.inCheck && f.staticEval + 110 + 120 * lmrDepth <= alpha) continue;
+          if (lmrDepth <= 3 && history < -3000 * depth) continue;
+          if (!SeeAtLeast(p, m, -25 * lmrDepth * lmrDepth)) continue;
+        }
+      } else if (depth <= 6 && !SeeAtLeast(p, m, -95 * depth)) {
         continue;
       }
     }
@@ -431,14 +463,14 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     const bool childCheck = At(ply + 1).inCheck;
     const int newDepth = depth - 1 + (childCheck ? 1 : 0);
     int score = 0;
-    if (depth >= 3 && legal > 1 + (pvNode ? 1 : 0) && (quiet || list.items[i].key < 0)) {
+    if (depth >= 3 && legal > 1 + (pvNode ? 1 : 0) && (quiet || key < 0)) {
       int r = kReduction(depth, legal);
       r += !pvNode;
       r += cutNode;
       r -= improving;
       r -= childCheck;
       if (quiet) r -= history / 6000;
-      if (list.items[i].key >= 898000000) --r;  // killers and the counter-move
+      if (key >= 898000000) --r;  // killers and the counter-move
       r = std::clamp(r, 0, newDepth - 1);
       score = -Search(-alpha - 1, -alpha, newDepth - r, ply + 1, true);
       if (score > alpha && r > 0) score = -Search(-alpha - 1, -alpha, newDepth, ply + 1, !cutNode);

@@ -58,6 +58,7 @@ class StrongSearch {
   struct Frame {
     uint64_t key = 0, pieceKey = 0;
     int staticEval = 0;
+    int material = 0;  // the side to move's material less the other's
     int rule50 = 0, pliesFromNull = 0;
     bool inCheck = false;
     Move move;       // the move made from this node (none: a null move)

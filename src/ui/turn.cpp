@@ -50,6 +50,13 @@ ClassicReporter classic;
 
 void Announce(const char* text) { std::printf("%s\n", text); }
 
+// The engine's move for xboard. The strong search names its promotion piece, as the protocol
+// asks; the classic line stays as it always was.
+void PrintXboardMove(const MoveDecision& d) {
+  const bool promotion = StrongSearchChosen() && (d.flags & MovePromote) != 0;
+  std::printf("move %s%s\n", mvstr1, promotion ? "q" : "");
+}
+
 void PrintStatistics(const MoveStatistics& s) {
   std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ", static_cast<long>(s.nodes),
               static_cast<long>(s.evalNodes), static_cast<long>(s.hashHits),
@@ -75,7 +82,7 @@ void Announce(const MoveDecision& d) {
       force = 1;
       break;
     case MoveOutcome::Moved:
-      if (xboard_mode) std::printf("move %s\n", mvstr1);
+      if (xboard_mode) PrintXboardMove(d);
       if (d.score == kMateNow) {
         Announce("Quorvane mates!");
         if (!analyze_on) Announce("computer mates");
@@ -86,7 +93,7 @@ void Announce(const MoveDecision& d) {
       break;
     case MoveOutcome::Drawn:
       if (d.played) {
-        if (xboard_mode) std::printf("move %s\n", mvstr1);
+        if (xboard_mode) PrintXboardMove(d);
         Announce("game is a draw");
         if (xboard_mode) Announce(ResultLine(d.draw));
         force = 1;

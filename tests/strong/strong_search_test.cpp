@@ -90,7 +90,9 @@ TEST_P(StrongOddPositionTest, PlaysALegalMove) {
   if (o.moves[0] != '\0') side = otherside[side];
   computer = side;
   const std::vector<MoveNode> legal = test::LegalMoves(side);
-  if (o.legalMoves >= 0) ASSERT_EQ(static_cast<int>(legal.size()), o.legalMoves) << o.name;
+  if (o.legalMoves >= 0) {
+    ASSERT_EQ(static_cast<int>(legal.size()), o.legalMoves) << o.name;
+  }
   for (int depth : {1, 4}) {
     const Position before = position;
     const GameHistory record = gameHistory;

@@ -5,7 +5,6 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -29,11 +28,6 @@ int PieceOfLetter(char c) {
 }  // namespace
 
 void ResetEngine() {
-  static bool keysDrawn = false;
-  if (!keysDrawn) {
-    InitializeHashCodes();
-    keysDrawn = true;
-  }
   hashflag = 1;
   searchMemory = SearchMemory{};
   position = Position{};

@@ -9,7 +9,7 @@
 
 namespace quorvane::test {
 
-// Draws the keys once and puts the board in a known state: starting position, empty record,
+// Puts the board in a known state: starting position, empty record,
 // castling state and Mvboard cleared, search memory cleared, the table on.
 void ResetEngine();
 

@@ -91,6 +91,30 @@ std::string MirrorPosition(const std::string& text) {
   return out;
 }
 
+std::string PlayLine(const std::string& moves, int16_t side) {
+  std::istringstream in(moves);
+  std::string word;
+  while (in >> word) {
+    const int from = SquareOf(word.substr(0, 2));
+    const int to = SquareOf(word.substr(2, 2));
+    TrPnt[1] = 0;
+    MoveList(side, 1);
+    bool found = false;
+    for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+      if (Tree[i].fromSq == from && Tree[i].toSq == to) {
+        int16_t b, c, sf, st;
+        MakeMove(side, &Tree[i], &b, &c, &sf, &st);
+        found = true;
+        break;
+      }
+    }
+    if (!found) return word;
+    side = otherside[side];
+  }
+  TrPnt[1] = 0;
+  return "";
+}
+
 std::vector<MoveNode> LegalMoves(int16_t side) {
   TrPnt[1] = 0;
   MoveList(side, 1);

@@ -81,3 +81,5 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "\nNodes= 0 [^\n]*\n.*My move is: [a-h][1-8
   fail("the installed program did not play from the installed book (${rc}):\n${out}")
 endif()
 message(STATUS "installed ${program}, ${book}, ${man}, ${eng}")
+# All is well: the prefix goes (after a failure it stays for a look).
+file(REMOVE_RECURSE "${PREFIX}")

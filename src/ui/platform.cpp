@@ -136,7 +136,7 @@ std::FILE* CreateNewFile(const std::string& path, const std::string&) {
 
 bool SyncFile(std::FILE* f) { return _commit(_fileno(f)) == 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
   }
@@ -275,7 +275,7 @@ std::FILE* CreateNewFile(const std::string& path, const std::string& like) {
 
 bool SyncFile(std::FILE* f) { return fsync(fileno(f)) == 0; }
 
-bool ReplaceFile(const std::string& from, const std::string& to) {
+bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 

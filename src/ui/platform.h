@@ -35,7 +35,7 @@ std::FILE* CreateNewFile(const std::string& path, const std::string& like);
 // writes what the system holds of f to the device (f already flushed);
 bool SyncFile(std::FILE* f);
 // puts from in the place of to, in one step: no moment without a whole file at to.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool RenameOver(const std::string& from, const std::string& to);
 
 // Whether "analyze" switches to the very long analysis time control.
 bool AnalyzeUsesLongControl();

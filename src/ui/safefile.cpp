@@ -63,7 +63,7 @@ bool SafeFile::Commit() {
   std::FILE* f = f_;
   f_ = nullptr;
   if (std::fclose(f) != 0 && error_ == 0) Fail(Reason());
-  if (error_ == 0 && !temp_.empty() && !ReplaceFile(temp_, target_)) Fail(Reason());
+  if (error_ == 0 && !temp_.empty() && !RenameOver(temp_, target_)) Fail(Reason());
   if (error_ != 0) {
     Abandon();
     return false;

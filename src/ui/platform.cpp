@@ -125,6 +125,8 @@ bool IsReplaceable(const std::string& path) {
   return disk && !directory;
 }
 
+bool MayWrite(const std::string& path) { return _access(path.c_str(), 2) == 0 || errno == ENOENT; }
+
 std::FILE* CreateNewFile(const std::string& path, const std::string&) {
   const int fd =
       _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
@@ -263,6 +265,10 @@ std::string FileToReplace(const char* path) {
 bool IsReplaceable(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
+bool MayWrite(const std::string& path) {
+  return access(path.c_str(), W_OK) == 0 || errno == ENOENT;
 }
 
 std::FILE* CreateNewFile(const std::string& path, const std::string& like) {

@@ -29,6 +29,9 @@ std::string FileToReplace(const char* path);
 // true when path is a regular file or names nothing yet (a new file may replace it); a
 // device, a pipe or a directory is written in place, if at all;
 bool IsReplaceable(const std::string& path);
+// false (errno set) when path names a file this program may not write, which a new file
+// therefore must not replace either;
+bool MayWrite(const std::string& path);
 // creates path for writing, as fopen's "w" does, but only when nothing exists there yet
 // (null with errno EEXIST otherwise); the file gets the permissions of like, when that exists;
 std::FILE* CreateNewFile(const std::string& path, const std::string& like);

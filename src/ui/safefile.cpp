@@ -27,6 +27,10 @@ int Reason() { return errno != 0 ? errno : EIO; }
 
 SafeFile::SafeFile(const char* path) : target_(FileToReplace(path)) {
   errno = 0;
+  if (!MayWrite(target_)) {
+    Fail(Reason());  // a file kept from writing is not replaced either
+    return;
+  }
   if (IsReplaceable(target_)) {
     f_ = CreateTemporary(target_, &temp_);
     if (f_ == nullptr) temp_.clear();

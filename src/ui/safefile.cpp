@@ -33,10 +33,15 @@ SafeFile::SafeFile(const char* path) : target_(FileToReplace(path)) {
   }
   if (IsReplaceable(target_)) {
     f_ = CreateTemporary(target_, &temp_);
-    if (f_ == nullptr) temp_.clear();
-  } else {
-    f_ = std::fopen(target_.c_str(), "w");
+    if (f_ != nullptr) return;
+    temp_.clear();
+    // A directory that takes no new file may still let its files be rewritten, in place.
+    if (errno != EACCES && errno != EPERM) {
+      Fail(Reason());
+      return;
+    }
   }
+  f_ = std::fopen(target_.c_str(), "w");
   if (f_ == nullptr) Fail(Reason());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -461,6 +462,35 @@ TEST_F(Files, FileFaultsAreReportedAndLoseNothing) {
     if (c.directory) rmdir(c.file.c_str());
     if (!c.file.empty()) std::remove(c.file.c_str());
   }
+}
+
+// Permissions still count: a read-only file is not replaced by a new one, and in a directory
+// that takes no new file a writable file is still rewritten (in place, as it always was).
+TEST_F(Files, ReadOnlyFileOrDirectoryIsRespected) {
+  if (geteuid() != 0) GTEST_SKIP() << "acts as another user, so it needs root";
+  constexpr uid_t kNobody = 65534;
+  WriteFile("rw.sav", "old\n");
+  WriteFile("ro.sav", "keep\n");
+  for (const char* name : {".", "rw.sav", "ro.sav"}) ASSERT_EQ(chown(name, kNobody, kNobody), 0);
+  ASSERT_EQ(chmod("ro.sav", 0444), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+    int readOnly = 0, fresh = 0;
+    const bool refused = !SaveGameTo("ro.sav", &readOnly) && readOnly == EACCES;
+    const bool closed = chmod(".", 0555) == 0;
+    const bool ok = refused && closed && SaveGameTo("rw.sav") && !SaveGameTo("new.sav", &fresh) &&
+                    fresh == EACCES;
+    _exit(ok ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_EQ(chmod(".", 0700), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Lines(ReadFile("rw.sav")).size(), 68u);
+  EXPECT_EQ(ReadFile("ro.sav"), "keep\n");
+  EXPECT_NE(access("new.sav", F_OK), 0);
+  EXPECT_FALSE(LeftoverIn("."));
 }
 
 TEST_F(Files, ListingPairsThePlies) {

@@ -112,3 +112,5 @@ if(NOT out MATCHES "(^|\n)Quorvane ${versionPattern} ")
   fail("the program's banner does not name version ${version} of ${changelog}:\n${out}")
 endif()
 message(STATUS "installed ${program}, ${book}, ${man}, ${eng}, ${copyright}, ${changelog}")
+# All is well: the prefix goes (after a failure it stays for a look).
+file(REMOVE_RECURSE "${PREFIX}")

@@ -268,6 +268,30 @@ TEST(XboardTest, InterfacePromotionPieceIsMadeAndKeptByTakeBackSaveAndLoad) {
   EXPECT_EQ(SavedSquare(ReadRunFile(console, "console.sav"), "a8"), 256 * PieceQueen + 1);
 }
 
+// After a take-back the side whose move was taken back enters the next move: in force mode
+// under an interface, and at the console, where the engine then answers for the other side.
+TEST(XboardTest, TakeBackLeavesTheTurnToTheSideThatMovedBack) {
+  const struct {
+    const char* session;
+    const char* movetext;  // how the game's PGN begins
+  } cases[] = {
+      {"xboard\nforce\ne2e4\ne7e5\nundo\ne7e6\nd2d4\n", "\n1. e4 e6 2. d4 *\n"},
+      {"xboard\nforce\ne2e4\ne7e5\ng1f3\nremove\ne7e6\nd2d4\n", "\n1. e4 e6 2. d4 *\n"},
+      {"xboard\nforce\ne2e4\nundo\nundo\nd2d4\ne7e6\n", "\n1. d4 e6 *\n"},
+      {"xboard\nforce\ne2e4\ne7e5\nundo\nundo\ne7e6\nd2d4\n", "\n1. d4 *\n"},
+      {"depth\n1\ne2e4\nundo\na7a6\n", "\n1. e4 a6 2. "},  // the engine now plays white
+      {"depth\n1\ne2e4\nremove\nd2d4\n", "\n1. d4 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.session);
+    const EngineRun run = RunEngine(std::string(c.session) + "pgn game.pgn\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.find("llegal"), std::string::npos) << run.output;
+    const std::string pgn = ReadRunFile(run, "game.pgn");
+    EXPECT_NE(pgn.find(std::string("]\n") + c.movetext), std::string::npos) << pgn;
+  }
+}
+
 // A long game: quiet random moves for both sides (a pawn move whenever the count since the
 // last one grows long), never one that ends the game.
 std::vector<std::string> LongGame(int plies, unsigned seed) {

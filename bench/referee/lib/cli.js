@@ -118,6 +118,9 @@ function parseArgs(argv) {
   if (config.help || config.summarise) return config;
   if (config.engines.length !== 2) throw new UsageError('give two engines, each with -e COMMAND --proto uci|xboard');
   for (const e of config.engines) if (!e.proto) throw new UsageError(`engine ${e.id} (${e.command}): --proto uci|xboard is required`);
+  if (config.tc.kind === 'fixed' && config.tc.base % 1000 && config.engines.some((e) => e.proto === 'xboard')) {
+    throw new UsageError(`${config.tc.text}: xboard's "st" takes whole seconds`);
+  }
   try {
     config.openings = readOpenings(config.openingsFile);
   } catch (e) {

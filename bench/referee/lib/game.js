@@ -68,7 +68,7 @@ class Game {
   side(colour, conf) {
     const dir = path.join(this.job.dir, 'work', `${this.id}-${conf.id}`);
     fs.mkdirSync(dir, { recursive: true });
-    const s = { colour, conf, name: conf.name, stats: { moves: 0, total: 0, longest: -1, longestPly: 0, minLeft: Infinity, minLeftPly: 0 } };
+    const s = { colour, conf, name: conf.name, stats: { moves: 0, total: 0, longest: -1, longestPly: 0, minLeft: Infinity, minLeftPly: 0, barePromotions: 0 } };
     const emit = (event) => this.inbox.push({ ...event, who: colour });
     s.proc = new EngineProcess({
       argv: conf.argv,
@@ -195,10 +195,15 @@ class Game {
     if (used > allowed) {
       return this.loss(side, 'time', `${s.name} lost on time: its move came ${fmt(used - limit)} ms after its flag fell`, used - limit);
     }
-    const move = this.rules.find(ev.text);
+    const xboard = s.conf.proto === 'xboard';
+    const move = this.rules.find(ev.text, xboard);
+    if (move && move.promotion && !/[qrbn]$/i.test(ev.text)) {
+      s.stats.barePromotions += 1;
+      this.log.write('--', `${s.name}: promotion ${ev.text} without its piece, a queen's (as xboard reads it)`);
+    }
     if (!move) {
       const what = /^([a-h][1-8]){2}[qrbnQRBN]?$/.test(ev.text) ? 'illegal' : 'malformed';
-      return this.loss(side, 'illegal', `${s.name} played an ${what} move "${ev.text}" ("${ev.line.trim()}")`);
+      return this.loss(side, 'illegal', `${s.name} played ${what === "illegal" ? "an illegal" : "a malformed"} move "${ev.text}" ("${ev.line.trim()}")`);
     }
     this.rules.play(move);
     const left = this.clocks[side].charge(used);

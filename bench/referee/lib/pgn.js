@@ -2,7 +2,7 @@
 // A game record as PGN: the roster, the time control, the start position when it is not the
 // usual one, the referee's termination; each engine move commented with the engine's last
 // reported score and depth, the time it took and the clock left at its end; the book moves
-// marked; the referee's reason for the end as the last comment.
+// marked; the referee's reason for the end in the last comment.
 
 const os = require('os');
 const { STANDARD } = require('./rules');
@@ -52,7 +52,13 @@ function movetext(rec) {
     if (black) number += 1;
     black = !black;
   });
-  out.push(`{${rec.reason.replace(/[{}]/g, '')}}`, rec.result);
+  // The reason joins the last move's comment: readers (chess.js among them) refuse two
+  // comments in a row.
+  const reason = rec.reason.replace(/[{}]/g, '');
+  const last = out.length - 1;
+  if (last >= 0 && out[last].startsWith('{')) out[last] = `${out[last].slice(0, -1)}; ${reason}}`;
+  else out.push(`{${reason}}`);
+  out.push(rec.result);
   return out.join(' ');
 }
 

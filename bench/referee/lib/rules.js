@@ -49,11 +49,15 @@ class Rules {
   }
 
   // The legal move a text names (coordinates as UCI writes them, e7e8q; or SAN), or null.
-  find(text) {
+  // With bareQueen a coordinate promotion without its piece (e7e8) is a queen's, as xboard
+  // reads an engine's move.
+  find(text, bareQueen = false) {
     const m = COORDINATE.exec(text);
     if (m) {
       const lan = m[1] + m[2] + m[3].toLowerCase();
-      return this.legal.find((move) => move.lan === lan) ?? null;
+      const move = this.legal.find((mv) => mv.lan === lan);
+      if (move || !bareQueen || m[3]) return move ?? null;
+      return this.legal.find((mv) => mv.lan === `${lan}q`) ?? null;
     }
     const san = text.replace(/[+#!?]+$/, '').replace(/^[0o]-[0o]-[0o]$/i, 'O-O-O').replace(/^[0o]-[0o]$/i, 'O-O');
     return this.legal.find((move) => move.san.replace(/[+#]$/, '') === san) ?? null;

@@ -126,6 +126,12 @@ function faults(games, name1, name2) {
     const n = (id) => games.filter((r) => r.kind === kind && r.culprit === id).length;
     lines.push(`  ${label.padEnd(31)}${col(n(1))}${col(n(2))}`);
   }
+  // A UCI engine loses by such a move; an xboard engine does not, as xboard reads it so.
+  const bare = (id) => games.reduce((a, r) => a + (r.engines[String(id)].barePromotions ?? 0), 0);
+  if (bare(1) + bare(2)) {
+    lines.push(`  ${'promotions written without piece'.padEnd(31)}${col(bare(1))}${col(bare(2))}`);
+    lines.push('    (xboard engines only; not a fault: a queen, as xboard reads them)');
+  }
   return lines;
 }
 

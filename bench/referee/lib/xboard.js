@@ -2,7 +2,8 @@
 // The xboard (protocol version 2) side of the referee: "xboard", "protover 2" and the
 // features (each answered accepted or rejected; done=0 waits for done=1), "new", "level" or
 // "st", "force", "setboard", the moves as "usermove" where the engine asks for it, "time" and
-// "otim" in centiseconds before each move it is to answer, "go"; its "move", result and claim
+// "otim" in centiseconds before each move it is to answer, "white"/"black" where it keeps
+// colors=1, "go"; its "move", result and claim
 // lines, "resign" and "Illegal move" read back; "result" and "quit" at the end.
 
 const { ConfigError } = require('./errors');
@@ -19,7 +20,7 @@ class XboardEngine {
     this.proc = proc;
     this.emit = emit;
     // The protocol's defaults.
-    this.features = { ping: '0', setboard: '0', usermove: '0', time: '1', san: '0', sigint: '1', sigterm: '1' };
+    this.features = { ping: '0', setboard: '0', usermove: '0', time: '1', san: '0', sigint: '1', sigterm: '1', colors: '1' };
     this.options = new Map();
     this.name = null;
     this.sent = 0; // plies of the game the engine has been given
@@ -119,6 +120,10 @@ class XboardEngine {
       this.proc.send(`otim ${centiseconds(clocks[other].remaining)}`);
     }
     if (this.force) {
+      // With colors=1 (the default) the obsolete colour command comes first, naming the side
+      // on move, as xboard sends it: old engines take it as "play this colour", new ones
+      // as "this side on move", and "go" then means the same to both.
+      if (this.features.colors !== '0') this.proc.send(side === 'w' ? 'white' : 'black');
       this.force = false;
       return this.proc.send('go');
     }

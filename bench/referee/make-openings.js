@@ -53,12 +53,15 @@ function score(engine, depth, lans) {
       rest = lines.pop();
       for (const line of lines) {
         const m = / score (cp|mate) (-?\d+)/.exec(line);
-        if (m && !/bound/.test(line)) cp = m[1] === 'cp' ? Number(m[2]) : 100000 * Math.sign(Number(m[2]));
+        if (m && !/bound/.test(line))
+          cp = m[1] === 'cp' ? Number(m[2]) : 100000 * Math.sign(Number(m[2]));
         if (line.startsWith('bestmove')) child.stdin.end('quit\n');
       }
     });
     child.on('close', () => resolve(lans.length % 2 === 0 ? cp : -cp));
-    child.stdin.write(`uci\nsetoption name Threads value 1\nisready\nposition startpos moves ${lans.join(' ')}\ngo depth ${depth}\n`);
+    child.stdin.write(
+      `uci\nsetoption name Threads value 1\nisready\nposition startpos moves ${lans.join(' ')}\ngo depth ${depth}\n`,
+    );
   });
 }
 
@@ -97,11 +100,20 @@ async function main() {
     const c = chosen[i];
     if (c.san.length > 8 && taken.has(c.key.split(' ').slice(0, 8).join(' '))) chosen.splice(i, 1);
   }
-  const kept = chosen.length > count ? Array.from({ length: count }, (_, i) => chosen[Math.floor((i * chosen.length) / count)]) : chosen;
+  const kept =
+    chosen.length > count
+      ? Array.from({ length: count }, (_, i) => chosen[Math.floor((i * chosen.length) / count)])
+      : chosen;
   const start = check ? await score(check, depth, []) : null;
-  console.log('# The referee\'s openings: made by make-openings.js from book/quorvane.book, one line');
-  console.log(`# per named group${check ? `, scored by ${check.split('/').pop()} at depth ${depth} and kept within ${margin} cp (the start: ${start >= 0 ? '+' : ''}${start})` : ''}.`);
-  console.log('# Each line: the moves from the start, then its name | the score (White\'s view, cp).');
+  console.log(
+    "# The referee's openings: made by make-openings.js from book/quorvane.book, one line",
+  );
+  console.log(
+    `# per named group${check ? `, scored by ${check.split('/').pop()} at depth ${depth} and kept within ${margin} cp (the start: ${start >= 0 ? '+' : ''}${start})` : ''}.`,
+  );
+  console.log(
+    "# Each line: the moves from the start, then its name | the score (White's view, cp).",
+  );
   for (const c of kept) {
     const moves = c.san.map((s, i) => (i % 2 === 0 ? `${i / 2 + 1}. ${s}` : s)).join(' ');
     console.log(`${moves}  # ${c.name}${c.cp !== null ? ` | ${c.cp >= 0 ? '+' : ''}${c.cp}` : ''}`);

@@ -55,7 +55,14 @@ function parseArgs(argv) {
     concurrency: 4,
     tc: parseTimeControl('10+0.1'),
     openingsFile: path.resolve(__dirname, '..', 'openings.txt'),
-    settings: { latency: 0, hangGrace: 1000, claimGrace: 500, startTimeout: 10000, quitWait: 1000, maxPlies: 0 },
+    settings: {
+      latency: 0,
+      hangGrace: 1000,
+      claimGrace: 500,
+      startTimeout: 10000,
+      quitWait: 1000,
+      maxPlies: 0,
+    },
     out: null,
     event: 'Referee match',
     summarise: false,
@@ -68,7 +75,8 @@ function parseArgs(argv) {
   };
   const number = (flag, min) => {
     const v = value(flag);
-    if (!/^\d+$/.test(v) || Number(v) < min) throw new UsageError(`${flag}: "${v}" is not a whole number of at least ${min}`);
+    if (!/^\d+$/.test(v) || Number(v) < min)
+      throw new UsageError(`${flag}: "${v}" is not a whole number of at least ${min}`);
     return Number(v);
   };
   const current = (flag) => {
@@ -79,14 +87,20 @@ function parseArgs(argv) {
   while (args.length) {
     const a = args.shift();
     switch (a) {
-      case '-e': case '--engine': config.engines.push(engineOf(value(a), config.engines.length + 1)); break;
+      case '-e':
+      case '--engine':
+        config.engines.push(engineOf(value(a), config.engines.length + 1));
+        break;
       case '--proto': {
         const p = value(a);
         if (p !== 'uci' && p !== 'xboard') throw new UsageError(`--proto: "${p}" (uci or xboard)`);
         current(a).proto = p;
         break;
       }
-      case '--name': current(a).name = value(a); current(a).fixedName = true; break;
+      case '--name':
+        current(a).name = value(a);
+        current(a).fixedName = true;
+        break;
       case '--option': {
         const v = value(a);
         const eq = v.indexOf('=');
@@ -94,31 +108,75 @@ function parseArgs(argv) {
         current(a).options.push([v.slice(0, eq).trim(), v.slice(eq + 1).trim()]);
         break;
       }
-      case '-n': case '--games': config.games = number(a, 1); break;
-      case '-c': case '--concurrency': config.concurrency = number(a, 1); break;
-      case '-t': case '--tc':
-        try { config.tc = parseTimeControl(value(a)); } catch (e) { throw new UsageError(e.message); }
+      case '-n':
+      case '--games':
+        config.games = number(a, 1);
         break;
-      case '-b': case '--openings': config.openingsFile = path.resolve(value(a)); break;
-      case '--latency': config.settings.latency = number(a, 0); break;
-      case '--hang-grace': config.settings.hangGrace = number(a, 0); break;
-      case '--claim-grace': config.settings.claimGrace = number(a, 0); break;
-      case '--start-timeout': config.settings.startTimeout = number(a, 1); break;
-      case '--quit-wait': config.settings.quitWait = number(a, 0); break;
-      case '--max-plies': config.settings.maxPlies = number(a, 1); break;
-      case '--event': config.event = value(a); break;
-      case '-o': case '--out': config.out = path.resolve(value(a)); break;
-      case '-s': case '--summarise': config.summarise = true; break;
-      case '-h': case '--help': config.help = true; break;
+      case '-c':
+      case '--concurrency':
+        config.concurrency = number(a, 1);
+        break;
+      case '-t':
+      case '--tc':
+        try {
+          config.tc = parseTimeControl(value(a));
+        } catch (e) {
+          throw new UsageError(e.message);
+        }
+        break;
+      case '-b':
+      case '--openings':
+        config.openingsFile = path.resolve(value(a));
+        break;
+      case '--latency':
+        config.settings.latency = number(a, 0);
+        break;
+      case '--hang-grace':
+        config.settings.hangGrace = number(a, 0);
+        break;
+      case '--claim-grace':
+        config.settings.claimGrace = number(a, 0);
+        break;
+      case '--start-timeout':
+        config.settings.startTimeout = number(a, 1);
+        break;
+      case '--quit-wait':
+        config.settings.quitWait = number(a, 0);
+        break;
+      case '--max-plies':
+        config.settings.maxPlies = number(a, 1);
+        break;
+      case '--event':
+        config.event = value(a);
+        break;
+      case '-o':
+      case '--out':
+        config.out = path.resolve(value(a));
+        break;
+      case '-s':
+      case '--summarise':
+        config.summarise = true;
+        break;
+      case '-h':
+      case '--help':
+        config.help = true;
+        break;
       default:
         if (a.startsWith('-') || !config.summarise) throw new UsageError(`unknown argument "${a}"`);
         config.dirs.push(a);
     }
   }
   if (config.help || config.summarise) return config;
-  if (config.engines.length !== 2) throw new UsageError('give two engines, each with -e COMMAND --proto uci|xboard');
-  for (const e of config.engines) if (!e.proto) throw new UsageError(`engine ${e.id} (${e.command}): --proto uci|xboard is required`);
-  if (config.tc.kind === 'fixed' && config.tc.base % 1000 && config.engines.some((e) => e.proto === 'xboard')) {
+  if (config.engines.length !== 2)
+    throw new UsageError('give two engines, each with -e COMMAND --proto uci|xboard');
+  for (const e of config.engines)
+    if (!e.proto)
+      throw new UsageError(`engine ${e.id} (${e.command}): --proto uci|xboard is required`);
+  if (
+    config.tc.kind === 'fixed' &&
+    config.tc.base % 1000 &&
+    config.engines.some((e) => e.proto === 'xboard')
+  ) {
     throw new UsageError(`${config.tc.text}: xboard's "st" takes whole seconds`);
   }
   try {
@@ -130,7 +188,10 @@ function parseArgs(argv) {
   if (!config.out) {
     const base = (e) => path.basename(e.argv[0]).replace(/[^\w.+-]/g, '_');
     const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-    config.out = path.resolve('match-results', `${base(config.engines[0])}-${base(config.engines[1])}-${config.tc.text.replace('/', '-')}-${stamp}`);
+    config.out = path.resolve(
+      'match-results',
+      `${base(config.engines[0])}-${base(config.engines[1])}-${config.tc.text.replace('/', '-')}-${stamp}`,
+    );
   }
   if (fs.existsSync(config.out)) throw new UsageError(`${config.out} exists`);
   config.dir = config.out;
@@ -146,7 +207,15 @@ function engineOf(command, id) {
   }
   if (!words.length) throw new UsageError('-e: an empty command');
   const program = resolveProgram(words[0]);
-  return { id, command, argv: [program, ...words.slice(1)], proto: null, name: path.basename(words[0]), fixedName: false, options: [] };
+  return {
+    id,
+    command,
+    argv: [program, ...words.slice(1)],
+    proto: null,
+    name: path.basename(words[0]),
+    fixedName: false,
+    options: [],
+  };
 }
 
 // The engines run in directories of their own: a relative path is made absolute here.

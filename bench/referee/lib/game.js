@@ -58,8 +58,14 @@ class Game {
     this.rules = new Rules(job.opening.fen);
     for (const text of job.opening.moves) this.rules.play(this.rules.find(text));
     this.bookPlies = this.rules.plies();
-    this.clocks = { w: new Clock(job.tc, this.rules.movesDone('w')), b: new Clock(job.tc, this.rules.movesDone('b')) };
-    this.sides = { w: this.side('w', job.engines[job.white]), b: this.side('b', job.engines[1 - job.white]) };
+    this.clocks = {
+      w: new Clock(job.tc, this.rules.movesDone('w')),
+      b: new Clock(job.tc, this.rules.movesDone('b')),
+    };
+    this.sides = {
+      w: this.side('w', job.engines[job.white]),
+      b: this.side('b', job.engines[1 - job.white]),
+    };
     this.notes = []; // per ply after the book: { used, left, info }
     this.turn = 0;
     this.pending = null; // a claim made before the move that is to bear it out
@@ -68,7 +74,20 @@ class Game {
   side(colour, conf) {
     const dir = path.join(this.job.dir, 'work', `${this.id}-${conf.id}`);
     fs.mkdirSync(dir, { recursive: true });
-    const s = { colour, conf, name: conf.name, stats: { moves: 0, total: 0, longest: -1, longestPly: 0, minLeft: Infinity, minLeftPly: 0, barePromotions: 0 } };
+    const s = {
+      colour,
+      conf,
+      name: conf.name,
+      stats: {
+        moves: 0,
+        total: 0,
+        longest: -1,
+        longestPly: 0,
+        minLeft: Infinity,
+        minLeftPly: 0,
+        barePromotions: 0,
+      },
+    };
     const emit = (event) => this.inbox.push({ ...event, who: colour });
     s.proc = new EngineProcess({
       argv: conf.argv,
@@ -78,14 +97,20 @@ class Game {
       onLine: (line, t) => s.engine.handle(line, t),
       onExit: (exit) => this.inbox.push({ type: 'exit', who: colour, t: exit.t }),
     });
-    s.engine = conf.proto === 'uci' ? new UciEngine(conf, s.proc, emit) : new XboardEngine(conf, s.proc, emit);
+    s.engine =
+      conf.proto === 'uci'
+        ? new UciEngine(conf, s.proc, emit)
+        : new XboardEngine(conf, s.proc, emit);
     return s;
   }
 
   async run() {
     const o = this.job.opening;
-    this.log.write('--', `game ${this.job.round}: ${this.sides.w.name} (White) - ${this.sides.b.name} (Black), ` +
-      `opening ${o.index + 1}${o.name ? ` (${o.name})` : ''}: ${o.fen ? `${o.fen} ` : ''}${o.moves.join(' ')}`);
+    this.log.write(
+      '--',
+      `game ${this.job.round}: ${this.sides.w.name} (White) - ${this.sides.b.name} (Black), ` +
+        `opening ${o.index + 1}${o.name ? ` (${o.name})` : ''}: ${o.fen ? `${o.fen} ` : ''}${o.moves.join(' ')}`,
+    );
     this.end = (await this.startUp()) ?? (this.aborted ? ABORTED : await this.play());
     this.log.write('--', `result ${this.end.result} {${this.end.reason}}`);
     return this.record();
@@ -94,16 +119,23 @@ class Game {
   // Starts and sets up both engines; the end of the game when one of them fails.
   async startUp() {
     const timeout = this.settings.startTimeout;
-    const outcomes = await Promise.allSettled(['w', 'b'].map(async (c) => {
-      const s = this.sides[c];
-      s.proc.start();
-      const name = await s.engine.init(timeout);
-      if (name && !s.conf.fixedName) s.name = name;
-      await s.engine.newGame(this.rules, this.tc, timeout);
-    }));
-    for (const o of outcomes) if (o.status === 'rejected' && o.reason instanceof ConfigError) throw o.reason;
+    const outcomes = await Promise.allSettled(
+      ['w', 'b'].map(async (c) => {
+        const s = this.sides[c];
+        s.proc.start();
+        const name = await s.engine.init(timeout);
+        if (name && !s.conf.fixedName) s.name = name;
+        await s.engine.newGame(this.rules, this.tc, timeout);
+      }),
+    );
+    for (const o of outcomes)
+      if (o.status === 'rejected' && o.reason instanceof ConfigError) throw o.reason;
     const failed = ['w', 'b'].filter((c, i) => outcomes[i].status === 'rejected');
-    for (const c of failed) this.log.write('--', `${COLOUR[c]} failed to start: ${outcomes[c === 'w' ? 0 : 1].reason.message}`);
+    for (const c of failed)
+      this.log.write(
+        '--',
+        `${COLOUR[c]} failed to start: ${outcomes[c === 'w' ? 0 : 1].reason.message}`,
+      );
     if (failed.length === 2) {
       return { result: '*', kind: 'void', culprit: null, reason: 'both engines failed to start' };
     }
@@ -116,7 +148,8 @@ class Game {
     // Nothing an engine said before its first turn counts, but an exit does.
     this.inbox.clear();
     for (const c of ['w', 'b']) {
-      if (!this.sides[c].proc.alive()) return this.loss(c, 'crash', `${this.sides[c].name} ${this.sides[c].proc.describeExit()}`);
+      if (!this.sides[c].proc.alive())
+        return this.loss(c, 'crash', `${this.sides[c].name} ${this.sides[c].proc.describeExit()}`);
     }
     return null;
   }
@@ -127,7 +160,12 @@ class Game {
       if (out) return { result: out.result, kind: 'rules', culprit: null, reason: out.reason };
       const max = this.settings.maxPlies;
       if (max && this.rules.plies() - this.bookPlies >= max) {
-        return { result: '1/2-1/2', kind: 'adjudication', culprit: null, reason: `adjudicated drawn after ${max} plies` };
+        return {
+          result: '1/2-1/2',
+          kind: 'adjudication',
+          culprit: null,
+          reason: `adjudicated drawn after ${max} plies`,
+        };
       }
       const end = await this.oneMove(this.rules.turn());
       if (end) return end;
@@ -144,7 +182,8 @@ class Game {
     const start = s.engine.request(this.rules, this.clocks, this.tc);
     const deadline = start + allowed;
     // A timer can fire a moment early; the flag falls only once the time has really passed.
-    const arm = () => setTimeout(() => this.inbox.push({ type: 'flag', turn }), Math.max(0, deadline - now()) + 1);
+    const arm = () =>
+      setTimeout(() => this.inbox.push({ type: 'flag', turn }), Math.max(0, deadline - now()) + 1);
     let timer = arm();
     try {
       for (;;) {
@@ -159,7 +198,11 @@ class Game {
           return await this.flagFell(side, start, limit);
         }
         if (ev.type === 'claim-wait') {
-          if (ev.turn === turn && this.pending) return this.falseClaim(this.pending, `no move bore it out within ${this.settings.claimGrace} ms`);
+          if (ev.turn === turn && this.pending)
+            return this.falseClaim(
+              this.pending,
+              `no move bore it out within ${this.settings.claimGrace} ms`,
+            );
           continue;
         }
         const end = this.event(ev, side, start, limit, allowed, turn);
@@ -176,11 +219,19 @@ class Game {
     const s = this.sides[ev.who];
     switch (ev.type) {
       case 'exit':
-        return this.loss(ev.who, 'crash', `${s.name} ${s.proc.describeExit()}${ev.who === side ? ' while thinking' : ''}`);
+        return this.loss(
+          ev.who,
+          'crash',
+          `${s.name} ${s.proc.describeExit()}${ev.who === side ? ' while thinking' : ''}`,
+        );
       case 'resign':
         return this.loss(ev.who, 'resign', `${s.name} resigns`);
       case 'rejected':
-        return this.loss(ev.who, 'illegal', `${s.name} rejected the legal move ${ev.move} ("${ev.line.trim()}")`);
+        return this.loss(
+          ev.who,
+          'illegal',
+          `${s.name} rejected the legal move ${ev.move} ("${ev.line.trim()}")`,
+        );
       case 'claim':
         return this.claim(ev, side, turn);
       case 'move':
@@ -193,17 +244,29 @@ class Game {
     }
     const used = ev.t - start;
     if (used > allowed) {
-      return this.loss(side, 'time', `${s.name} lost on time: its move came ${fmt(used - limit)} ms after its flag fell`, used - limit);
+      return this.loss(
+        side,
+        'time',
+        `${s.name} lost on time: its move came ${fmt(used - limit)} ms after its flag fell`,
+        used - limit,
+      );
     }
     const xboard = s.conf.proto === 'xboard';
     const move = this.rules.find(ev.text, xboard);
     if (move && move.promotion && !/[qrbn]$/i.test(ev.text)) {
       s.stats.barePromotions += 1;
-      this.log.write('--', `${s.name}: promotion ${ev.text} without its piece, a queen's (as xboard reads it)`);
+      this.log.write(
+        '--',
+        `${s.name}: promotion ${ev.text} without its piece, a queen's (as xboard reads it)`,
+      );
     }
     if (!move) {
       const what = /^([a-h][1-8]){2}[qrbnQRBN]?$/.test(ev.text) ? 'illegal' : 'malformed';
-      return this.loss(side, 'illegal', `${s.name} played ${what === "illegal" ? "an illegal" : "a malformed"} move "${ev.text}" ("${ev.line.trim()}")`);
+      return this.loss(
+        side,
+        'illegal',
+        `${s.name} played ${what === 'illegal' ? 'an illegal' : 'a malformed'} move "${ev.text}" ("${ev.line.trim()}")`,
+      );
     }
     this.rules.play(move);
     const left = this.clocks[side].charge(used);
@@ -227,9 +290,16 @@ class Game {
   // it is to move and that move follows within the claim grace.
   claim(ev, side, turn) {
     const s = this.sides[ev.who];
-    if (ev.result === lossOf(ev.who)) return this.loss(ev.who, 'resign', `${s.name} resigns ("${ev.line.trim()}")`);
+    if (ev.result === lossOf(ev.who))
+      return this.loss(ev.who, 'resign', `${s.name} resigns ("${ev.line.trim()}")`);
     const out = this.rules.outcome();
-    if (out && out.result === ev.result) return { result: out.result, kind: 'rules', culprit: null, reason: `${out.reason}, claimed by ${s.name}` };
+    if (out && out.result === ev.result)
+      return {
+        result: out.result,
+        kind: 'rules',
+        culprit: null,
+        reason: `${out.reason}, claimed by ${s.name}`,
+      };
     if (ev.who === side && !this.pending) {
       this.pending = ev;
       setTimeout(() => this.inbox.push({ type: 'claim-wait', turn }), this.settings.claimGrace);
@@ -243,7 +313,12 @@ class Game {
     this.pending = null;
     const out = this.rules.outcome();
     if (out && out.result === claim.result) {
-      return { result: out.result, kind: 'rules', culprit: null, reason: `${out.reason}, claimed by ${this.sides[claim.who].name}` };
+      return {
+        result: out.result,
+        kind: 'rules',
+        culprit: null,
+        reason: `${out.reason}, claimed by ${this.sides[claim.who].name}`,
+      };
     }
     return this.falseClaim(claim, 'its move did not bear it out');
   }
@@ -251,7 +326,11 @@ class Game {
   falseClaim(ev, why) {
     this.pending = null;
     const s = this.sides[ev.who];
-    return this.loss(ev.who, 'false-claim', `${s.name} made a false claim "${ev.line.trim()}": ${why}`);
+    return this.loss(
+      ev.who,
+      'false-claim',
+      `${s.name} made a false claim "${ev.line.trim()}": ${why}`,
+    );
   }
 
   // The flag of the side to move has fallen: the game is lost. The grace that follows only
@@ -263,15 +342,25 @@ class Game {
     for (;;) {
       const ev = await this.inbox.next(until - now());
       if (!ev) {
-        return this.loss(side, 'hang', `${s.name} did not move: no move ${this.settings.hangGrace} ms after its flag fell (${fmt(limit)} ms on its clock)`);
+        return this.loss(
+          side,
+          'hang',
+          `${s.name} did not move: no move ${this.settings.hangGrace} ms after its flag fell (${fmt(limit)} ms on its clock)`,
+        );
       }
       if (ev.type === 'abort') return ABORTED;
       if (ev.who !== side) continue;
       if (ev.type === 'move') {
         const over = ev.t - start - limit;
-        return this.loss(side, 'time', `${s.name} lost on time: its move came ${fmt(over)} ms after its flag fell`, over);
+        return this.loss(
+          side,
+          'time',
+          `${s.name} lost on time: its move came ${fmt(over)} ms after its flag fell`,
+          over,
+        );
       }
-      if (ev.type === 'exit') return this.loss(side, 'crash', `${s.name} ${s.proc.describeExit()} after its flag fell`);
+      if (ev.type === 'exit')
+        return this.loss(side, 'crash', `${s.name} ${s.proc.describeExit()} after its flag fell`);
     }
   }
 
@@ -281,11 +370,13 @@ class Game {
 
   async close() {
     const end = this.end ?? { result: '*', reason: 'the referee stopped' };
-    await Promise.all(['w', 'b'].map(async (c) => {
-      const s = this.sides[c];
-      if (s.proc.alive()) s.engine.end(end.result, end.reason);
-      await s.proc.stop(this.settings.quitWait);
-    }));
+    await Promise.all(
+      ['w', 'b'].map(async (c) => {
+        const s = this.sides[c];
+        if (s.proc.alive()) s.engine.end(end.result, end.reason);
+        await s.proc.stop(this.settings.quitWait);
+      }),
+    );
     await this.log.close();
   }
 
@@ -294,7 +385,12 @@ class Game {
     const byEngine = {};
     for (const c of ['w', 'b']) {
       const s = this.sides[c];
-      byEngine[s.conf.id] = { name: s.name, colour: c, ...s.stats, minLeft: Number.isFinite(s.stats.minLeft) ? s.stats.minLeft : null };
+      byEngine[s.conf.id] = {
+        name: s.name,
+        colour: c,
+        ...s.stats,
+        minLeft: Number.isFinite(s.stats.minLeft) ? s.stats.minLeft : null,
+      };
     }
     return {
       round: this.job.round,

@@ -15,7 +15,9 @@ class GameLog {
   }
 
   write(tag, text, t = now()) {
-    this.stream.write(`${((t - this.t0) / 1000).toFixed(6).padStart(12)} ${tag.padEnd(2)} ${text}\n`);
+    this.stream.write(
+      `${((t - this.t0) / 1000).toFixed(6).padStart(12)} ${tag.padEnd(2)} ${text}\n`,
+    );
   }
 
   close() {

@@ -29,10 +29,13 @@ class Inbox {
         resolve(event);
       };
       if (timeout !== undefined) {
-        timer = setTimeout(() => {
-          this.waiter = null;
-          resolve(null);
-        }, Math.max(0, timeout));
+        timer = setTimeout(
+          () => {
+            this.waiter = null;
+            resolve(null);
+          },
+          Math.max(0, timeout),
+        );
       }
     });
   }

@@ -25,7 +25,13 @@ async function runMatch(config) {
     tc: config.tc,
   };
   const settings = {
-    engines: config.engines.map((e) => ({ id: e.id, name: e.name, proto: e.proto, command: e.command, options: e.options })),
+    engines: config.engines.map((e) => ({
+      id: e.id,
+      name: e.name,
+      proto: e.proto,
+      command: e.command,
+      options: e.options,
+    })),
     tc: config.tc,
     settings: config.settings,
     openings: { file: config.openingsFile, count: config.openings.length },
@@ -52,7 +58,8 @@ async function runMatch(config) {
   let stop = false;
   let failure = null;
   const interrupt = () => {
-    if (!stop) console.error('referee: stopping: the games under way are ended, no new one is started');
+    if (!stop)
+      console.error('referee: stopping: the games under way are ended, no new one is started');
     stop = true;
     abortAll();
   };
@@ -77,8 +84,10 @@ async function runMatch(config) {
       if (s === 1) tally.w += 1;
       else if (s === 0.5) tally.d += 1;
       else if (s === 0) tally.l += 1;
-      console.log(`game ${rec.round}/${config.games} ${rec.whiteName} - ${rec.blackName} (opening ${rec.opening}): ` +
-        `${rec.result} {${rec.reason}}   ${config.engines[0].name} +${tally.w} =${tally.d} -${tally.l}`);
+      console.log(
+        `game ${rec.round}/${config.games} ${rec.whiteName} - ${rec.blackName} (opening ${rec.opening}): ` +
+          `${rec.result} {${rec.reason}}   ${config.engines[0].name} +${tally.w} =${tally.d} -${tally.l}`,
+      );
     }
   };
   await Promise.all(Array.from({ length: Math.min(config.concurrency, config.games) }, worker));
@@ -97,17 +106,33 @@ async function preflight(conf, config) {
   const cwd = path.join(config.dir, 'work', `check-${conf.id}`);
   fs.mkdirSync(cwd, { recursive: true });
   const log = new GameLog(path.join(config.dir, `check-${conf.id}.log`), now());
-  const proc = new EngineProcess({ argv: conf.argv, cwd, tag: 'E', log: log.write, onLine: (l, t) => engine.handle(l, t), onExit: () => {} });
-  const engine = conf.proto === 'uci' ? new UciEngine(conf, proc, () => {}) : new XboardEngine(conf, proc, () => {});
+  const proc = new EngineProcess({
+    argv: conf.argv,
+    cwd,
+    tag: 'E',
+    log: log.write,
+    onLine: (l, t) => engine.handle(l, t),
+    onExit: () => {},
+  });
+  const engine =
+    conf.proto === 'uci'
+      ? new UciEngine(conf, proc, () => {})
+      : new XboardEngine(conf, proc, () => {});
   proc.start();
   try {
     const name = await engine.init(config.settings.startTimeout);
     if (!conf.fixedName && name) conf.name = name;
-    if (config.openings.some((o) => o.fen) && conf.proto === 'xboard' && engine.features.setboard !== '1') {
+    if (
+      config.openings.some((o) => o.fen) &&
+      conf.proto === 'xboard' &&
+      engine.features.setboard !== '1'
+    ) {
       throw new ConfigError('the engine has no feature setboard=1, and the openings are positions');
     }
   } catch (e) {
-    throw new ConfigError(`engine ${conf.id} (${conf.command}): ${e.message}; see ${path.join(config.dir, `check-${conf.id}.log`)}`);
+    throw new ConfigError(
+      `engine ${conf.id} (${conf.command}): ${e.message}; see ${path.join(config.dir, `check-${conf.id}.log`)}`,
+    );
   } finally {
     if (proc.alive()) engine.end('*', 'check');
     await proc.stop(config.settings.quitWait);
@@ -118,8 +143,14 @@ async function preflight(conf, config) {
 // games.pgn: every game in the order of its round.
 function joinPgn(dir) {
   const gamesDir = path.join(dir, 'games');
-  const files = fs.readdirSync(gamesDir).filter((f) => f.endsWith('.pgn')).sort();
-  fs.writeFileSync(path.join(dir, 'games.pgn'), files.map((f) => fs.readFileSync(path.join(gamesDir, f), 'utf8')).join(''));
+  const files = fs
+    .readdirSync(gamesDir)
+    .filter((f) => f.endsWith('.pgn'))
+    .sort();
+  fs.writeFileSync(
+    path.join(dir, 'games.pgn'),
+    files.map((f) => fs.readFileSync(path.join(gamesDir, f), 'utf8')).join(''),
+  );
 }
 
 function pad(n, width) {

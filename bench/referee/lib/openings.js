@@ -11,17 +11,25 @@ const { Rules } = require('./rules');
 
 function readOpenings(file) {
   const openings = [];
-  fs.readFileSync(file, 'utf8').split('\n').forEach((raw, i) => {
-    const hash = raw.indexOf('#');
-    const body = (hash < 0 ? raw : raw.slice(0, hash)).trim();
-    const name = hash < 0 ? null : raw.slice(hash + 1).split('|')[0].trim() || null;
-    if (!body) return;
-    try {
-      openings.push({ index: openings.length, name, ...parse(body) });
-    } catch (e) {
-      throw new Error(`${file}:${i + 1}: ${e.message}`);
-    }
-  });
+  fs.readFileSync(file, 'utf8')
+    .split('\n')
+    .forEach((raw, i) => {
+      const hash = raw.indexOf('#');
+      const body = (hash < 0 ? raw : raw.slice(0, hash)).trim();
+      const name =
+        hash < 0
+          ? null
+          : raw
+              .slice(hash + 1)
+              .split('|')[0]
+              .trim() || null;
+      if (!body) return;
+      try {
+        openings.push({ index: openings.length, name, ...parse(body) });
+      } catch (e) {
+        throw new Error(`${file}:${i + 1}: ${e.message}`);
+      }
+    });
   if (!openings.length) throw new Error(`${file}: no openings`);
   return openings;
 }
@@ -47,7 +55,8 @@ function parse(body) {
     const text = word.replace(/^\d+\.+/, '');
     if (!text || /^\d+\.*$/.test(word)) continue;
     const move = rules.find(text);
-    if (!move) throw new Error(`"${text}" is not a legal move after ${moves.join(' ') || 'the start'}`);
+    if (!move)
+      throw new Error(`"${text}" is not a legal move after ${moves.join(' ') || 'the start'}`);
     moves.push(rules.play(move).lan);
   }
   const over = rules.outcome();

@@ -65,8 +65,10 @@ function movetext(rec) {
 function note(n) {
   if (!n) return '';
   let score = '';
-  if (n.info && n.info.mate !== null) score = `${n.info.mate > 0 ? '+' : '-'}M${Math.abs(n.info.mate)}/${n.info.depth} `;
-  else if (n.info && n.info.cp !== null) score = `${n.info.cp >= 0 ? '+' : ''}${(n.info.cp / 100).toFixed(2)}/${n.info.depth} `;
+  if (n.info && n.info.mate !== null)
+    score = `${n.info.mate > 0 ? '+' : '-'}M${Math.abs(n.info.mate)}/${n.info.depth} `;
+  else if (n.info && n.info.cp !== null)
+    score = `${n.info.cp >= 0 ? '+' : ''}${(n.info.cp / 100).toFixed(2)}/${n.info.depth} `;
   return `${score}${(n.used / 1000).toFixed(3)}s, ${(n.left / 1000).toFixed(3)}s left`;
 }
 

@@ -40,7 +40,11 @@ class EngineProcess {
     this.log('--', `start ${this.tag}: ${this.argv.join(' ')} (in ${this.cwd})`);
     let child;
     try {
-      child = spawn(this.argv[0], this.argv.slice(1), { cwd: this.cwd, stdio: 'pipe', detached: true });
+      child = spawn(this.argv[0], this.argv.slice(1), {
+        cwd: this.cwd,
+        stdio: 'pipe',
+        detached: true,
+      });
     } catch (e) {
       setImmediate(() => this.ended({ error: e.message }));
       return;

@@ -11,7 +11,9 @@ try {
   ({ Chess } = require('chess.js'));
 } catch (e) {
   const dir = require('path').resolve(__dirname, '..');
-  console.error(`chess.js is not installed: run "npm ci --prefix ${dir}" (node and npm: apt-get install nodejs npm)`);
+  console.error(
+    `chess.js is not installed: run "npm ci --prefix ${dir}" (node and npm: apt-get install nodejs npm)`,
+  );
   process.exit(3);
 }
 
@@ -59,7 +61,10 @@ class Rules {
       if (move || !bareQueen || m[3]) return move ?? null;
       return this.legal.find((mv) => mv.lan === `${lan}q`) ?? null;
     }
-    const san = text.replace(/[+#!?]+$/, '').replace(/^[0o]-[0o]-[0o]$/i, 'O-O-O').replace(/^[0o]-[0o]$/i, 'O-O');
+    const san = text
+      .replace(/[+#!?]+$/, '')
+      .replace(/^[0o]-[0o]-[0o]$/i, 'O-O-O')
+      .replace(/^[0o]-[0o]$/i, 'O-O');
     return this.legal.find((move) => move.san.replace(/[+#]$/, '') === san) ?? null;
   }
 
@@ -80,9 +85,12 @@ class Rules {
         ? { result: winner, reason: `${winner === '1-0' ? 'White' : 'Black'} mates` }
         : { result: '1/2-1/2', reason: 'stalemate' };
     }
-    if (this.chess.isInsufficientMaterial()) return { result: '1/2-1/2', reason: 'insufficient material' };
-    if (this.counts.get(this.key()) >= 3) return { result: '1/2-1/2', reason: 'threefold repetition' };
-    if (Number(this.chess.fen().split(' ')[4]) >= 100) return { result: '1/2-1/2', reason: 'fifty-move rule' };
+    if (this.chess.isInsufficientMaterial())
+      return { result: '1/2-1/2', reason: 'insufficient material' };
+    if (this.counts.get(this.key()) >= 3)
+      return { result: '1/2-1/2', reason: 'threefold repetition' };
+    if (Number(this.chess.fen().split(' ')[4]) >= 100)
+      return { result: '1/2-1/2', reason: 'fifty-move rule' };
     return null;
   }
 

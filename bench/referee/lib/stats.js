@@ -23,7 +23,8 @@ function eloOf(scores) {
   const se = Math.sqrt(variance / n);
   const low = elo(mean - Z95 * se);
   const high = elo(mean + Z95 * se);
-  const error = n > 1 && se > 0 && Number.isFinite(low) && Number.isFinite(high) ? (high - low) / 2 : NaN;
+  const error =
+    n > 1 && se > 0 && Number.isFinite(low) && Number.isFinite(high) ? (high - low) / 2 : NaN;
   return { n, score: mean, elo: elo(mean), error, low, high };
 }
 
@@ -37,7 +38,11 @@ function los(wins, losses) {
 function erf(x) {
   const sign = x < 0 ? -1 : 1;
   const t = 1 / (1 + 0.3275911 * Math.abs(x));
-  const y = 1 - ((((1.061405429 * t - 1.453152027) * t + 1.421413741) * t - 0.284496736) * t + 0.254829592) * t * Math.exp(-x * x);
+  const y =
+    1 -
+    ((((1.061405429 * t - 1.453152027) * t + 1.421413741) * t - 0.284496736) * t + 0.254829592) *
+      t *
+      Math.exp(-x * x);
   return sign * y;
 }
 

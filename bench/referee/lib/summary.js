@@ -21,7 +21,10 @@ function readRun(dir) {
   const settings = JSON.parse(fs.readFileSync(path.join(dir, 'settings.json'), 'utf8'));
   const file = path.join(dir, 'results.jsonl');
   const text = fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : '';
-  const records = text.split('\n').filter(Boolean).map((l) => JSON.parse(l));
+  const records = text
+    .split('\n')
+    .filter(Boolean)
+    .map((l) => JSON.parse(l));
   records.sort((a, b) => a.round - b.round);
   return { dir, settings, records };
 }
@@ -34,12 +37,18 @@ function describeRun(run) {
     lines.push(`engine ${e.id}: ${e.name} (${e.proto}: ${e.command}${opts ? `; ${opts}` : ''})`);
   }
   const st = s.settings;
-  lines.push(`time control: ${s.tc.text} (${describeTimeControl(s.tc)}), on the referee's clocks; ` +
-    `latency allowance ${st.latency} ms; a flag fallen with no move for ${st.hangGrace} ms is a hang`);
-  lines.push(`adjudication: ${st.maxPlies ? `drawn after ${st.maxPlies} plies past the opening` : 'none'} ` +
-    `(mate, stalemate, threefold repetition, fifty moves, insufficient material end the game at once)`);
-  lines.push(`openings: ${s.openings.file} (${s.openings.count}), each played with both colours; ` +
-    `${s.games} games, ${s.concurrency} at a time`);
+  lines.push(
+    `time control: ${s.tc.text} (${describeTimeControl(s.tc)}), on the referee's clocks; ` +
+      `latency allowance ${st.latency} ms; a flag fallen with no move for ${st.hangGrace} ms is a hang`,
+  );
+  lines.push(
+    `adjudication: ${st.maxPlies ? `drawn after ${st.maxPlies} plies past the opening` : 'none'} ` +
+      `(mate, stalemate, threefold repetition, fifty moves, insufficient material end the game at once)`,
+  );
+  lines.push(
+    `openings: ${s.openings.file} (${s.openings.count}), each played with both colours; ` +
+      `${s.games} games, ${s.concurrency} at a time`,
+  );
   return lines;
 }
 
@@ -48,11 +57,18 @@ function summarise(runs) {
   const lines = [];
   for (const run of runs) lines.push(...describeRun(run));
   const many = runs.length > 1;
-  const games = runs.flatMap((run) => run.records.map((r) => ({ ...r, run: run.dir, label: many ? `${path.basename(run.dir)}:${r.round}` : `${r.round}` })));
+  const games = runs.flatMap((run) =>
+    run.records.map((r) => ({
+      ...r,
+      run: run.dir,
+      label: many ? `${path.basename(run.dir)}:${r.round}` : `${r.round}`,
+    })),
+  );
   const first = (r) => r.engines['1'].name;
   const second = (r) => r.engines['2'].name;
   const name1 = games.length ? unique(games.map(first)) : runs[0].settings.engines[0].name;
   const name2 = games.length ? unique(games.map(second)) : runs[0].settings.engines[1].name;
+  width = Math.max(18, name1.length + 2, name2.length + 2);
   lines.push('', ...results(games, name1, name2));
   lines.push(...endings(games));
   lines.push(...faults(games, name1, name2));
@@ -81,10 +97,12 @@ function results(games, name1, name2) {
   const lines = [
     `games: ${games.length} (finished ${done.length}, unfinished ${games.length - done.length})`,
     `${name1} against ${name2}: +${w} =${d} -${l}, score ${w + d / 2}/${done.length}` +
-      (done.length ? ` = ${(100 * (w + d / 2) / done.length).toFixed(1)}%` : ''),
+      (done.length ? ` = ${((100 * (w + d / 2)) / done.length).toFixed(1)}%` : ''),
   ];
   const byGame = eloOf(done.map(scoreOf));
-  lines.push(`Elo difference: ${eloText(byGame)} (95%, from ${done.length} games); LOS ${(100 * los(w, l)).toFixed(1)}%`);
+  lines.push(
+    `Elo difference: ${eloText(byGame)} (95%, from ${done.length} games); LOS ${(100 * los(w, l)).toFixed(1)}%`,
+  );
   const pairs = new Map();
   for (const r of done) {
     const key = `${r.run}:${r.pair}`;
@@ -93,15 +111,27 @@ function results(games, name1, name2) {
   const full = [...pairs.values()].filter((p) => p.length === 2).map((p) => p[0] + p[1]);
   const penta = [0, 0.5, 1, 1.5, 2].map((v) => full.filter((x) => x === v).length);
   const byPair = eloOf(full.map((x) => x / 2));
-  lines.push(`  pentanomial: ${eloText(byPair)} (95%, from ${full.length} game pairs; pairs scoring 0, 1/2, 1, 3/2, 2: ${penta.join(' ')})`);
+  lines.push(
+    `  pentanomial: ${eloText(byPair)} (95%, from ${full.length} game pairs; pairs scoring 0, 1/2, 1, 3/2, 2: ${penta.join(' ')})`,
+  );
   return lines;
 }
 
 function eloText(e) {
   if (!e.n) return 'none (no games)';
-  if (!Number.isFinite(e.elo)) return `${e.elo > 0 ? '+' : '-'}infinite (score ${(100 * e.score).toFixed(0)}%)`;
-  const sign = e.elo >= 0 ? '+' : '';
-  return Number.isNaN(e.error) ? `${sign}${e.elo.toFixed(1)} +- ? (too few or too even games to tell)` : `${sign}${e.elo.toFixed(1)} +- ${e.error.toFixed(1)}`;
+  const signed = (v) =>
+    v === Infinity
+      ? '+infinite'
+      : v === -Infinity
+        ? '-infinite'
+        : `${v >= 0 ? '+' : ''}${v.toFixed(1)}`;
+  if (!Number.isFinite(e.elo)) return `${signed(e.elo)} (score ${(100 * e.score).toFixed(0)}%)`;
+  if (Number.isNaN(e.low) || e.low === e.high)
+    return `${signed(e.elo)} +- ? (too few or too even games to tell)`;
+  // Near 0% or 100% the interval reaches past the scale on one side: its ends are given.
+  if (Number.isNaN(e.error))
+    return `${signed(e.elo)}, interval ${signed(e.low)} to ${signed(e.high)}`;
+  return `${signed(e.elo)} +- ${e.error.toFixed(1)}`;
 }
 
 function endings(games) {
@@ -110,14 +140,25 @@ function endings(games) {
     const label = r.kind === 'rules' ? r.reason.replace(/, claimed by .*$/, '') : kindLabel(r.kind);
     count.set(label, (count.get(label) ?? 0) + 1);
   }
-  return ['endings:', ...[...count].sort((a, b) => b[1] - a[1]).map(([k, n]) => `  ${String(n).padStart(4)}  ${k}`)];
+  return [
+    'endings:',
+    ...[...count].sort((a, b) => b[1] - a[1]).map(([k, n]) => `  ${String(n).padStart(4)}  ${k}`),
+  ];
 }
 
 function kindLabel(kind) {
-  return {
-    time: 'time forfeit', hang: 'hang', illegal: 'illegal or malformed move', crash: 'crash',
-    'false-claim': 'false claim', resign: 'resignation', adjudication: 'adjudicated draw', void: 'unfinished',
-  }[kind] ?? kind;
+  return (
+    {
+      time: 'time forfeit',
+      hang: 'hang',
+      illegal: 'illegal or malformed move',
+      crash: 'crash',
+      'false-claim': 'false claim',
+      resign: 'resignation',
+      adjudication: 'adjudicated draw',
+      void: 'unfinished',
+    }[kind] ?? kind
+  );
 }
 
 function faults(games, name1, name2) {
@@ -135,19 +176,26 @@ function faults(games, name1, name2) {
   return lines;
 }
 
+// Columns as wide as the longest name needs.
+let width = 18;
 function col(v) {
-  return String(v).padStart(18);
+  return String(v).padStart(width);
 }
 
 function timeUse(games, name1, name2) {
   const per = [1, 2].map((id) => {
-    let moves = 0, total = 0, longest = null, least = null;
+    let moves = 0,
+      total = 0,
+      longest = null,
+      least = null;
     for (const r of games) {
       const e = r.engines[String(id)];
       moves += e.moves;
       total += e.total;
-      if (e.moves && (!longest || e.longest > longest.ms)) longest = { ms: e.longest, at: `${r.label}/${e.longestPly}` };
-      if (e.minLeft !== null && (!least || e.minLeft < least.ms)) least = { ms: e.minLeft, at: `${r.label}/${e.minLeftPly}` };
+      if (e.moves && (!longest || e.longest > longest.ms))
+        longest = { ms: e.longest, at: `${r.label}/${e.longestPly}` };
+      if (e.minLeft !== null && (!least || e.minLeft < least.ms))
+        least = { ms: e.minLeft, at: `${r.label}/${e.minLeftPly}` };
     }
     return { moves, total, longest, least };
   });
@@ -171,7 +219,9 @@ function faultList(games, runs) {
   const lines = ['games with a fault:'];
   for (const r of bad) {
     const dir = runs.length > 1 ? `${r.run}/` : '';
-    lines.push(`  game ${r.label} (${r.whiteName} - ${r.blackName}, ${r.plies} plies): ${r.result} {${r.reason}}  log ${dir}${r.log}`);
+    lines.push(
+      `  game ${r.label} (${r.whiteName} - ${r.blackName}, ${r.plies} plies): ${r.result} {${r.reason}}  log ${dir}${r.log}`,
+    );
   }
   return lines;
 }

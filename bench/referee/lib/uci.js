@@ -23,7 +23,9 @@ class UciEngine {
     for (const [name, value] of this.conf.options) {
       const type = declared.get(name.toLowerCase());
       if (type === undefined) throw new ConfigError(`the engine declares no option "${name}"`);
-      this.proc.send(type === 'button' ? `setoption name ${name}` : `setoption name ${name} value ${value}`);
+      this.proc.send(
+        type === 'button' ? `setoption name ${name}` : `setoption name ${name} value ${value}`,
+      );
     }
     await this.ready(timeout);
     return this.name;
@@ -69,11 +71,16 @@ class UciEngine {
   readInfo(words) {
     const depth = words.indexOf('depth');
     const score = words.indexOf('score');
-    if (depth < 0 || score < 0 || words.includes('upperbound') || words.includes('lowerbound')) return;
+    if (depth < 0 || score < 0 || words.includes('upperbound') || words.includes('lowerbound'))
+      return;
     const kind = words[score + 1];
     const value = Number(words[score + 2]);
     if (!Number.isFinite(value)) return;
-    this.info = { depth: Number(words[depth + 1]), cp: kind === 'cp' ? value : null, mate: kind === 'mate' ? value : null };
+    this.info = {
+      depth: Number(words[depth + 1]),
+      cp: kind === 'cp' ? value : null,
+      mate: kind === 'mate' ? value : null,
+    };
   }
 
   end() {

@@ -9,9 +9,32 @@
 const { ConfigError } = require('./errors');
 
 // The features the referee acts on; every other one is rejected.
-const UNDERSTOOD = new Set(['ping', 'setboard', 'usermove', 'time', 'san', 'sigint', 'sigterm', 'reuse', 'myname',
-  'done', 'colors', 'variants', 'analyze', 'memory', 'smp', 'option', 'playother', 'draw', 'name', 'pause', 'nps',
-  'debug', 'ics', 'egt']);
+const UNDERSTOOD = new Set([
+  'ping',
+  'setboard',
+  'usermove',
+  'time',
+  'san',
+  'sigint',
+  'sigterm',
+  'reuse',
+  'myname',
+  'done',
+  'colors',
+  'variants',
+  'analyze',
+  'memory',
+  'smp',
+  'option',
+  'playother',
+  'draw',
+  'name',
+  'pause',
+  'nps',
+  'debug',
+  'ics',
+  'egt',
+]);
 const FEATURE_WAIT = 2000; // as xboard: without done=0, features are awaited 2 s after protover
 
 class XboardEngine {
@@ -20,7 +43,16 @@ class XboardEngine {
     this.proc = proc;
     this.emit = emit;
     // The protocol's defaults.
-    this.features = { ping: '0', setboard: '0', usermove: '0', time: '1', san: '0', sigint: '1', sigterm: '1', colors: '1' };
+    this.features = {
+      ping: '0',
+      setboard: '0',
+      usermove: '0',
+      time: '1',
+      san: '0',
+      sigint: '1',
+      sigterm: '1',
+      colors: '1',
+    };
     this.options = new Map();
     this.name = null;
     this.sent = 0; // plies of the game the engine has been given
@@ -54,15 +86,19 @@ class XboardEngine {
     for (const [name, value] of this.conf.options) {
       const lower = name.toLowerCase();
       if (lower === 'hash') {
-        if (this.features.memory !== '1') throw new ConfigError('the engine has no feature memory=1 for Hash');
+        if (this.features.memory !== '1')
+          throw new ConfigError('the engine has no feature memory=1 for Hash');
         this.proc.send(`memory ${value}`);
       } else if (lower === 'threads') {
-        if (this.features.smp !== '1') throw new ConfigError('the engine has no feature smp=1 for Threads');
+        if (this.features.smp !== '1')
+          throw new ConfigError('the engine has no feature smp=1 for Threads');
         this.proc.send(`cores ${value}`);
       } else {
         const type = this.options.get(name);
         if (type === undefined) throw new ConfigError(`the engine declares no option "${name}"`);
-        this.proc.send(type === 'button' || type === 'save' ? `option ${name}` : `option ${name}=${value}`);
+        this.proc.send(
+          type === 'button' || type === 'save' ? `option ${name}` : `option ${name}=${value}`,
+        );
       }
     }
   }
@@ -84,7 +120,8 @@ class XboardEngine {
     this.proc.send('force');
     this.force = true;
     if (rules.startFen !== STANDARD_FEN) {
-      if (this.features.setboard !== '1') throw new ConfigError('the engine has no feature setboard=1 for a FEN start');
+      if (this.features.setboard !== '1')
+        throw new ConfigError('the engine has no feature setboard=1 for a FEN start');
       this.proc.send(`setboard ${rules.startFen}`);
     }
     this.sendMoves(rules, rules.moves.length);
@@ -140,9 +177,16 @@ class XboardEngine {
       return this.emit({ type: 'move', text: m[1], t, line, unasked: !was });
     }
     if ((m = /^(1-0|0-1|1\/2-1\/2)(?:\s+\{(.*?)\}?)?\s*$/.exec(text))) {
-      return this.emit({ type: 'claim', result: m[1], comment: (m[2] ?? '').replace(/\}$/, ''), t, line });
+      return this.emit({
+        type: 'claim',
+        result: m[1],
+        comment: (m[2] ?? '').replace(/\}$/, ''),
+        t,
+        line,
+      });
     }
-    if (text === 'resign' || /^tellics\s+resign\b/.test(text)) return this.emit({ type: 'resign', t, line });
+    if (text === 'resign' || /^tellics\s+resign\b/.test(text))
+      return this.emit({ type: 'resign', t, line });
     if ((m = /^Illegal move\b(.*)$/i.exec(text))) {
       if (this.lastSent && m[1].split(/[\s:()]+/).includes(this.lastSent)) {
         return this.emit({ type: 'rejected', move: this.lastSent, t, line });
@@ -185,11 +229,14 @@ class XboardEngine {
 const STANDARD_FEN = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1';
 
 // "level MPS BASE INC": the base as minutes or minutes:seconds (xboard's forms), the increment
-// in seconds. A base of a fraction of a second is given in whole seconds, rounded down; the
-// "time" lines carry the exact clock.
+// in seconds. A base with a fraction of a second is given in whole seconds, rounded down (at
+// least 1); the "time" lines carry the exact clock.
 function levelArguments(tc) {
-  const seconds = Math.floor(tc.base / 1000);
-  const base = seconds % 60 === 0 ? `${seconds / 60}` : `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
+  const seconds = Math.max(1, Math.floor(tc.base / 1000));
+  const base =
+    seconds % 60 === 0
+      ? `${seconds / 60}`
+      : `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, '0')}`;
   return `${tc.kind === 'moves' ? tc.moves : 0} ${base} ${tc.inc / 1000}`;
 }
 

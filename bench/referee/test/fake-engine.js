@@ -45,16 +45,27 @@ function think(done) {
   const move = choose();
   const now = fault !== 'none' && moved === faultAt ? fault : 'none';
   switch (now) {
-    case 'illegal': return done('a1a1');
-    case 'malformed': return done('xyzzy');
-    case 'hang': return undefined;
-    case 'crash': return process.exit(3);
-    case 'slow': return setTimeout(() => { chess.move(move); done(lan(move)); }, clock[chess.turn()] + 150);
-    case 'false-claim': return say(chess.turn() === 'w' ? '1-0 {White mates}' : '0-1 {Black mates}');
-    case 'resign': return say('resign');
+    case 'illegal':
+      return done('a1a1');
+    case 'malformed':
+      return done('xyzzy');
+    case 'hang':
+      return undefined;
+    case 'crash':
+      return process.exit(3);
+    case 'slow':
+      return setTimeout(() => {
+        chess.move(move);
+        done(lan(move));
+      }, clock[chess.turn()] + 150);
+    case 'false-claim':
+      return say(chess.turn() === 'w' ? '1-0 {White mates}' : '0-1 {Black mates}');
+    case 'resign':
+      return say('resign');
     case 'claim-first': {
       chess.move(move);
-      if (chess.isCheckmate()) say(chess.turn() === 'w' ? '0-1 {Black mates}' : '1-0 {White mates}');
+      if (chess.isCheckmate())
+        say(chess.turn() === 'w' ? '0-1 {Black mates}' : '1-0 {White mates}');
       return done(lan(move));
     }
     default:
@@ -65,13 +76,20 @@ function think(done) {
 
 function uci(words, line) {
   switch (words[0]) {
-    case 'uci': say('id name Fake'); say('option name Hash type spin default 1 min 1 max 64'); return say('uciok');
-    case 'isready': return say('readyok');
-    case 'ucinewgame': moved = 0; return undefined;
+    case 'uci':
+      say('id name Fake');
+      say('option name Hash type spin default 1 min 1 max 64');
+      return say('uciok');
+    case 'isready':
+      return say('readyok');
+    case 'ucinewgame':
+      moved = 0;
+      return undefined;
     case 'position': {
       const m = /^position\s+(startpos|fen\s+(.*?))(?:\s+moves\s+(.*))?$/.exec(line.trim());
       chess = new Chess(m[1] === 'startpos' ? undefined : m[2]);
-      for (const mv of (m[3] ?? '').split(/\s+/).filter(Boolean)) chess.move({ from: mv.slice(0, 2), to: mv.slice(2, 4), promotion: mv[4] });
+      for (const mv of (m[3] ?? '').split(/\s+/).filter(Boolean))
+        chess.move({ from: mv.slice(0, 2), to: mv.slice(2, 4), promotion: mv[4] });
       return undefined;
     }
     case 'go': {
@@ -80,26 +98,44 @@ function uci(words, line) {
       else clock = { w: value('wtime'), b: value('btime') };
       return think((text) => say(`bestmove ${text}`));
     }
-    case 'quit': return process.exit(0);
-    default: return undefined;
+    case 'quit':
+      return process.exit(0);
+    default:
+      return undefined;
   }
 }
 
 function xboard(words, line) {
   const reply = () => think((text) => say(`move ${text}`));
   switch (words[0]) {
-    case 'protover': return say('feature ping=1 setboard=1 usermove=1 colors=0 myname="Fake" done=1');
-    case 'ping': return say(`pong ${words[1]}`);
-    case 'new': chess = new Chess(); moved = 0; force = false; return undefined;
-    case 'setboard': chess = new Chess(line.trim().slice(9)); return undefined;
-    case 'force': force = true; return undefined;
-    case 'time': clock[chess.turn()] = 10 * Number(words[1]); return undefined;
-    case 'go': force = false; return reply();
+    case 'protover':
+      return say('feature ping=1 setboard=1 usermove=1 colors=0 myname="Fake" done=1');
+    case 'ping':
+      return say(`pong ${words[1]}`);
+    case 'new':
+      chess = new Chess();
+      moved = 0;
+      force = false;
+      return undefined;
+    case 'setboard':
+      chess = new Chess(line.trim().slice(9));
+      return undefined;
+    case 'force':
+      force = true;
+      return undefined;
+    case 'time':
+      clock[chess.turn()] = 10 * Number(words[1]);
+      return undefined;
+    case 'go':
+      force = false;
+      return reply();
     case 'usermove':
       chess.move({ from: words[1].slice(0, 2), to: words[1].slice(2, 4), promotion: words[1][4] });
       return force ? undefined : reply();
-    case 'quit': return process.exit(0);
-    default: return undefined;
+    case 'quit':
+      return process.exit(0);
+    default:
+      return undefined;
   }
 }
 

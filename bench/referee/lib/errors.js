@@ -3,4 +3,7 @@
 // cannot be given): the run stops before it plays, since every game would measure the wrong thing.
 class ConfigError extends Error {}
 
-module.exports = { ConfigError };
+// An engine that failed the protocol: it ended, or did not answer in time. It loses the game.
+class EngineError extends Error {}
+
+module.exports = { ConfigError, EngineError };

@@ -7,7 +7,7 @@
 const fs = require('fs');
 const path = require('path');
 const { Clock } = require('./clock');
-const { ConfigError } = require('./errors');
+const { EngineError } = require('./errors');
 const { GameLog } = require('./gamelog');
 const { Inbox } = require('./inbox');
 const { EngineProcess, now } = require('./process');
@@ -22,8 +22,8 @@ const other = (side) => (side === 'w' ? 'b' : 'w');
 const lossOf = (side) => (side === 'w' ? '0-1' : '1-0');
 
 // job: { round, pair, opening, engines: [conf, conf], white (index of White's engine),
-//        tc, settings, dir }. Returns the game's record; throws a ConfigError for a set-up
-// fault (the run must stop).
+//        tc, settings, dir }. Returns the game's record; throws for a set-up fault (a
+// ConfigError) or a fault of the referee's own: the run must stop.
 async function playGame(job) {
   const game = new Game(job);
   running.add(game);
@@ -128,8 +128,9 @@ class Game {
         await s.engine.newGame(this.rules, this.tc, timeout);
       }),
     );
+    // A set-up fault stops the run, and so does a fault of the referee's own.
     for (const o of outcomes)
-      if (o.status === 'rejected' && o.reason instanceof ConfigError) throw o.reason;
+      if (o.status === 'rejected' && !(o.reason instanceof EngineError)) throw o.reason;
     const failed = ['w', 'b'].filter((c, i) => outcomes[i].status === 'rejected');
     for (const c of failed)
       this.log.write(

@@ -5,7 +5,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { ConfigError } = require('./errors');
+const { ConfigError, EngineError } = require('./errors');
 const { GameLog } = require('./gamelog');
 const { EngineProcess, now } = require('./process');
 const { pgnOf } = require('./pgn');
@@ -97,7 +97,7 @@ async function runMatch(config) {
   joinPgn(dir);
   const text = summarise([readRun(dir)]);
   fs.writeFileSync(path.join(dir, 'summary.txt'), text);
-  return text;
+  return { text, interrupted: stop };
 }
 
 // Starts the engine once on its own: a command that does not run, a handshake that fails or an
@@ -130,6 +130,7 @@ async function preflight(conf, config) {
       throw new ConfigError('the engine has no feature setboard=1, and the openings are positions');
     }
   } catch (e) {
+    if (!(e instanceof ConfigError || e instanceof EngineError)) throw e;
     throw new ConfigError(
       `engine ${conf.id} (${conf.command}): ${e.message}; see ${path.join(config.dir, `check-${conf.id}.log`)}`,
     );

@@ -4,6 +4,7 @@
 // stamped on the monotonic clock as it arrives, every line in and out written to the game's log.
 
 const { spawn } = require('child_process');
+const { EngineError } = require('./errors');
 
 // Engines are in process groups of their own, so they would outlive a referee that stops
 // unexpectedly: whatever is still running when it exits is killed.
@@ -94,11 +95,11 @@ class EngineProcess {
   // The next line that passes test; rejects after timeout ms or when the engine ends first.
   waitLine(test, timeout, what) {
     return new Promise((resolve, reject) => {
-      if (this.exit) return reject(new Error(`${this.describeExit()} before ${what}`));
+      if (this.exit) return reject(new EngineError(`${this.describeExit()} before ${what}`));
       const w = { test, resolve, reject };
       w.timer = setTimeout(() => {
         this.waiters.splice(this.waiters.indexOf(w), 1);
-        reject(new Error(`no ${what} within ${timeout} ms`));
+        reject(new EngineError(`no ${what} within ${timeout} ms`));
       }, timeout);
       w.what = what;
       this.waiters.push(w);
@@ -112,7 +113,7 @@ class EngineProcess {
     this.log('--', `${this.tag} ${this.describeExit()}`, this.exit.t);
     for (const w of this.waiters.splice(0)) {
       clearTimeout(w.timer);
-      w.reject(new Error(`${this.describeExit()} before ${w.what}`));
+      w.reject(new EngineError(`${this.describeExit()} before ${w.what}`));
     }
     for (const resolve of this.exitWaiters.splice(0)) resolve(true);
     this.onExit(this.exit);

@@ -162,7 +162,7 @@ function kindLabel(kind) {
 }
 
 function faults(games, name1, name2) {
-  const lines = [`faults (each a loss):${' '.repeat(12)}${col(name1)}${col(name2)}`];
+  const lines = [`faults, resignations (a loss):${' '.repeat(4)}${col(name1)}${col(name2)}`];
   for (const [kind, label] of FAULTS) {
     const n = (id) => games.filter((r) => r.kind === kind && r.culprit === id).length;
     lines.push(`  ${label.padEnd(31)}${col(n(1))}${col(n(2))}`);
@@ -215,8 +215,8 @@ function avg(p) {
 
 function faultList(games, runs) {
   const bad = games.filter((r) => !['rules', 'adjudication'].includes(r.kind));
-  if (!bad.length) return ['games with a fault: none'];
-  const lines = ['games with a fault:'];
+  if (!bad.length) return ['games lost by a fault or a resignation: none'];
+  const lines = ['games lost by a fault or a resignation:'];
   for (const r of bad) {
     const dir = runs.length > 1 ? `${r.run}/` : '';
     lines.push(

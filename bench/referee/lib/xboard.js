@@ -6,7 +6,7 @@
 // colors=1, "go"; its "move", result and claim
 // lines, "resign" and "Illegal move" read back; "result" and "quit" at the end.
 
-const { ConfigError } = require('./errors');
+const { ConfigError, EngineError } = require('./errors');
 
 // The features the referee acts on; every other one is rejected.
 const UNDERSTOOD = new Set([
@@ -74,8 +74,8 @@ class XboardEngine {
     clearTimeout(quiet);
     clearTimeout(limit);
     void exited;
-    if (how === 'exit') throw new Error(`${this.proc.describeExit()} before its features`);
-    if (how === 'late') throw new Error(`no feature done=1 within ${timeout} ms`);
+    if (how === 'exit') throw new EngineError(`${this.proc.describeExit()} before its features`);
+    if (how === 'late') throw new EngineError(`no feature done=1 within ${timeout} ms`);
     this.name = this.features.myname ?? null;
     this.setOptions();
     await this.sync(timeout);

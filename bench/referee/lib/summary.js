@@ -68,11 +68,14 @@ function summarise(runs) {
   const second = (r) => r.engines['2'].name;
   const name1 = games.length ? unique(games.map(first)) : runs[0].settings.engines[0].name;
   const name2 = games.length ? unique(games.map(second)) : runs[0].settings.engines[1].name;
-  width = Math.max(18, name1.length + 2, name2.length + 2);
+  // A column is headed by its engine's name, or by "engine N" where the runs gave it several.
+  const head1 = name1.includes(' / ') ? 'engine 1' : name1;
+  const head2 = name2.includes(' / ') ? 'engine 2' : name2;
+  width = Math.max(18, head1.length + 2, head2.length + 2);
   lines.push('', ...results(games, name1, name2));
   lines.push(...endings(games));
-  lines.push(...faults(games, name1, name2));
-  lines.push(...timeUse(games, name1, name2));
+  lines.push(...faults(games, head1, head2));
+  lines.push(...timeUse(games, head1, head2));
   lines.push(...faultList(games, runs));
   return lines.join('\n') + '\n';
 }

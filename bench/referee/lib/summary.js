@@ -217,9 +217,10 @@ function avg(p) {
 }
 
 function faultList(games, runs) {
-  const bad = games.filter((r) => !['rules', 'adjudication'].includes(r.kind));
-  if (!bad.length) return ['games lost by a fault or a resignation: none'];
-  const lines = ['games lost by a fault or a resignation:'];
+  // Resignations are only counted: an engine that resigns a lost game is no fault.
+  const bad = games.filter((r) => !['rules', 'adjudication', 'resign'].includes(r.kind));
+  if (!bad.length) return ['games lost by a fault: none'];
+  const lines = ['games lost by a fault (or unfinished):'];
   for (const r of bad) {
     const dir = runs.length > 1 ? `${r.run}/` : '';
     lines.push(

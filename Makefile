@@ -41,10 +41,11 @@ bench:
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvane_bench
 	./$(BUILD_DIR)/bench/quorvane_bench
 
-# A build of its own: the package's program looks for its book under /usr.
+# A build of its own: the package's program looks for its book under /usr, and is hardened as
+# Debian builds programs.
 package:
 	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DQUORVANE_WERROR=$(WERROR) \
-	      -DCMAKE_INSTALL_PREFIX=/usr -DQUORVANE_GAMES_LAYOUT=ON \
+	      -DCMAKE_INSTALL_PREFIX=/usr -DQUORVANE_GAMES_LAYOUT=ON -DQUORVANE_HARDENING=ON \
 	      -DQUORVANE_TESTS=OFF -DQUORVANE_BENCH=OFF
 	cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	cd $(PACKAGE_DIR) && cpack -G DEB

@@ -13,7 +13,6 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/invariants.h"
-#include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -122,7 +121,6 @@ void SetConfined(bool on) { confined = on; }
 
 void StartEngine() {
   if (!AllocateHashTable()) Fail("start-up", "no memory for the table");
-  InitializeHashCodes();
 }
 
 void ResetProcessState() {
@@ -148,7 +146,7 @@ void ResetProcessState() {
   moveTree = emptyTree;
   gameHistory = emptyHistory;
   quit = timeout = bothsides = 0;
-  // The keys and the book's choices then come out the same for every input.
+  // Whatever draws from rand() then draws the same for every input.
   std::srand(1);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/board.h"
 #include "board/movetext.h"
@@ -199,8 +200,16 @@ bool NoBook(const char*, const char*) {
   return false;
 }
 
+// After a take-back the moves read next are those of the side to move again, so that in force
+// mode, where both sides' moves are typed in turn, the turn stays right.
+void ReadMovesOf(int16_t side) {
+  if (side != ColorWhite && side != ColorBlack) return;
+  opponent = side;
+  computer = otherside[side];
+}
+
 bool UndoOne(const char*, const char*) {
-  if (GameCnt >= 0) Undo();
+  if (GameCnt >= 0) ReadMovesOf(Undo());
   return false;
 }
 
@@ -210,7 +219,7 @@ bool New(const char*, const char*) {
 }
 
 bool List(const char*, const char*) {
-  ListGame();
+  ListCommand();
   return false;
 }
 
@@ -277,21 +286,38 @@ bool Colour(const char* word, const char*) {
   return false;
 }
 
+// One move of each side; when the second take-back is refused, the turn follows the first.
 bool Remove(const char*, const char*) {
   if (GameCnt > 0) {
-    Undo();
-    Undo();
+    const int16_t first = Undo();
+    if (first != ColorNone) {
+      const int16_t second = Undo();
+      ReadMovesOf(second != ColorNone ? second : first);
+    }
   }
   return false;
 }
 
-bool Get(const char*, const char*) {
-  GetGame();
+// The word after the command on its line: the file name of "save", "get" and "pgn" ("" when
+// the line holds none, and the command asks for one).
+std::string NameOnLine(const char* line) {
+  const char* p = line;
+  while (*p != '\0' && !IsBlank(*p)) ++p;  // the keyword
+  while (*p != '\0' && IsBlank(*p)) ++p;
+  const char* end = p;
+  while (*end != '\0' && !IsBlank(*end)) ++end;
+  return std::string(p, end);
+}
+
+const char* OrAsk(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
+
+bool Get(const char*, const char* line) {
+  GetGame(OrAsk(NameOnLine(line)));
   return false;
 }
 
-bool Save(const char*, const char*) {
-  SaveGame();
+bool Save(const char*, const char* line) {
+  SaveGame(OrAsk(NameOnLine(line)));
   return false;
 }
 
@@ -345,8 +371,8 @@ bool Otim(const char*, const char* line) {
   return false;
 }
 
-bool Pgn(const char*, const char*) {
-  PgnCommand();
+bool Pgn(const char*, const char* line) {
+  PgnCommand(OrAsk(NameOnLine(line)));
   return false;
 }
 

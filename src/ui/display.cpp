@@ -1,6 +1,8 @@
 #include "ui/display.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "board/board.h"
 #include "board/state.h"
@@ -50,6 +52,22 @@ void ShowResults(int16_t score, const uint16_t* line, char mark) {
 
 void ShowMessage(const char* text) {
   if (xboard_mode == 0) std::printf("%s\n", text);
+}
+
+void ShowCommandFault(const char* command, const std::string& text) {
+  if (xboard_mode == 0) {
+    std::printf("%s\n", text.c_str());
+    return;
+  }
+  std::string reason = text;
+  if (!reason.empty())
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  std::printf("Error (%s): %s\n", reason.c_str(), command);
+}
+
+void ShowFileFault(const char* command, const char* doing, const char* name, int error) {
+  ShowCommandFault(command,
+                   std::string("Cannot ") + doing + " " + name + ": " + std::strerror(error));
 }
 
 }  // namespace quorvane

@@ -2,11 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quorvane {
 
 void UpdateDisplay(int16_t from, int16_t to, int16_t redraw, int16_t special);
 void ShowResults(int16_t score, const uint16_t* line, char mark);
 void ShowMessage(const char* text);
+
+// A command that could not do its work, in both modes: the text at the console ("Cannot
+// write g.sav: Is a directory"); under xboard the protocol's error reply, "Error (cannot write
+// g.sav: Is a directory): save", which an interface never takes for a move.
+void ShowCommandFault(const char* command, const std::string& text);
+
+// The same for a file: "Cannot <doing> <name>: <the system's reason>".
+void ShowFileFault(const char* command, const char* doing, const char* name, int error);
 
 }  // namespace quorvane

@@ -174,13 +174,13 @@ void EditBoard() {
   FinishEdit(before);
 }
 
-void Undo() {
-  if (GameCnt < 0) return;
+int16_t Undo() {
+  if (GameCnt < 0) return ColorNone;
   const int16_t g = GameCnt;
   const GameRecord& rec = GameList[g];
   const int16_t from = MoveFrom(rec.packedMove);
   const int16_t to = MoveTo(rec.packedMove);
-  if (from > 63 || to > 63) return;
+  if (from > 63 || to > 63) return ColorNone;
 
   const Position before = position;
   const bool castling = IsCastlingTakeBack(rec, from, to);
@@ -199,7 +199,7 @@ void Undo() {
   if (!playable) {
     position = before;
     ShowMessage("Illegal position");
-    return;
+    return ColorNone;
   }
   if (!castling) {
     Mvboard[from] -= 1;
@@ -215,6 +215,7 @@ void Undo() {
   GameCnt = static_cast<int16_t>(g - 1);
   UpdateDisplay(0, 0, 1, 0);
   InitializeStats();
+  return mover;
 }
 
 void SetDepthCommand() {

@@ -6,7 +6,9 @@
 namespace quorvane {
 
 void EditBoard();
-void Undo();
+// Takes back the last ply of the game; returns the colour of the piece moved back (the side
+// to move again), ColorNone when nothing was taken back (or no piece was).
+int16_t Undo();
 void SetDepthCommand();
 void SetContemptCommand();
 void ShowPositionValues();  // "p"

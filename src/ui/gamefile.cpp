@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "board/board.h"
 #include "board/placement.h"
@@ -15,6 +17,7 @@
 #include "ui/input.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
+#include "ui/safefile.h"
 
 namespace quorvane {
 
@@ -204,35 +207,48 @@ void InstallGame(const SavedGame& g) {
 
 }  // namespace
 
-void AskFileName(char* name, int size, const char* defaultName) {
-  std::printf("Enter file name: ");
-  std::fflush(stdout);
-  if (!ReadWord(name, size)) std::snprintf(name, size, "%s", defaultName);
+bool ChooseFileName(const char* command, const char* given, char* name, int size,
+                    const char* defaultName) {
+  bool tooLong = false;
+  if (given != nullptr) {
+    tooLong = std::strlen(given) >= static_cast<size_t>(size);
+    std::snprintf(name, size, "%s", given);
+  } else {
+    std::printf("Enter file name: ");
+    std::fflush(stdout);
+    if (!ReadWord(name, size, &tooLong)) std::snprintf(name, size, "%s", defaultName);
+  }
+  // A name cut short would name another file.
+  if (tooLong) ShowCommandFault(command, "File name too long");
+  return !tooLong;
 }
 
-bool SaveGameTo(const char* path) {
-  std::FILE* f = std::fopen(path, "w");
-  if (f == nullptr) return false;
-  std::fprintf(f, "%d %d %d\n", computer + 1, opponent + 1, Game50);
-  std::fprintf(f, "%d %d %d %d\n", castld[ColorWhite], castld[ColorBlack], kingmoved[ColorWhite],
-               kingmoved[ColorBlack]);
-  std::fprintf(f, "%d %d\n", TCflag, OperatorTime);
-  std::fprintf(f, "%ld %ld %d %d\n", static_cast<long>(TimeControl.clockSeconds[ColorWhite]),
-               static_cast<long>(TimeControl.clockSeconds[ColorBlack]),
-               TimeControl.movesLeft[ColorWhite], TimeControl.movesLeft[ColorBlack]);
-  for (int sq = 0; sq < 64; ++sq) std::fprintf(f, "%d\n", 256 * board[sq] + FileColor(color[sq]));
+bool SaveGameTo(const char* path, int* error) {
+  SafeFile f(path);
+  f.Print("%d %d %d\n", computer + 1, opponent + 1, Game50);
+  f.Print("%d %d %d %d\n", castld[ColorWhite], castld[ColorBlack], kingmoved[ColorWhite],
+          kingmoved[ColorBlack]);
+  f.Print("%d %d\n", TCflag, OperatorTime);
+  f.Print("%ld %ld %d %d\n", static_cast<long>(TimeControl.clockSeconds[ColorWhite]),
+          static_cast<long>(TimeControl.clockSeconds[ColorBlack]),
+          TimeControl.movesLeft[ColorWhite], TimeControl.movesLeft[ColorBlack]);
+  for (int sq = 0; sq < 64; ++sq) f.Print("%d\n", 256 * board[sq] + FileColor(color[sq]));
   const int last = std::min<int>(GameCnt, kGameListSize - 1);
   for (int i = 0; i <= last; ++i) {
     const GameRecord& rec = GameList[i];
-    std::fprintf(f, "%d %d %d %ld %d %d %d\n", rec.packedMove, rec.gameScore, rec.searchDepth,
-                 static_cast<long>(rec.nodeCount), rec.elapsed, rec.takenPiece,
-                 FileColor(rec.takenColor));
+    f.Print("%d %d %d %ld %d %d %d\n", rec.packedMove, rec.gameScore, rec.searchDepth,
+            static_cast<long>(rec.nodeCount), rec.elapsed, rec.takenPiece,
+            FileColor(rec.takenColor));
   }
-  return std::fclose(f) == 0;
+  const bool ok = f.Commit();
+  if (error != nullptr) *error = f.error();
+  return ok;
 }
 
-bool LoadGameFrom(const char* path) {
+bool LoadGameFrom(const char* path, int* error) {
+  errno = 0;
   std::FILE* f = std::fopen(path, "r");
+  if (error != nullptr) *error = f == nullptr ? (errno != 0 ? errno : EIO) : 0;
   if (f == nullptr) {
     InitializeStats();
     UpdateDisplay(0, 0, 1, 0);
@@ -265,35 +281,42 @@ bool LoadGameFrom(const char* path) {
   return true;
 }
 
-void SaveGame() {
-  char name[kNameSize];
-  AskFileName(name, sizeof name, kDefaultName);
-  SaveGameTo(name);
+void SaveGame(const char* name) {
+  char path[kNameSize];
+  if (!ChooseFileName("save", name, path, sizeof path, kDefaultName)) return;
+  int error = 0;
+  if (!SaveGameTo(path, &error)) ShowFileFault("save", "write", path, error);
 }
 
-void GetGame() {
-  char name[kNameSize];
-  AskFileName(name, sizeof name, kDefaultName);
-  LoadGameFrom(name);
+void GetGame(const char* name) {
+  char path[kNameSize];
+  if (!ChooseFileName("get", name, path, sizeof path, kDefaultName)) return;
+  int error = 0;
+  if (!LoadGameFrom(path, &error) && error != 0) ShowFileFault("get", "open", path, error);
 }
 
-int ListGame() {
-  std::FILE* f = std::fopen("chess.lst", "w");
-  if (f == nullptr) return 0;
-  std::fprintf(f, "\n");
-  std::fprintf(f, "       score  depth  nodes  time         ");
-  std::fprintf(f, "       score  depth  nodes  time\n");
+bool ListGame(int* error) {
+  SafeFile f("chess.lst");
+  f.Print("\n");
+  f.Print("       score  depth  nodes  time         ");
+  f.Print("       score  depth  nodes  time\n");
   const int last = std::min<int>(GameCnt, kGameListSize - 1);
   for (int i = 0; i <= last; ++i) {
     const GameRecord& rec = GameList[i];
-    std::fprintf(f, i % 2 == 0 ? "\n" : "         ");
+    f.Put(i % 2 == 0 ? "\n" : "         ");
     notation = algbr(MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
-    std::fprintf(f, "%5s  %5d     %2d %6ld %5d", mvstr1, rec.gameScore, rec.searchDepth,
-                 static_cast<long>(rec.nodeCount), rec.elapsed);
+    f.Print("%5s  %5d     %2d %6ld %5d", mvstr1, rec.gameScore, rec.searchDepth,
+            static_cast<long>(rec.nodeCount), rec.elapsed);
   }
-  std::fprintf(f, "\n\n");
-  std::fclose(f);
-  return 1;
+  f.Print("\n\n");
+  const bool ok = f.Commit();
+  if (error != nullptr) *error = f.error();
+  return ok;
+}
+
+void ListCommand() {
+  int error = 0;
+  if (!ListGame(&error)) ShowFileFault("list", "write", "chess.lst", error);
 }
 
 }  // namespace quorvane

@@ -6,7 +6,8 @@
 
 namespace quorvane {
 
-bool ReadWord(char* buf, int size) {
+bool ReadWord(char* buf, int size, bool* tooLong) {
+  if (tooLong != nullptr) *tooLong = false;
   int ch = std::getchar();
   while (ch != EOF && std::isspace(static_cast<unsigned char>(ch))) ch = std::getchar();
   if (ch == EOF) {
@@ -16,7 +17,11 @@ bool ReadWord(char* buf, int size) {
   }
   int n = 0;
   while (ch != EOF && !std::isspace(static_cast<unsigned char>(ch))) {
-    if (n < size - 1) buf[n++] = static_cast<char>(ch);
+    if (n < size - 1) {
+      buf[n++] = static_cast<char>(ch);
+    } else if (tooLong != nullptr) {
+      *tooLong = true;
+    }
     ch = std::getchar();
   }
   buf[n] = '\0';

@@ -6,8 +6,9 @@
 namespace quorvane {
 
 // Skips white space and reads one word of at most size-1 characters (the rest of a longer
-// word is read and dropped). False at end of input or on an interrupt.
-bool ReadWord(char* buf, int size);
+// word is read and dropped; tooLong, when given, tells whether that happened). False at end of
+// input or on an interrupt.
+bool ReadWord(char* buf, int size, bool* tooLong = nullptr);
 
 // Reads one word and converts its leading decimal number; false when the word holds no
 // number or nothing can be read.

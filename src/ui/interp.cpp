@@ -26,6 +26,7 @@ namespace quorvane {
 
 namespace {
 
+// A line holds at most 255 characters; a longer one is refused as a whole.
 constexpr int kLineSize = 256;
 
 bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
@@ -137,6 +138,9 @@ void InputCommand() {
       break;
     }
     if (status == ReadStatus::Interrupted) continue;  // Die has asked to quit
+    // Read to its end, a line too long for the buffer is one bad line, ignored as a line of
+    // junk is: none of its words is taken for a move or a command.
+    if (status == ReadStatus::TooLong) continue;
     const int16_t underpromotion = TrimLine(line);
     const char* start = FirstWord(line, word);
     if (start == nullptr) continue;

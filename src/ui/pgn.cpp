@@ -15,9 +15,11 @@
 #include "board/movegen.h"
 #include "board/placement.h"
 #include "board/state.h"
+#include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/safefile.h"
 #include "ui/startup.h"
 
 namespace quorvane {
@@ -405,19 +407,22 @@ std::string GamePgn() {
   return Tags(g) + "\n" + Movetext(g);
 }
 
-bool WritePgnTo(const char* path) {
+bool WritePgnTo(const char* path, int* error) {
   const std::string text = GamePgn();
-  std::FILE* f = std::fopen(path, "w");
-  if (f == nullptr) return false;
-  const bool written = std::fputs(text.c_str(), f) >= 0;
-  return std::fclose(f) == 0 && written;
+  SafeFile f(path);
+  f.Put(text);
+  const bool ok = f.Commit();
+  if (error != nullptr) *error = f.error();
+  return ok;
 }
 
-void PgnCommand() {
-  if (xboard_mode) return;  // a file name would swallow the interface's next command
-  char name[kNameSize];
-  AskFileName(name, sizeof name, kDefaultName);
-  WritePgnTo(name);
+void PgnCommand(const char* name) {
+  // Under xboard a prompted name would swallow the interface's next command.
+  if (xboard_mode && name == nullptr) return;
+  char path[kNameSize];
+  if (!ChooseFileName("pgn", name, path, sizeof path, kDefaultName)) return;
+  int error = 0;
+  if (!WritePgnTo(path, &error)) ShowFileFault("pgn", "write", path, error);
 }
 
 }  // namespace quorvane

@@ -16,11 +16,13 @@ void RememberLoadedStart();
 // as at the prompt. Replays the game on the engine's board and leaves all of it as it was.
 std::string GamePgn();
 
-// Writes GamePgn() to path; false when the file cannot be written.
-bool WritePgnTo(const char* path);
+// Writes GamePgn() to path (as a whole, or not at all); false when the file cannot be
+// written, error gets why.
+bool WritePgnTo(const char* path, int* error = nullptr);
 
-// The "pgn" command: asks for a file name at the console (default "chess.pgn") and writes
-// the game there. Under xboard it does nothing and reads nothing.
-void PgnCommand();
+// The "pgn" command: writes the game to the file named on its line (name), else asks for one
+// at the console (default "chess.pgn"); a file that cannot be written is reported. Under
+// xboard without a name it does nothing and reads nothing.
+void PgnCommand(const char* name = nullptr);
 
 }  // namespace quorvane

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/state.h"
@@ -11,10 +12,15 @@
 
 #ifdef _WIN32
 #include <conio.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -23,6 +29,33 @@ namespace quorvane {
 namespace {
 // Longer program paths are not looked up by the system (argv[0] is used instead).
 constexpr int kMaxExecutablePath = 4096;
+
+// Keeps the first size-1 characters of a line and counts all of them, so that a line of any
+// length is read to its end in one pass and still known to be too long.
+class LineStore {
+ public:
+  LineStore(char* buf, int size) : buf_(buf), size_(size) { buf_[0] = '\0'; }
+
+  void Add(int ch) {
+    if (kept_ < size_ - 1) buf_[kept_++] = static_cast<char>(ch);
+    ++length_;
+    endsInReturn_ = ch == '\r';
+  }
+  bool Empty() const { return length_ == 0; }
+  ReadStatus Finish() {
+    buf_[kept_] = '\0';
+    // The return of a "\r\n" line end is no part of the line.
+    const long long chars = length_ - (endsInReturn_ ? 1 : 0);
+    return chars > size_ - 1 ? ReadStatus::TooLong : ReadStatus::Line;
+  }
+
+ private:
+  char* buf_;
+  int size_;
+  int kept_ = 0;
+  long long length_ = 0;
+  bool endsInReturn_ = false;
+};
 }  // namespace
 
 void MakeStreamsUnbuffered() {
@@ -35,20 +68,17 @@ void MakeStreamsUnbuffered() {
 void InstallInterruptHandler(void (*handler)(int)) { std::signal(SIGINT, handler); }
 
 ReadStatus ReadLine(char* buf, int size) {
-  int n = 0;
-  while (n < size - 1) {
+  LineStore line(buf, size);
+  for (;;) {
     const int ch = std::getc(stdin);
     if (ch == EOF) {
       std::clearerr(stdin);
-      if (n > 0) break;  // a last line without its newline
-      buf[0] = '\0';
-      return ReadStatus::End;
+      if (line.Empty()) return ReadStatus::End;
+      return line.Finish();  // a last line without its newline
     }
-    buf[n++] = static_cast<char>(ch);
-    if (ch == '\n') break;
+    if (ch == '\n') return line.Finish();
+    line.Add(ch);
   }
-  buf[n] = '\0';
-  return ReadStatus::Line;
 }
 
 bool InputWaiting() {
@@ -80,6 +110,49 @@ std::string ExecutableDirectory(const char* argv0) {
   return DirectoryOf(path);
 }
 
+std::string FileToReplace(const char* path) { return path; }
+
+// Only a file on a disk is replaced; a device (NUL, CON) or a directory is written in place.
+bool IsReplaceable(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return true;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+  const bool directory = GetFileInformationByHandle(h, &info) &&
+                         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  CloseHandle(h);
+  return disk && !directory;
+}
+
+bool MayWrite(const std::string& path) { return _access(path.c_str(), 2) == 0 || errno == ENOENT; }
+
+std::FILE* CreateNewFile(const std::string& path, const std::string&) {
+  const int fd =
+      _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* f = _fdopen(fd, "w");
+  if (f == nullptr) _close(fd);
+  return f;
+}
+
+bool SyncFile(std::FILE* f) { return _commit(_fileno(f)) == 0; }
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: errno = EACCES; break;
+    case ERROR_DISK_FULL: errno = ENOSPC; break;
+    default: errno = EIO; break;
+  }
+  return false;
+}
+
 #else
 
 namespace {
@@ -94,26 +167,45 @@ void OnInterrupt(int sig) {
   if (h != nullptr) h(sig);
 }
 
-// Waits until a byte can be read; false when an interrupt came since mark or a quit is pending
-// (an interrupt just before the read began). SIGINT is only let through inside ppoll, so none
-// can slip in between the test and the wait.
-bool WaitForByte(std::sig_atomic_t mark) {
-  sigset_t block, old;
-  sigemptyset(&block);
-  sigaddset(&block, SIGINT);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  bool ok = interrupts == mark && !quit;
-  while (ok) {
+// Waits until input can be read; returns how many bytes can then be read without waiting (at
+// least 1: the end of input or a fault is read too), or -1 when an interrupt came since mark or
+// a quit is pending (an interrupt just before the read began). SIGINT is blocked by the caller
+// and let through only inside ppoll, so none can slip in between the test and the wait.
+long WaitForInput(std::sig_atomic_t mark, const sigset_t& unblocked) {
+  for (;;) {
+    if (interrupts != mark || quit) return -1;
     pollfd p{};
     p.fd = 0;
     p.events = POLLIN;
-    const int r = ppoll(&p, 1, nullptr, &old);
+    const int r = ppoll(&p, 1, nullptr, &unblocked);
     if (r > 0) break;
-    if (r < 0 && errno != EINTR) break;  // let the read itself report the failure
-    ok = interrupts == mark && !quit;
+    if (r < 0 && errno != EINTR) return 1;  // let the read itself report the failure
   }
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  return ok;
+  int n = 0;
+  if (ioctl(0, FIONREAD, &n) != 0 || n < 1) n = 1;
+  return n;
+}
+
+// The line, read with SIGINT blocked: each byte is read only when input is known to be there,
+// so a read never blocks, and a wait happens only when the bytes known to be there are used up.
+ReadStatus ReadBlocked(LineStore& line, std::sig_atomic_t mark, const sigset_t& unblocked) {
+  long ready = 0;
+  for (;;) {
+    if (ready == 0) ready = WaitForInput(mark, unblocked);
+    if (ready < 0) return ReadStatus::Interrupted;
+    --ready;
+    errno = 0;
+    const int ch = std::getc(stdin);
+    if (ch == EOF) {
+      const bool interrupted = std::ferror(stdin) && errno == EINTR;
+      std::clearerr(stdin);
+      if (interrupted) return ReadStatus::Interrupted;
+      if (line.Empty()) return ReadStatus::End;
+      return line.Finish();  // a last line without its newline
+    }
+    if (ch == '\n') return line.Finish();
+    line.Add(ch);
+  }
 }
 }  // namespace
 
@@ -128,24 +220,14 @@ void InstallInterruptHandler(void (*handler)(int)) {
 
 ReadStatus ReadLine(char* buf, int size) {
   const std::sig_atomic_t mark = interrupts;
-  int n = 0;
-  buf[0] = '\0';
-  while (n < size - 1) {
-    if (!WaitForByte(mark)) return ReadStatus::Interrupted;
-    errno = 0;
-    const int ch = std::getc(stdin);
-    if (ch == EOF) {
-      const bool interrupted = std::ferror(stdin) && errno == EINTR;
-      std::clearerr(stdin);
-      if (interrupted) return ReadStatus::Interrupted;
-      if (n > 0) break;  // a last line without its newline
-      return ReadStatus::End;
-    }
-    buf[n++] = static_cast<char>(ch);
-    if (ch == '\n') break;
-  }
-  buf[n] = '\0';
-  return ReadStatus::Line;
+  LineStore line(buf, size);
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGINT);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  const ReadStatus status = ReadBlocked(line, mark, old);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return status;
 }
 
 bool InputWaiting() {
@@ -168,6 +250,39 @@ std::string ExecutableDirectory(const char* argv0) {
   if (n <= 0 || n >= static_cast<ssize_t>(sizeof path) - 1) return DirectoryOf(argv0);
   path[n] = '\0';
   return DirectoryOf(path);
+}
+
+std::string FileToReplace(const char* path) {
+  struct stat st {};
+  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* target = realpath(path, nullptr);
+  if (target == nullptr) return path;  // a link to nothing: the link itself is replaced
+  std::string resolved = target;
+  std::free(target);
+  return resolved;
+}
+
+bool IsReplaceable(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
+bool MayWrite(const std::string& path) {
+  return access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+std::FILE* CreateNewFile(const std::string& path, const std::string& like) {
+  std::FILE* f = std::fopen(path.c_str(), "wx");  // x: only if nothing is there (O_EXCL)
+  if (f == nullptr) return nullptr;
+  struct stat st {};
+  if (stat(like.c_str(), &st) == 0) static_cast<void>(fchmod(fileno(f), st.st_mode & 0777));
+  return f;
+}
+
+bool SyncFile(std::FILE* f) { return fsync(fileno(f)) == 0; }
+
+bool RenameOver(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 #endif

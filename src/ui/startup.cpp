@@ -29,6 +29,12 @@ const char* const kBuildDate = "11-26-2009";
 
 namespace {
 
+// The keys once came from std::rand() at start-up and took the first kHashCodeDraws values;
+// the noise of "random" play without a book has always begun after them, and still does.
+void SkipTheKeysDraws() {
+  for (int i = 0; i < kHashCodeDraws; ++i) std::rand();
+}
+
 // A command-line number as atoi reads it, bounded so the clock arithmetic stays in range.
 long ArgNumber(const char* text, long lo, long hi) {
   long v = std::strtol(text, nullptr, 10);
@@ -105,7 +111,7 @@ int RunMain(int argc, char** argv, int (*uciMain)()) {
   uciEntry = uciMain;
   uciRequested = false;
   if (!AllocateHashTable()) return -1;
-  InitializeHashCodes();
+  SkipTheKeysDraws();
   Level = 0;
   TCflag = 0;
   OperatorTime = 0;

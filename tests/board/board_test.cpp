@@ -166,13 +166,31 @@ TEST(LineTablesTest, MapUnmapAndOtherside) {
   EXPECT_EQ(otherside[ColorNone], ColorNone);
 }
 
+// glibc's first three values, unseeded: the first entry's key and board code, in every build.
+static_assert(hashcode[0][1][0].keyCode == 1804289383u);
+static_assert(hashcode[0][1][0].bdCode == ((846930886u << 16) | (1681692777u & 0xFFFF)));
+
+// The in-tree generator is glibc's rand(), value for value; from any seed, since glibc
+// seeds the same way (0 as 1; seeds from 2^31 as negative words).
+TEST(GlibcRandTest, EqualsTheCLibraryRandOnGlibc) {
+#ifndef __GLIBC__
+  GTEST_SKIP() << "the C library's rand() is another generator here";
+#else
+  for (const uint32_t seed :
+       {1u, 0u, 2u, 7u, 12345u, 0x7FFFFFFFu, 0x80000000u, 0xDEADBEEFu, 0xFFFFFFFFu}) {
+    std::srand(seed);
+    GlibcRand rand(seed);
+    for (int i = 0; i < 200000; ++i) ASSERT_EQ(rand.Next(), std::rand()) << seed << " " << i;
+  }
+  // Unseeded, glibc behaves as seeded with 1, and so does the generator made without a seed.
+  std::srand(1);
+  GlibcRand unseeded;
+  for (int i = 0; i < 10000; ++i) ASSERT_EQ(unseeded.Next(), std::rand()) << i;
+#endif
+}
+
 TEST(HashKeysTest, DrawnThreeCallsPerEntryInNestingOrder) {
-  test::ResetEngine();
-  const auto saved = hashcode;
-  std::srand(7);
-  InitializeHashCodes();
-  const int after = std::rand();
-  std::srand(7);
+  GlibcRand rand;
   for (int c = 0; c < 2; ++c) {
     for (int p = 0; p < 7; ++p) {
       for (int s = 0; s < 64; ++s) {
@@ -182,17 +200,14 @@ TEST(HashKeysTest, DrawnThreeCallsPerEntryInNestingOrder) {
           EXPECT_EQ(k.bdCode, 0u);
           continue;
         }
-        const uint32_t key = static_cast<uint32_t>(std::rand());
-        const uint32_t high = static_cast<uint32_t>(std::rand()) << 16;
-        const uint32_t low = static_cast<uint32_t>(std::rand()) & 0xFFFF;
+        const uint32_t key = static_cast<uint32_t>(rand.Next());
+        const uint32_t high = static_cast<uint32_t>(rand.Next()) << 16;
+        const uint32_t low = static_cast<uint32_t>(rand.Next()) & 0xFFFF;
         ASSERT_EQ(k.keyCode, key) << c << " " << p << " " << s;
         ASSERT_EQ(k.bdCode, high | low) << c << " " << p << " " << s;
       }
     }
   }
-  EXPECT_EQ(std::rand(), after);  // exactly 2304 draws
-  hashcode = saved;
-  test::ResetEngine();
 }
 
 TEST(HashKeysTest, PlacementAloneDecidesTheKeys) {

@@ -1,8 +1,9 @@
-# Installs the build into PREFIX and checks the result: the program, the book, the manual page
-# and xboard's registration file, nothing else and nothing outside PREFIX; the book path
-# compiled into the program is where the install puts the book under the configured prefix;
-# the installed program plays from the installed book.
-#   cmake -DBUILD_DIR=... -DPREFIX=... -DCONFIGURED_PREFIX=... -DSHIPPED_BOOK=... -P this
+# Installs the build into PREFIX and checks the result: the program, the book, the manual page,
+# the copyright file, the release notes and xboard's registration file, nothing else and nothing
+# outside PREFIX; the book path compiled into the program is where the install puts the book
+# under the configured prefix; the installed program plays from the installed book, and its
+# banner names the version of the release notes' latest entry.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DCONFIGURED_PREFIX=... -DSOURCE_DIR=... -P this
 cmake_minimum_required(VERSION 3.16)
 function(fail text)
   message(FATAL_ERROR "${text}")
@@ -20,6 +21,8 @@ set(program "")
 set(book "")
 set(man "")
 set(eng "")
+set(copyright "")
+set(changelog "")
 foreach(path IN LISTS installed)
   string(FIND "${path}" "${PREFIX}/" at)
   if(NOT at EQUAL 0)
@@ -34,21 +37,45 @@ foreach(path IN LISTS installed)
     set(man "${rel}")
   elseif(rel STREQUAL "share/games/plugins/xboard/quorvane.eng")
     set(eng "${rel}")
+  elseif(rel STREQUAL "share/doc/quorvane/copyright")
+    set(copyright "${rel}")
+  elseif(rel MATCHES "^share/doc/quorvane/changelog(\\.gz)?$")
+    set(changelog "${rel}")
   else()
     fail("unexpected file installed: ${rel}")
   endif()
 endforeach()
-foreach(what program book man eng)
+foreach(what program book man eng copyright changelog)
   if("${${what}}" STREQUAL "")
     fail("no ${what} among the installed files:\n${installed}")
   endif()
 endforeach()
 
 file(READ "${PREFIX}/${book}" installedBook)
-file(READ "${SHIPPED_BOOK}" shippedBook)
+file(READ "${SOURCE_DIR}/book/quorvane.book" shippedBook)
 if(NOT installedBook STREQUAL shippedBook)
   fail("${book} is not the shipped book")
 endif()
+
+file(READ "${PREFIX}/${copyright}" installedCopyright)
+file(READ "${SOURCE_DIR}/dist/copyright" shippedCopyright)
+if(NOT installedCopyright STREQUAL shippedCopyright)
+  fail("${copyright} is not the shipped copyright file")
+endif()
+
+if(changelog MATCHES "\\.gz$")
+  execute_process(COMMAND gzip -dc "${PREFIX}/${changelog}" RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE notes)
+  if(NOT rc EQUAL 0)
+    fail("${changelog} does not decompress (${rc})")
+  endif()
+else()
+  file(READ "${PREFIX}/${changelog}" notes)
+endif()
+if(NOT notes MATCHES "^quorvane \\(([^) ]+)\\) [^\n]*\n")
+  fail("${changelog} does not begin with an entry for quorvane:\n${notes}")
+endif()
+set(version "${CMAKE_MATCH_1}")
 
 file(READ "${PREFIX}/${eng}" registration)
 if(NOT registration STREQUAL "plugin spec 0.0\nquorvane\nchess\n")
@@ -80,4 +107,10 @@ execute_process(COMMAND "${PREFIX}/${program}" INPUT_FILE "${PREFIX}/input.txt"
 if(NOT rc EQUAL 0 OR NOT out MATCHES "\nNodes= 0 [^\n]*\n.*My move is: [a-h][1-8][a-h][1-8]\n")
   fail("the installed program did not play from the installed book (${rc}):\n${out}")
 endif()
-message(STATUS "installed ${program}, ${book}, ${man}, ${eng}")
+string(REPLACE "." "\\." versionPattern "${version}")
+if(NOT out MATCHES "(^|\n)Quorvane ${versionPattern} ")
+  fail("the program's banner does not name version ${version} of ${changelog}:\n${out}")
+endif()
+message(STATUS "installed ${program}, ${book}, ${man}, ${eng}, ${copyright}, ${changelog}")
+# All is well: the prefix goes (after a failure it stays for a look).
+file(REMOVE_RECURSE "${PREFIX}")

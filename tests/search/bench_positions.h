@@ -1,13 +1,17 @@
 // The fixed-depth positions of the bench. Their total node count is the search's signature:
-// it changes only when the search or the evaluation does.
+// it changes only when the search or the evaluation does. No test framework here: the
+// signature program runs them where none is built.
 #pragma once
 
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "board/board.h"
 #include "board/state.h"
-#include "search/search_fixture.h"
+#include "search/clock.h"
+#include "search/select.h"
+#include "support/engine_state.h"
 #include "support/position.h"
 
 namespace quorvane::test {
@@ -45,16 +49,17 @@ inline const BenchPosition kPositions[] = {
 };
 
 // Sets up a position and the engine state of a fresh game, with no book and no clock
-// pressure; returns the side to move.
+// pressure; returns the side to move. Throws std::runtime_error when it cannot.
 inline int16_t Prepare(const BenchPosition& p) {
   if (p.placement) {
     SetPosition(p.placement);
   } else {
     ResetEngine();
   }
-  ResetSearchState();
+  if (!PrepareQuietSearch()) throw std::runtime_error("no memory for the table");
   int16_t side = p.side;
-  PlayMoves(p.moves, side);
+  const std::string refused = PlayLine(p.moves, side);
+  if (!refused.empty()) throw std::runtime_error(std::string(p.name) + ": no move " + refused);
   std::istringstream in(p.moves);
   std::string word;
   while (in >> word) side = otherside[side];

@@ -25,38 +25,12 @@
 namespace quorvane::test {
 
 // Everything a search reads that NewGame or the interpreter would otherwise set.
-inline void ResetSearchState() {
-  ASSERT_TRUE(AllocateHashTable());
-  FreeBook();
-  ResetEngineState();
-  Pscore[0] = Tscore[0] = 12000;
-  Level = 100000;  // the clock never ends a test search
-  time0 = CurrentTime();
-  TrPnt[1] = 0;
-}
+inline void ResetSearchState() { ASSERT_TRUE(PrepareQuietSearch()); }
 
 // Plays moves in coordinate form ("e2e4 g8f6") from the current position, side first.
 inline void PlayMoves(const std::string& moves, int16_t side) {
-  std::istringstream in(moves);
-  std::string word;
-  while (in >> word) {
-    const int from = SquareOf(word.substr(0, 2));
-    const int to = SquareOf(word.substr(2, 2));
-    TrPnt[1] = 0;
-    MoveList(side, 1);
-    bool found = false;
-    for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-      if (Tree[i].fromSq == from && Tree[i].toSq == to) {
-        int16_t b, c, sf, st;
-        MakeMove(side, &Tree[i], &b, &c, &sf, &st);
-        found = true;
-        break;
-      }
-    }
-    ASSERT_TRUE(found) << word;
-    side = otherside[side];
-  }
-  TrPnt[1] = 0;
+  const std::string refused = PlayLine(moves, side);
+  ASSERT_EQ(refused, "") << "not a move here";
 }
 
 // The root list entry for a move, or nullptr.

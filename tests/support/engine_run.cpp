@@ -1,6 +1,7 @@
 #include "support/engine_run.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +41,11 @@ EngineRun Run(const std::string& program, const std::string& input,
   EngineRun run;
   run.dir = MakeTempDir();
   if (run.dir.empty()) return run;
+  run.owner =
+      std::shared_ptr<const std::string>(new std::string(run.dir), [](const std::string* d) {
+        RemoveTempDir(*d);
+        delete d;
+      });
   for (const auto& [name, content] : files) WriteFile(run.dir + "/" + name, content);
   WriteFile(run.dir + "/stdin.txt", input);
   std::string cmd = "cd " + Quote(run.dir) + " && timeout -s KILL " +
@@ -62,6 +69,16 @@ std::string MakeTempDir() {
   std::string buf = templ;
   if (mkdtemp(buf.data()) == nullptr) return {};
   return buf;
+}
+
+void RemoveTempDir(const std::string& dir) {
+  if (dir.empty()) return;
+  if (::testing::Test::HasFailure()) {
+    std::fprintf(stderr, "kept for a look: %s\n", dir.c_str());
+    return;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 EngineRun RunEngine(const std::string& input, const std::vector<std::string>& args,
@@ -131,6 +148,7 @@ EngineProcess::~EngineProcess() {
   CloseInput();
   if (pid_ > 0 && status_ == -1) Wait(10);
   if (out_fd_ >= 0) close(out_fd_);
+  RemoveTempDir(dir_);
 }
 
 void EngineProcess::Send(const std::string& line) {

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@ namespace quorvane::test {
 struct EngineRun {
   std::string output;  // everything written to standard output
   int status = -1;     // exit status (124 when it had to be killed for taking too long)
-  std::string dir;     // the working directory it ran in (left in place for inspection)
+  std::string dir;     // the working directory it ran in
+  // Removes dir with all it holds when the last copy of the run goes; a test that has failed
+  // by then keeps it for a look, and says where it is.
+  std::shared_ptr<const std::string> owner;
 };
 
 // Runs the quorvane binary with input on standard input in a new temporary directory that
@@ -29,8 +33,12 @@ EngineRun RunProgram(const std::string& program, const std::string& input,
                      const std::map<std::string, std::string>& files = {},
                      int timeout_seconds = 120);
 
-// A new empty temporary directory ("" when none can be made).
+// A new empty temporary directory ("" when none can be made); the caller removes it.
 std::string MakeTempDir();
+
+// Removes dir with all it holds, unless the running test has failed: then it stays for a look
+// and its path is printed.
+void RemoveTempDir(const std::string& dir);
 
 // Reads a file of a run's directory ("" when it is missing).
 std::string ReadRunFile(const EngineRun& run, const std::string& name);
@@ -61,7 +69,7 @@ class EngineProcess {
   int Wait(int timeout_seconds = 60);
 
   const std::string& output() const { return out_; }
-  const std::string& dir() const { return dir_; }
+  const std::string& dir() const { return dir_; }  // removed with the process, as a run's is
 
  private:
   bool ReadMore(int timeout_seconds);

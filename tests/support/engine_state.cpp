@@ -5,9 +5,11 @@
 #include "eval/score.h"
 #include "eval/sqvalue.h"
 #include "eval/weights.h"
+#include "search/book.h"
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/select.h"
+#include "search/tt.h"
 
 namespace quorvane::test {
 
@@ -24,6 +26,17 @@ void ResetEngineState() {
   timeSettings = TimeSettings{};
   clocks = Clocks{};
   timeout = 0;
+}
+
+bool PrepareQuietSearch() {
+  if (!AllocateHashTable()) return false;
+  FreeBook();
+  ResetEngineState();
+  Pscore[0] = Tscore[0] = 12000;
+  Level = 100000;  // the clock never ends a test search
+  time0 = CurrentTime();
+  TrPnt[1] = 0;
+  return true;
 }
 
 }  // namespace quorvane::test

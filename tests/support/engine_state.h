@@ -8,4 +8,9 @@ namespace quorvane::test {
 // alone).
 void ResetEngineState();
 
+// Everything a search reads that NewGame or the interpreter would otherwise set: the state
+// above reset, the table allocated, no book, a clock that never ends a search. False when the
+// table cannot be allocated.
+bool PrepareQuietSearch();
+
 }  // namespace quorvane::test

@@ -5,7 +5,6 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -29,11 +28,6 @@ int PieceOfLetter(char c) {
 }  // namespace
 
 void ResetEngine() {
-  static bool keysDrawn = false;
-  if (!keysDrawn) {
-    InitializeHashCodes();
-    keysDrawn = true;
-  }
   hashflag = 1;
   searchMemory = SearchMemory{};
   position = Position{};
@@ -95,6 +89,30 @@ std::string MirrorPosition(const std::string& text) {
     }
   }
   return out;
+}
+
+std::string PlayLine(const std::string& moves, int16_t side) {
+  std::istringstream in(moves);
+  std::string word;
+  while (in >> word) {
+    const int from = SquareOf(word.substr(0, 2));
+    const int to = SquareOf(word.substr(2, 2));
+    TrPnt[1] = 0;
+    MoveList(side, 1);
+    bool found = false;
+    for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+      if (Tree[i].fromSq == from && Tree[i].toSq == to) {
+        int16_t b, c, sf, st;
+        MakeMove(side, &Tree[i], &b, &c, &sf, &st);
+        found = true;
+        break;
+      }
+    }
+    if (!found) return word;
+    side = otherside[side];
+  }
+  TrPnt[1] = 0;
+  return "";
 }
 
 std::vector<MoveNode> LegalMoves(int16_t side) {

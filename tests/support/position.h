@@ -9,7 +9,7 @@
 
 namespace quorvane::test {
 
-// Draws the keys once and puts the board in a known state: starting position, empty record,
+// Puts the board in a known state: starting position, empty record,
 // castling state and Mvboard cleared, search memory cleared, the table on.
 void ResetEngine();
 
@@ -20,6 +20,11 @@ void SetPosition(const std::string& text);
 
 // The same position with ranks mirrored and colours swapped.
 std::string MirrorPosition(const std::string& text);
+
+// Plays moves in coordinate form ("e2e4 g8f6") from the current position, side first, as
+// generated at ply 1. Stops at a move that is not generated there and returns it ("" when
+// every move was played).
+std::string PlayLine(const std::string& moves, int16_t side);
 
 // The legal moves of side in generation order: generated at ply 1, each made, kept unless it
 // leaves side's king attacked, and unmade (which leaves epsquare cleared, as unmaking does).

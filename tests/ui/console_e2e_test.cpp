@@ -256,7 +256,7 @@ TEST(ConsoleTest, ReverseShowsTheBoardFromBlacksSide) {
 
 TEST(ConsoleTest, BadInputChangesNothing) {
   std::string input;
-  input += std::string(5000, 'x') + "\n";  // read in pieces of 255, each ignored
+  input += std::string(5000, 'x') + "\n";  // far too long: one bad line, ignored
   input += "\x01\x02\xff\xfe garbage \x7f\t\r\n";
   input += std::string("e2\0e4\n", 6);  // a NUL ends the line
   input += "\n   \n\t\n";
@@ -272,19 +272,38 @@ TEST(ConsoleTest, BadInputChangesNothing) {
   EXPECT_NE(run.output.find("time control = 40 moves in 0 secs 0 increment\n"), std::string::npos);
 }
 
-TEST(ConsoleTest, LongLineIsReadInPieces) {
-  // The 256th character starts a new line of its own.
-  const EngineRun run = RunEngine("force\n" + std::string(255, 'a') + "e2e4\nbd\nquit\n");
-  EXPECT_EQ(LastPicture(run.output),
-            "\n"
-            " r n b q k b n r\n"
-            " o o o o o o o o\n"
-            " - - - - - - - -\n"
-            " - - - - - - - -\n"
-            " - - - - P - - -\n"
-            " - - - - - - - -\n"
-            " P P P P - P P P\n"
-            " R N B Q K B N R\n");
+// A line is read to its end, however long, and handled as one line: one that does not fit
+// the reader's 255 characters is refused whole, as a line of junk is, whatever it holds.
+TEST(ConsoleTest, LongLineIsOneBadLine) {
+  const char kAfterE4[] =
+      "\n"
+      " r n b q k b n r\n"
+      " o o o o o o o o\n"
+      " - - - - - - - -\n"
+      " - - - - - - - -\n"
+      " - - - - P - - -\n"
+      " - - - - - - - -\n"
+      " P P P P - P P P\n"
+      " R N B Q K B N R\n";
+  const struct {
+    std::string line;
+    bool played;
+  } cases[] = {
+      {std::string(251, ' ') + "e2e4", true},        // 255 characters: it fits
+      {std::string(251, ' ') + "e2e4\r", true},      // a CRLF line end is no part of the line
+      {std::string(252, ' ') + "e2e4", false},       // 256
+      {std::string(255, 'a') + " e2e4", false},      // once read as two lines, the second e2e4
+      {std::string(1 << 20, 'x') + " e2e4", false},  // a megabyte
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line.size()) + " characters");
+    const EngineRun run = RunEngine("force\n" + c.line + "\nbd\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(LastPicture(run.output), c.played
+                                           ? std::string(kAfterE4)
+                                           : std::string(kStartPicture).substr(0, kPictureSize));
+    EXPECT_EQ(CountOf(run.output, kPrompt), 4);  // force, the line, bd, quit: one prompt each
+  }
 }
 
 TEST(ConsoleTest, PromptAtEndOfInputAfterAPrompt) {

@@ -1,7 +1,15 @@
 // Saved games ("save"/"get") and the game listing.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,9 +20,11 @@
 #include "search/clock.h"
 #include "support/engine_run.h"
 #include "support/position.h"
+#include "ui/commands.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/pgn.h"
 
 namespace quorvane::test {
 namespace {
@@ -318,6 +328,169 @@ TEST_F(Files, SaveAndGetAskForTheFileName) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Enter file name: ");
   EXPECT_EQ(GameCnt, 0);
   EXPECT_EQ(board[SquareOf("d4")], PiecePawn);
+}
+
+// Writes beyond limit bytes fail while it lives (a full disk, as near as a test can make one).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending us
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+// The temporary files of a write that failed must not stay behind.
+bool LeftoverIn(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return false;
+  bool found = false;
+  while (dirent* e = readdir(d))
+    found = found || std::string(e->d_name).rfind(".quorvane-", 0) == 0;
+  closedir(d);
+  return found;
+}
+
+// save, get, pgn and list as typed (the name on the line, or asked for), in both modes: what
+// they print when the file cannot be used, and what is left on the disk.
+TEST_F(Files, FileFaultsAreReportedAndLoseNothing) {
+  const std::string isDir = std::strerror(EISDIR), noEnt = std::strerror(ENOENT);
+  const std::string full = std::strerror(ENOSPC), tooBig = std::strerror(EFBIG);
+  const std::string longName(300, 'n');
+  PlaySampleGame();
+  InitializeStats();
+  ASSERT_TRUE(SaveGameTo("ref.sav"));
+  ASSERT_TRUE(WritePgnTo("ref.pgn"));
+  const std::string saved = ReadFile("ref.sav"), pgn = ReadFile("ref.pgn");
+  const GameState sample = CaptureGameState();
+  ResetPlayState();
+  ASSERT_TRUE(SaveGameTo("ref.sav"));
+  const std::string start = ReadFile("ref.sav");
+  std::remove("ref.sav");
+  std::remove("ref.pgn");
+
+  struct Case {
+    bool xboard;
+    const char* line;
+    std::string typed;         // after the prompt ("" when none is expected)
+    std::string out;           // all it prints (after the board, for a get that finds no file)
+    std::string file;          // the file to look at afterwards ("" for none)
+    std::string before;        // its content before ("" when it does not exist, or a directory)
+    const std::string* after;  // its content afterwards (nullptr: as before)
+    bool directory = false;    // file is a directory
+    rlim_t limit = RLIM_INFINITY;
+    bool loads = false;  // the game is replaced by the start position
+  } cases[] = {
+      // A directory, a missing directory, a full device.
+      {false, "save .", "", "Cannot write .: " + isDir + "\n", "", "", nullptr},
+      {true, "save .", "", "Error (cannot write .: " + isDir + "): save\n", "", "", nullptr},
+      {false, "list", "", "Cannot write chess.lst: " + isDir + "\n", "chess.lst", "", nullptr,
+       true},
+      {false, "save nodir/g.sav", "", "Cannot write nodir/g.sav: " + noEnt + "\n", "", "", nullptr},
+      {true, "pgn nodir/g.pgn", "", "Error (cannot write nodir/g.pgn: " + noEnt + "): pgn\n", "",
+       "", nullptr},
+      {false, "pgn /dev/full", "", "Cannot write /dev/full: " + full + "\n", "", "", nullptr},
+      {true, "save /dev/full", "", "Error (cannot write /dev/full: " + full + "): save\n", "", "",
+       nullptr},
+      {false, "get nosuch.sav", "", "Cannot open nosuch.sav: " + noEnt + "\n", "", "", nullptr},
+      {true, "get nosuch.sav", "", "Error (cannot open nosuch.sav: " + noEnt + "): get\n", "", "",
+       nullptr},
+      // The name on the line; the command alone still asks.
+      {false, "save g.sav", "", "", "g.sav", "old\n", &saved},
+      {true, "pgn my.pgn", "", "", "my.pgn", "", &pgn},
+      {false, "pgn", "my.pgn\n", "Enter file name: ", "my.pgn", "", &pgn},
+      {true, "get g.sav", "", "", "g.sav", start, nullptr, false, RLIM_INFINITY, true},
+      // A typed name too long for the buffer: refused, not cut.
+      {false, "save", longName + "\n", "Enter file name: File name too long\n",
+       longName.substr(0, 255), "", nullptr},
+      {true, "get", longName + "\n", "Enter file name: Error (file name too long): get\n", "", "",
+       nullptr},
+      // A write that fails half-way leaves the good file where it was.
+      {false, "save good.sav", "", "Cannot write good.sav: " + tooBig + "\n", "good.sav", "good\n",
+       nullptr, false, 100},
+      {true, "pgn good.pgn", "", "Error (cannot write good.pgn: " + tooBig + "): pgn\n", "good.pgn",
+       "good\n", nullptr, false, 100},
+      {false, "list", "", "Cannot write chess.lst: " + tooBig + "\n", "chess.lst", "good\n",
+       nullptr, false, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xboard ? "xboard: " : "console: ") + c.line);
+    ResetPlayState();
+    PlaySampleGame();
+    InitializeStats();
+    xboard_mode = c.xboard;
+    if (c.directory) {
+      ASSERT_EQ(mkdir(c.file.c_str(), 0700), 0);
+    }
+    if (!c.before.empty()) WriteFile(c.file, c.before);
+    FeedStdin(c.typed);
+    const std::string line = c.line;
+    testing::internal::CaptureStdout();
+    {
+      FileSizeLimit limit(c.limit);
+      ExecuteCommand(line.substr(0, line.find(' ')).c_str(), c.line);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const bool redraws = !c.xboard && line.rfind("get ", 0) == 0;
+    if (redraws) {
+      ASSERT_GE(out.size(), c.out.size());
+      EXPECT_EQ(out.substr(out.size() - c.out.size()), c.out);
+    } else {
+      EXPECT_EQ(out, c.out);
+    }
+    if (!c.file.empty() && !c.directory) {
+      const std::string& expected = c.after != nullptr ? *c.after : c.before;
+      EXPECT_EQ(ReadFile(c.file), expected);
+      EXPECT_EQ(access(c.file.c_str(), F_OK) == 0, !expected.empty());
+    }
+    if (c.loads) {
+      EXPECT_EQ(GameCnt, -1);
+    } else {
+      EXPECT_EQ(FirstDifference(CaptureGameState(), sample), "");
+    }
+    EXPECT_FALSE(LeftoverIn("."));
+    if (c.directory) rmdir(c.file.c_str());
+    if (!c.file.empty()) std::remove(c.file.c_str());
+  }
+}
+
+// Permissions still count: a read-only file is not replaced by a new one, and in a directory
+// that takes no new file a writable file is still rewritten (in place, as it always was).
+TEST_F(Files, ReadOnlyFileOrDirectoryIsRespected) {
+  if (geteuid() != 0) GTEST_SKIP() << "acts as another user, so it needs root";
+  constexpr uid_t kNobody = 65534;
+  WriteFile("rw.sav", "old\n");
+  WriteFile("ro.sav", "keep\n");
+  for (const char* name : {".", "rw.sav", "ro.sav"}) ASSERT_EQ(chown(name, kNobody, kNobody), 0);
+  ASSERT_EQ(chmod("ro.sav", 0444), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+    int readOnly = 0, fresh = 0;
+    const bool refused = !SaveGameTo("ro.sav", &readOnly) && readOnly == EACCES;
+    const bool closed = chmod(".", 0555) == 0;
+    const bool ok = refused && closed && SaveGameTo("rw.sav") && !SaveGameTo("new.sav", &fresh) &&
+                    fresh == EACCES;
+    _exit(ok ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_EQ(chmod(".", 0700), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Lines(ReadFile("rw.sav")).size(), 68u);
+  EXPECT_EQ(ReadFile("ro.sav"), "keep\n");
+  EXPECT_NE(access("new.sav", F_OK), 0);
+  EXPECT_FALSE(LeftoverIn("."));
 }
 
 TEST_F(Files, ListingPairsThePlies) {

@@ -268,6 +268,30 @@ TEST(XboardTest, InterfacePromotionPieceIsMadeAndKeptByTakeBackSaveAndLoad) {
   EXPECT_EQ(SavedSquare(ReadRunFile(console, "console.sav"), "a8"), 256 * PieceQueen + 1);
 }
 
+// After a take-back the side whose move was taken back enters the next move: in force mode
+// under an interface, and at the console, where the engine then answers for the other side.
+TEST(XboardTest, TakeBackLeavesTheTurnToTheSideThatMovedBack) {
+  const struct {
+    const char* session;
+    const char* movetext;  // how the game's PGN begins
+  } cases[] = {
+      {"xboard\nforce\ne2e4\ne7e5\nundo\ne7e6\nd2d4\n", "\n1. e4 e6 2. d4 *\n"},
+      {"xboard\nforce\ne2e4\ne7e5\ng1f3\nremove\ne7e6\nd2d4\n", "\n1. e4 e6 2. d4 *\n"},
+      {"xboard\nforce\ne2e4\nundo\nundo\nd2d4\ne7e6\n", "\n1. d4 e6 *\n"},
+      {"xboard\nforce\ne2e4\ne7e5\nundo\nundo\ne7e6\nd2d4\n", "\n1. d4 *\n"},
+      {"depth\n1\ne2e4\nundo\na7a6\n", "\n1. e4 a6 2. "},  // the engine now plays white
+      {"depth\n1\ne2e4\nremove\nd2d4\n", "\n1. d4 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.session);
+    const EngineRun run = RunEngine(std::string(c.session) + "pgn game.pgn\nquit\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.find("llegal"), std::string::npos) << run.output;
+    const std::string pgn = ReadRunFile(run, "game.pgn");
+    EXPECT_NE(pgn.find(std::string("]\n") + c.movetext), std::string::npos) << pgn;
+  }
+}
+
 // A long game: quiet random moves for both sides (a pawn move whenever the count since the
 // last one grows long), never one that ends the game.
 std::vector<std::string> LongGame(int plies, unsigned seed) {
@@ -315,6 +339,20 @@ TEST(XboardTest, LongGamePlaysOnSavesAndReloads) {
   const std::string saved = ReadRunFile(run, "long.sav");
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 68 + 401);
   EXPECT_EQ(ReadRunFile(run, "again.sav"), saved);
+}
+
+TEST(XboardTest, RecordHoldsAnyLegalGameThenRefusesClearly) {
+  // Knight moves there and back, up to what the record holds, then one more.
+  const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::string input = "xboard\nprotover 2\nnew\nforce\n";
+  for (int i = 0; i <= kMaxGamePlies; ++i) input += std::string(cycle[i % 4]) + "\n";
+  input += "quit\n";
+  const EngineRun run = RunEngine(input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_GE(kMaxGamePlies, 12000);  // longer than the fifty-move rule lets any game last
+  const std::string out = AfterStartup(run.output);
+  EXPECT_EQ(CountOf(out, "Error"), 1) << out.substr(0, 2000);
+  EXPECT_NE(out.find("Error (game record full): g1f3\n"), std::string::npos);
 }
 
 TEST(XboardTest, EndOfInputWhileAnalysingEndsTheProgram) {

@@ -1,0 +1,29 @@
+// The search's signature as a program of its own, with no test framework: the bench positions
+// searched to their fixed depths, a line each, then the total. Exits with 0 when the total is
+// the signature. CI runs its Windows build under Wine, so that every build is shown to search
+// the same nodes.
+#include <cstdio>
+#include <exception>
+
+#include "search/bench_positions.h"
+
+int main() {
+  using namespace quorvane;
+  using namespace quorvane::test;
+  unsigned long total = 0;
+  try {
+    for (const BenchPosition& p : kPositions) {
+      SelectMove(Prepare(p), 1);
+      std::printf("%-18s depth %2d  nodes %9lu\n", p.name, p.depth,
+                  static_cast<unsigned long>(NodeCnt));
+      total += NodeCnt;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quorvane_signature: %s\n", e.what());
+    return 2;
+  }
+  const bool same = total == kSearchSignature;
+  std::printf("total nodes %lu, signature %lu: %s\n", total, kSearchSignature,
+              same ? "the same" : "DIFFERENT");
+  return same ? 0 : 1;
+}

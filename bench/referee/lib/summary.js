@@ -203,6 +203,8 @@ function timeUse(games, name1, name2) {
     return { moves, total, longest, least };
   });
   const at = (x) => (x ? `${x.ms.toFixed(0)} (${x.at})` : '-');
+  // Places named after several runs can be wider than the names.
+  for (const p of per) width = Math.max(width, at(p.longest).length + 2, at(p.least).length + 2);
   return [
     `time use (ms; game/ply):${' '.repeat(9)}${col(name1)}${col(name2)}`,
     `  moves timed${' '.repeat(20)}${col(per[0].moves)}${col(per[1].moves)}`,

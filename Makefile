@@ -22,7 +22,7 @@ build:
 run: build
 	./$(BUILD_DIR)/quorvane
 
-check: tests/js/node_modules/chess.js
+check: tests/js/node_modules/chess.js bench/referee/node_modules/chess.js
 	cmake -S . -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=$(WERROR) \
 	      -DQUORVANE_SANITIZE=$(SANITIZE)
 	cmake --build $(CHECK_DIR) -j $(JOBS)
@@ -31,6 +31,10 @@ check: tests/js/node_modules/chess.js
 # The PGN tests' independent reader, at the version the lock file pins (needs node and npm).
 tests/js/node_modules/chess.js:
 	npm ci --prefix tests/js --no-audit --no-fund
+
+# The match referee's rules library (bench/match), pinned by its own lock file.
+bench/referee/node_modules/chess.js:
+	npm ci --prefix bench/referee --no-audit --no-fund
 
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release

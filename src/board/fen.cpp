@@ -145,7 +145,7 @@ bool CastlingPiecesAtHome(const FenPosition& p, int16_t side, int wing) {
 
 }  // namespace
 
-bool ParseFen(const std::string& text, FenPosition* out, std::string* fault) {
+bool ParseFen(const std::string& text, FenPosition* out, std::string* fault, FenCastling rule) {
   std::istringstream in(text);
   std::vector<std::string> fields;
   for (std::string f; in >> f;) fields.push_back(f);
@@ -178,7 +178,11 @@ bool ParseFen(const std::string& text, FenPosition* out, std::string* fault) {
   for (int16_t side : {ColorWhite, ColorBlack}) {
     for (int wing = 0; wing < 2; ++wing) {
       if (p.castling[side][wing] && !CastlingPiecesAtHome(p, side, wing)) {
-        return Fail(fault, "a castling right without its king and rook at home");
+        if (rule == FenCastling::Refuse) {
+          return Fail(fault, "a castling right without its king and rook at home");
+        }
+        p.castling[side][wing] = false;
+        p.droppedCastling += side == ColorWhite ? "KQ"[wing] : "kq"[wing];
       }
     }
   }

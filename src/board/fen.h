@@ -24,14 +24,20 @@ struct FenPosition {
   int16_t epsquare = -1;
   int halfmoveClock = 0;
   int fullmoveNumber = 1;
+  std::string droppedCastling;  // rights FenCastling::Drop took away, as FEN letters
 };
+
+// What to do with a castling right whose king or rook is not at home: refuse the FEN, or
+// drop the right (as GUIs and other engines do) and name it in droppedCastling.
+enum class FenCastling { Refuse, Drop };
 
 // Reads a FEN (the last two fields may be left out). False, with *fault naming what is wrong,
 // for a malformed field or a position nobody could play from: a side without its one king,
 // more than 16 pieces a side, a pawn on the first or last rank, a castling right without its
-// king and rook at home, an en passant square without the pawn that passed it. Pure: reads
-// only its text.
-bool ParseFen(const std::string& text, FenPosition* out, std::string* fault);
+// king and rook at home (unless the rule drops it), an en passant square without the pawn
+// that passed it. Pure: reads only its text.
+bool ParseFen(const std::string& text, FenPosition* out, std::string* fault,
+              FenCastling rule = FenCastling::Refuse);
 
 // Makes the parsed position the current one with an empty game record: castling rights
 // through kingmoved, castld and Mvboard (the state castling reads), the halfmove clock through

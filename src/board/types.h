@@ -51,11 +51,13 @@ constexpr uint16_t MoveExact = 0x40;
 constexpr uint16_t MovePawnTo7th = 0x80;
 
 // Capacities.
-constexpr int kMaxPly = 30;           // per-ply tables
-constexpr int kTreeSize = 2200;       // move tree; the search stops generating past entry 1900
-constexpr int kTreeLimit = 1900;      // the search's own threshold
-constexpr int kMaxGamePlies = 2000;   // a game under an interface holds this many records
-constexpr int kGameListSize = 2100;   // room for such a game plus a search line
+constexpr int kMaxPly = 30;       // per-ply tables
+constexpr int kTreeSize = 2200;   // move tree; the search stops generating past entry 1900
+constexpr int kTreeLimit = 1900;  // the search's own threshold
+// A game under an interface holds this many records: more than the fifty-move rule lets any
+// game last (under 11,900 plies), so every position a GUI can send fits.
+constexpr int kMaxGamePlies = 12000;
+constexpr int kGameListSize = 12100;  // room for such a game plus a search line
 constexpr int kMaxGameRecords = 300;  // a console game holds at most this many records
 constexpr int kHistorySize = 8192;
 

@@ -37,6 +37,11 @@ class SearchReporter {
   virtual bool StopNow() { return false; }
   // A report with the search's own figures (the strong search's, in place of Iteration).
   virtual void Progress(const SearchProgress& progress) { (void)progress; }
+  // The root move the strong search takes up now (flags: the board's move flags), number
+  // counting from 1 in its root list, at the iteration of that depth.
+  virtual void CurrentMove(int depth, uint16_t move, uint16_t flags, int number) {
+    (void)depth, (void)move, (void)flags, (void)number;
+  }
   // A budget in milliseconds from now, once, when the front end gives a running search a
   // new one (the expected move was played: "ponderhit"); false while there is none.
   virtual bool TakeNewBudget(int64_t* targetMs, int64_t* hardMs) {

@@ -276,6 +276,7 @@ void RememberBestMove(int16_t side, int16_t ply, int16_t depth, const NodeBest& 
 int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta,
                uint16_t* line, int16_t* repeats) {
   NodeCnt += 1;
+  if (ply > SelDepth) SelDepth = ply;
   *repeats = 0;
   if (ply <= Sdepth + 3 && GameCnt > Game50 + 3) {
     *repeats = RepetitionCount();

@@ -21,6 +21,8 @@ struct SearchTables {
   bool RootRepeatsByRule = false;
   // While set (pondering, analysis), waiting input stops the search as an interrupt would.
   bool StopOnInput = false;
+  // The deepest ply a node of the current iteration stood at (the root is ply 1).
+  int16_t SelDepth = 0;
 };
 extern SearchTables searchTables;
 inline constexpr auto& Tscore = searchTables.Tscore;
@@ -29,6 +31,7 @@ inline constexpr auto& PawnThreat = searchTables.PawnThreat;
 inline constexpr auto& LineIrreversible = searchTables.LineIrreversible;
 inline constexpr auto& RootRepeatsByRule = searchTables.RootRepeatsByRule;
 inline constexpr auto& StopOnInput = searchTables.StopOnInput;
+inline constexpr auto& SelDepth = searchTables.SelDepth;
 
 int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta,
                uint16_t* line, int16_t* repeats);

@@ -75,8 +75,22 @@ int FirstLegalRootMove(int16_t side) {
   return -1;
 }
 
-void StartFreshSearch(int16_t side, int16_t mode) {
-  EmptyHashTable();
+// Drops the root moves the front end did not list.
+void KeepListedRootMoves(const TurnOptions& options) {
+  if (options.rootMoveCount <= 0) return;
+  const uint16_t* const listed = options.rootMoves;
+  const uint16_t* const end = listed + options.rootMoveCount;
+  int kept = TrPnt[1];
+  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+    if (std::find(listed, end, PackMove(Tree[i].fromSq, Tree[i].toSq)) != end) {
+      Tree[kept++] = Tree[i];
+    }
+  }
+  TrPnt[2] = static_cast<int16_t>(kept);
+}
+
+void StartFreshSearch(int16_t side, int16_t mode, const TurnOptions& options) {
+  AgeHashTable();
   Reporter().SearchStarted(side);
   history.fill(0);
   TOsquare = -1;
@@ -92,6 +106,7 @@ void StartFreshSearch(int16_t side, int16_t mode) {
   rpt = 0;
   TrPnt[1] = 0;
   MoveList(side, 1);
+  KeepListedRootMoves(options);
   SortMoves(TrPnt[1], TrPnt[2]);
   // Nothing to search: a head that reads as "no legal move".
   if (RootMoveCount() == 0) Tree[0] = MoveNode{0, 0, kMated, 0, 0};
@@ -118,19 +133,22 @@ bool DeeperAllowed() {
   return Sdepth < MaxSearchDepth;
 }
 
-void Deepen(int16_t side) {
+void Deepen(int16_t side, const TurnOptions& options) {
+  // A single move the front end listed is searched on; a single legal move is played.
+  const bool aloneByChoice = options.rootMoveCount > 0 && RootMoveCount() == 1;
   while (!timeout && DeeperAllowed() && RootMoveCount() > 0) {
     ++Sdepth;
+    SelDepth = 0;
     score = search(side, 1, Sdepth, alpha, beta, PrVar.data(), &rpt);
     CopyLineToKillers();
     if (score < alpha && !timeout) {
       ExtraTime = 10 * ResponseTime;
-      EmptyHashTable();
+      AgeHashTable();
       score = search(side, 1, Sdepth, -kMateRange, beta, PrVar.data(), &rpt);
     }
     if (score > beta && !timeout && !(Tree[TrPnt[1]].moveFlags & MoveExact)) {
       ExtraTime = 0;
-      EmptyHashTable();
+      AgeHashTable();
       search(side, 1, Sdepth, alpha, kMateRange, PrVar.data(), &rpt);
     }
     score = Tree[TrPnt[1]].moveScore;
@@ -149,7 +167,11 @@ void Deepen(int16_t side) {
       ExtraTime = 3 * ResponseTime;
     }
     if (Tree[TrPnt[1]].moveFlags & MoveExact) timeout = 1;
-    if (second < -kMateRange) timeout = 1;
+    if (second < -kMateRange && !aloneByChoice) timeout = 1;
+    if (options.mateMoves > 0 && MateInMoves(score) > 0 &&
+        MateInMoves(score) <= options.mateMoves) {
+      timeout = 1;
+    }
     if (4 * StopRuleElapsed() > 2LL * ResponseTime + ExtraTime) timeout = 1;
     if (!timeout) {
       Tscore[0] = score;
@@ -317,6 +339,13 @@ void ChargeClock(int16_t side, const MoveDecision& decision) {
 
 }  // namespace
 
+int MateInMoves(int16_t score) {
+  constexpr int kMatePlies = 2 * kMaxPly;
+  if (score >= kNoReply - kMatePlies) return std::max((kNoReply - score + 1) / 2, 1);
+  if (score <= -(kNoReply - kMatePlies)) return -std::max((kNoReply + score + 1) / 2, 1);
+  return 0;
+}
+
 MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) {
   timeout = 0;
   xside = otherside[side];
@@ -326,10 +355,10 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
   ExaminePosition();
   ScorePosition(side, &score);
   Pscore[0] = static_cast<int16_t>(-score);
-  if (Sdepth == 0) StartFreshSearch(side, mode);
+  if (Sdepth == 0) StartFreshSearch(side, mode, options);
   RootRepeatsByRule = !options.alwaysMove && PositionOccurrences(side) >= 3;
   StopOnInput = options.listen;
-  Deepen(side);
+  Deepen(side, options);
   StopOnInput = false;
 
   MoveNode& head = Tree[TrPnt[1]];

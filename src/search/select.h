@@ -31,6 +31,12 @@ struct TurnOptions {
   // A move whenever one can be played: the root is searched even when it repeats a position
   // a third time (the interface adjudicates).
   bool alwaysMove = false;
+  // Only these root moves (packed) are searched; none: all of them. The list is the front
+  // end's and outlives the turn. A single move listed is searched as deep as the limits allow.
+  const uint16_t* rootMoves = nullptr;
+  int rootMoveCount = 0;
+  // The search ends once the side to move mates in this many moves or fewer; 0: no such end.
+  int mateMoves = 0;
 };
 
 enum class MoveOutcome {
@@ -59,6 +65,12 @@ struct MoveDecision {
   DrawKind draw = DrawKind::None;
   MoveStatistics stats{};
 };
+
+// The moves to a mate that score shows for the side it belongs to: positive when that side
+// mates, negative when it is mated, 0 when the score is no mate. Mate scores lie within a few
+// dozen plies of kNoReply (the search goes no deeper); an evaluation just above kMateRange is
+// no mate.
+int MateInMoves(int16_t score);
 
 // mode 1: play a move; mode 2: ponder (nothing is played, Sdepth keeps the depth reached).
 // Prints nothing: iteration reports go to the installed reporter, and the front end

@@ -6,8 +6,7 @@ namespace quorvane::uci {
 
 Budget ComputeBudget(const GoLimits& go, int64_t overheadMs) {
   if (go.moveTime >= 0) {
-    const int64_t t = std::max<int64_t>(go.moveTime - overheadMs, 1);
-    return {t, t};
+    return {kNoLimitMs, std::max<int64_t>(go.moveTime - overheadMs, 1)};
   }
   if (go.time < 0) return {kNoLimitMs, kNoLimitMs};
   const int64_t clock = std::max<int64_t>(go.time - overheadMs, 0);

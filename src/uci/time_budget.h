@@ -12,6 +12,7 @@ struct GoLimits {
   int64_t moveTime = -1;
   int64_t depth = 0;
   int64_t nodes = 0;
+  int64_t mate = 0;  // moves
   bool infinite = false;
   bool ponder = false;
 };
@@ -23,9 +24,10 @@ struct Budget {
 
 constexpr int64_t kNoLimitMs = 1000000000000LL;
 
-// The budget of a timed search: movetime less the overhead, or a share of the clock that keeps
-// the moves still to come (and the overhead of every one of them) their time. Without a clock
-// or a move time there is no limit.
+// The budget of a timed search: the whole movetime less the overhead (the search runs until
+// the hard limit, not just until a next iteration looks too long), or a share of the clock
+// that keeps the moves still to come (and the overhead of every one of them) their time.
+// Without a clock or a move time there is no limit.
 Budget ComputeBudget(const GoLimits& go, int64_t overheadMs);
 
 }  // namespace quorvane::uci

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_positions.h"
 #include "search_fixture.h"
 
 namespace quorvane {
@@ -178,6 +179,83 @@ TEST_F(TableTest, WipeDoesNothingWhileSwitchedOff) {
   EXPECT_EQ(slot->boardCheck, hashbd);
   EXPECT_EQ(slot->entryDepth, 6);
   EXPECT_EQ(ptbl, slot);
+}
+
+TEST_F(TableTest, ANewStampReadsAsAWipe) {
+  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
+  AgeHashTable();
+  EXPECT_EQ(ptbl, ttable + kHashSlots - 1);
+  // The position's own entry is gone.
+  int16_t alpha = 0, beta = 100, score = -5;
+  uint16_t line[kMaxPly] = {};
+  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 1, &alpha, &beta, &score, line));
+  EXPECT_EQ(HashCnt, 0u);
+  EXPECT_EQ(score, -5);
+  // A check of 0 finds what it finds in a wiped slot: the stale move and score, no narrowing.
+  const uint32_t check = hashbd;
+  hashbd = 0;
+  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 1, &alpha, &beta, &score, line));
+  EXPECT_EQ(HashCnt, 1u);
+  EXPECT_EQ(score, 42);
+  EXPECT_EQ(PV, Move("d2", "d4"));
+  EXPECT_EQ(alpha, 0);
+  EXPECT_EQ(beta, 100);
+  // Written again, the entry counts again.
+  hashbd = check;
+  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 150, 100, 200);
+  EXPECT_TRUE(LookupPosition(ColorWhite, 2, 2, &alpha, &beta, &score, line));
+  // Switched off, the table keeps its stamp as it keeps its entries.
+  hashflag = 0;
+  AgeHashTable();
+  hashflag = 1;
+  alpha = 0;
+  beta = 100;
+  EXPECT_TRUE(LookupPosition(ColorWhite, 2, 2, &alpha, &beta, &score, line));
+}
+
+TEST_F(TableTest, AnEntryNeverComesBackWhenTheStampComesRound) {
+  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 150, 100, 200);  // exact, above beta
+  const uint16_t written = transposition.stamp;
+  for (int i = 0; i < 65536; ++i) AgeHashTable();
+  ASSERT_EQ(transposition.stamp, written);
+  int16_t alpha = 0, beta = 100, score = 0;
+  uint16_t line[kMaxPly] = {};
+  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 2, &alpha, &beta, &score, line));
+  EXPECT_EQ(HashCnt, 0u);
+  EXPECT_EQ(beta, 100);
+}
+
+TEST_F(TableTest, ARefusedSizeKeepsTheTable) {
+  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
+  const HashEntry* table = ttable;
+  EXPECT_FALSE(ResizeHashTable(kMaxHashMegabytes + 1));
+  EXPECT_FALSE(ResizeHashTable(-1));
+  EXPECT_EQ(ttable, table);
+  EXPECT_EQ(transposition.slots, kHashSlots);
+  int16_t alpha = 0, beta = 100, score = 0;
+  uint16_t line[kMaxPly] = {};
+  LookupPosition(ColorWhite, 2, 1, &alpha, &beta, &score, line);
+  EXPECT_EQ(score, 42);
+  // 1 MB holds 87381 entries of 12 bytes: the largest power of two is 65536.
+  ASSERT_TRUE(ResizeHashTable(1));
+  EXPECT_EQ(transposition.slots, 65536);
+  ASSERT_TRUE(ResizeHashTable(0));
+  EXPECT_EQ(transposition.slots, kHashSlots);
+}
+
+TEST_F(TableTest, EarlierSearchesLeaveNoTrace) {
+  // The first bench position searched on a wiped table, and again after other searches have
+  // filled it: the same nodes, as if each search had wiped the table.
+  auto nodes = [](const test::BenchPosition& p) {
+    test::Turn(test::Prepare(p), 1);
+    return NodeCnt;
+  };
+  EmptyHashTable();
+  const uint32_t cold = nodes(test::kPositions[0]);
+  EXPECT_GT(HashFullPermille(), 0);
+  nodes(test::kPositions[4]);
+  nodes(test::kPositions[8]);
+  EXPECT_EQ(nodes(test::kPositions[0]), cold);
 }
 
 TEST_F(TableTest, AllocationIsOnceAndZeroed) {

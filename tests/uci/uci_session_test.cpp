@@ -76,19 +76,21 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   const std::string out =
       Session("uci\nisready\nucinewgame\nposition startpos moves e2e4\ngo depth 2\nhelp\nbd");
   const std::vector<std::string> lines = UciLines(out);
-  ASSERT_GE(lines.size(), 10u) << out;
+  ASSERT_GE(lines.size(), 11u) << out;
   EXPECT_EQ(lines[0], "id name Quorvane 2.03 QM");
   EXPECT_TRUE(StartsWith(lines[1], "id author "));
-  EXPECT_EQ(lines[2], "option name Hash type spin default 0 min 0 max 256");
-  EXPECT_EQ(lines[3], "option name OwnBook type check default true");
-  EXPECT_EQ(lines[4], "option name Ponder type check default false");
-  EXPECT_EQ(lines[5], "option name Contempt type spin default 0 min -9000 max 9000");
-  EXPECT_EQ(lines[6], "option name Move Overhead type spin default 30 min 0 max 5000");
-  EXPECT_EQ(lines[7], "option name Search type combo default Classic var Classic var Strong");
-  EXPECT_EQ(lines[8], "uciok");
-  EXPECT_EQ(lines[9], "readyok");
+  EXPECT_EQ(lines[2], "option name Hash type spin default 0 min 0 max " +
+                          std::to_string(sizeof(void*) >= 8 ? 32768 : 1024));
+  EXPECT_EQ(lines[3], "option name Clear Hash type button");
+  EXPECT_EQ(lines[4], "option name OwnBook type check default true");
+  EXPECT_EQ(lines[5], "option name Ponder type check default false");
+  EXPECT_EQ(lines[6], "option name Contempt type spin default 0 min -9000 max 9000");
+  EXPECT_EQ(lines[7], "option name Move Overhead type spin default 30 min 0 max 5000");
+  EXPECT_EQ(lines[8], "option name Search type combo default Classic var Classic var Strong");
+  EXPECT_EQ(lines[9], "uciok");
+  EXPECT_EQ(lines[10], "readyok");
   // Console words are not commands here: no help, no board, no prompt.
-  for (size_t i = 10; i < lines.size(); ++i) {
+  for (size_t i = 11; i < lines.size(); ++i) {
     EXPECT_TRUE(StartsWith(lines[i], "info ") || StartsWith(lines[i], "bestmove "))
         << "line " << i << ": " << lines[i];
   }
@@ -124,7 +126,7 @@ TEST(UciTest, PositionsAndTheInterfacesPromotionPiece) {
   }
 }
 
-TEST(UciTest, FenRefusalsKeepThePreviousPosition) {
+TEST(UciTest, FenRefusalsLeaveNoPosition) {
   const char* bad[] = {
       "8/8/8/8/8/8/8/7K w - - 0 1",    // no black king
       "k6k/8/8/8/8/8/8/7K w - - 0 1",  // two black kings
@@ -135,25 +137,23 @@ TEST(UciTest, FenRefusalsKeepThePreviousPosition) {
       "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",   // rank too long
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",            // seven ranks
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkx - 0 1",   // castling
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN1 w KQkq - 0 1",   // right without its rook
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1",  // en passant, no pawn
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - x 1",   // halfmove clock
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq",         // too few fields
       "QQQQQQQQ/QQQQQQQQ/k7/8/8/8/8/K7 w - - 0 1",                  // 17 white pieces
   };
   for (const char* fen : bad) {
-    // The refused FEN leaves the position after 1. e4, where black is to move.
+    // The position after 1. e4 is not kept: no move is searched for a position not sent.
     const EngineRun run = UciRun(
         "uci\nsetoption name OwnBook value false\nposition startpos "
         "moves e2e4\nposition fen " +
         std::string(fen) + "\ngo depth 1\nquit\n");
-    const bool refused = run.output.find("info string bad FEN") != std::string::npos &&
-                         run.output.find("the position is unchanged") != std::string::npos;
-    const std::string reply = BestMove(run.output);
+    const bool refused =
+        run.output.find("info string bad FEN") != std::string::npos &&
+        run.output.find("no position until the next valid one") != std::string::npos;
     EXPECT_TRUE(refused) << fen << "\n" << run.output;
-    Referee ref;
-    ASSERT_TRUE(ref.Play("e2e4"));
-    EXPECT_TRUE(ref.Play(reply)) << fen << ": " << reply;  // a black move after 1. e4
+    EXPECT_EQ(BestMove(run.output), "0000") << fen;
+    EXPECT_EQ(run.output.find("info depth"), std::string::npos) << fen;
   }
 }
 
@@ -188,8 +188,9 @@ TEST(UciTest, GoWithEachLimit) {
   const EngineRun run =
       UciRun("uci\nsetoption name OwnBook value false\nposition startpos\ngo depth 3\nquit\n");
   const std::regex info(
-      "info depth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)( lowerbound| "
-      "upperbound)? nodes [0-9]+ nps [0-9]+ time [0-9]+ pv( [a-h][1-8][a-h][1-8]q?)+");
+      "info depth [0-9]+ seldepth [0-9]+ score (cp -?[0-9]+|mate -?[0-9]+)( lowerbound| "
+      "upperbound)? nodes [0-9]+ nps [0-9]+ hashfull [0-9]+ time [0-9]+ "
+      "pv( [a-h][1-8][a-h][1-8]q?)+");
   int reports = 0;
   for (const std::string& l : UciLines(run.output)) {
     if (StartsWith(l, "info depth")) {
@@ -327,7 +328,7 @@ TEST(UciTest, LongHistories) {
   std::istringstream in(Shuffle(600));
   for (std::string m; in >> m;) ASSERT_TRUE(ref.Play(m));
   EXPECT_TRUE(ref.Play(BestMove(run.output))) << BestMove(run.output);
-  // Past what the record holds, a clear refusal, and the position so far is kept.
+  // Past what the record holds, a clear refusal, and no position is searched.
   const EngineRun full =
       UciRun("uci\nposition startpos moves" + Shuffle(kMaxGamePlies + 8) + "\ngo depth 1\nquit\n");
   EXPECT_NE(full.output.find("info string game record full"), std::string::npos);
@@ -372,8 +373,8 @@ std::vector<Report> UciReports(const std::string& out, std::string* move) {
   std::vector<Report> r;
   std::istringstream in(out);
   const std::regex line(
-      "info depth ([0-9]+) score cp (-?[0-9]+)( lowerbound| upperbound)? "
-      "nodes ([0-9]+) nps [0-9]+ time [0-9]+ pv (.*)");
+      "info depth ([0-9]+) seldepth [0-9]+ score cp (-?[0-9]+)( lowerbound| upperbound)? "
+      "nodes ([0-9]+) nps [0-9]+ hashfull [0-9]+ time [0-9]+ pv (.*)");
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
     if (std::regex_match(l, m, line)) {

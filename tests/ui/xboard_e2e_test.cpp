@@ -341,6 +341,20 @@ TEST(XboardTest, LongGamePlaysOnSavesAndReloads) {
   EXPECT_EQ(ReadRunFile(run, "again.sav"), saved);
 }
 
+TEST(XboardTest, RecordHoldsAnyLegalGameThenRefusesClearly) {
+  // Knight moves there and back, up to what the record holds, then one more.
+  const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  std::string input = "xboard\nprotover 2\nnew\nforce\n";
+  for (int i = 0; i <= kMaxGamePlies; ++i) input += std::string(cycle[i % 4]) + "\n";
+  input += "quit\n";
+  const EngineRun run = RunEngine(input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_GE(kMaxGamePlies, 12000);  // longer than the fifty-move rule lets any game last
+  const std::string out = AfterStartup(run.output);
+  EXPECT_EQ(CountOf(out, "Error"), 1) << out.substr(0, 2000);
+  EXPECT_NE(out.find("Error (game record full): g1f3\n"), std::string::npos);
+}
+
 TEST(XboardTest, EndOfInputWhileAnalysingEndsTheProgram) {
   const EngineRun run = RunEngine("xboard\nanalyze\n");
   EXPECT_EQ(run.status, 0);

@@ -1,0 +1,153 @@
+#include "uci/go.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <memory>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "board/state.h"
+#include "search/book.h"
+#include "search/clock.h"
+#include "search/report.h"
+#include "search/select.h"
+#include "uci/go_command.h"
+#include "uci/io.h"
+#include "uci/reporter.h"
+#include "uci/session.h"
+#include "ui/search_choice.h"
+
+namespace quorvane::uci {
+
+namespace {
+
+// side's legal moves here, packed, with their flags.
+std::vector<MoveNode> LegalMoves(int16_t side) {
+  std::vector<MoveNode> moves;
+  TrPnt[2] = 0;
+  MoveList(side, 2);
+  for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
+    const MoveNode node = Tree[i];
+    if (board[node.toSq] != PieceKing && !LeavesKingAttacked(side, node)) moves.push_back(node);
+  }
+  return moves;
+}
+
+// The reply as UCI writes it when it is legal for side here; "" when it is not.
+std::string LegalReplyText(uint16_t move, int16_t side) {
+  if (move == 0) return "";
+  for (const MoveNode& node : LegalMoves(side)) {
+    if (PackMove(node.fromSq, node.toSq) == move) return UciMoveText(move, node.moveFlags);
+  }
+  return "";
+}
+
+// The root moves "searchmoves" lists, as the search takes them. A move that is not legal
+// here, or a promotion to anything but a queen (the only one the search makes), is named and
+// left out; when none is left, every move is searched.
+std::vector<uint16_t> ListedRootMoves(const std::vector<std::string>& words, int16_t side) {
+  std::vector<uint16_t> listed;
+  if (words.empty()) return listed;
+  const std::vector<MoveNode> legal = LegalMoves(side);
+  for (const std::string& w : words) {
+    bool found = false;
+    for (const MoveNode& node : legal) {
+      const std::string text = UciMoveText(PackMove(node.fromSq, node.toSq), node.moveFlags);
+      const bool queenLetterLeftOut = w.size() == 4 && text.size() == 5;
+      if (Lower(w) == text || (queenLetterLeftOut && text.compare(0, 4, w) == 0)) {
+        listed.push_back(PackMove(node.fromSq, node.toSq));
+        found = true;
+        break;
+      }
+    }
+    if (!found) Tell("searchmoves: " + w + " is no legal move the search can make here, ignored");
+  }
+  if (listed.empty()) Tell("searchmoves: no move left, every move is searched");
+  return listed;
+}
+
+// No legal move: the side to move is mated or stalemated, and says so.
+void AnswerWithoutMove(UciReporter& reporter, int16_t side) {
+  const bool inCheck = SqAtakd(PieceList[side][0], otherside[side]);
+  Send(inCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+  reporter.WaitForRelease();
+  Send("bestmove 0000");
+}
+
+TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
+                          const std::vector<uint16_t>& listed) {
+  const bool unlimited = go.infinite || go.ponder;
+  TurnOptions options;
+  options.msTiming = true;
+  options.budgetMs = unlimited ? kNoLimitMs : budget.targetMs;
+  options.hardMs = unlimited ? kNoLimitMs : budget.hardMs;
+  options.alwaysMove = true;
+  options.rootMoves = listed.empty() ? nullptr : listed.data();
+  options.rootMoveCount = static_cast<int>(listed.size());
+  options.mateMoves = static_cast<int>(go.mate);
+  return options;
+}
+
+// Searches and returns the bestmove line. The position stays the GUI's: the move the search
+// plays is taken back.
+std::string Search(UciReporter& reporter, const GoLimits& go, const TurnOptions& options,
+                   bool useBook) {
+  const int16_t side = session.sideToMove;
+  computer = side;
+  opponent = otherside[side];
+  contempt = static_cast<int16_t>(session.options.contempt);
+  MaxSearchDepth = static_cast<int16_t>(go.depth > 0 ? std::min<int64_t>(go.depth, 29) : 29);
+  Sdepth = 0;
+
+  BookLine* const book = Book;
+  if (!useBook) Book = nullptr;
+  const Position before = position;
+  const auto history = std::make_unique<GameHistory>(gameHistory);
+
+  InstallReporter(&reporter);
+  ElapsedTime(kTurnBoundary);  // the turn starts now
+  const MoveDecision d = SelectChosenMove(side, kPlayMove, options);
+  reporter.FinishReport(d.played ? d.move : 0, d.flags, d.score);
+  reporter.WaitForRelease();
+  InstallReporter(nullptr);
+
+  const std::string move = d.played ? UciMoveText(d.move, d.flags) : "0000";
+  if (useBook && d.played && d.stats.nodes == 0) Tell("book move " + move);
+  std::string text = "bestmove " + move;
+  const std::string ponder = d.played ? LegalReplyText(hint, otherside[side]) : "";
+  if (!ponder.empty()) text += " ponder " + ponder;
+  position = before;
+  gameHistory = *history;
+  if (!useBook) Book = book;
+  return text;
+}
+
+}  // namespace
+
+void Go(const std::vector<std::string>& words) {
+  const int16_t side = session.sideToMove;
+  const GoCommand cmd = ParseGo(words, side);
+  for (const std::string& fault : cmd.faults) Tell(fault);
+  if (!session.hasPosition) {
+    Tell("no position to search: the last position command was refused");
+    Send("bestmove 0000");
+    return;
+  }
+  const GoLimits& go = cmd.limits;
+  const Budget budget = ComputeBudget(go, session.options.moveOverhead);
+  UciReporter reporter(go, budget, side);
+  if (LegalMoves(side).empty()) {
+    AnswerWithoutMove(reporter, side);
+    return;
+  }
+  const std::vector<uint16_t> listed = ListedRootMoves(cmd.searchMoves, side);
+  // The book only from the start position along the moves given, and not for chosen moves.
+  const bool useBook = session.options.ownBook && session.fromStart && listed.empty();
+  Send(Search(reporter, go, SearchOptions(go, budget, listed), useBook));
+}
+
+}  // namespace quorvane::uci

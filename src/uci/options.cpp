@@ -1,0 +1,117 @@
+#include "uci/options.h"
+
+#include "search/tt.h"
+#include "uci/io.h"
+#include "uci/session.h"
+#include "ui/search_choice.h"
+#include "ui/startup.h"
+
+namespace quorvane::uci {
+
+namespace {
+
+// The name and the value of a setoption line; both may hold blanks.
+void SplitOption(const std::vector<std::string>& w, std::string* name, std::string* value) {
+  bool inValue = false;
+  for (size_t i = 1; i < w.size(); ++i) {
+    if (i == 1 && w[i] == "name") continue;
+    if (!inValue && w[i] == "value") {
+      inValue = true;
+      continue;
+    }
+    std::string& to = inValue ? *value : *name;
+    if (!to.empty()) to += ' ';
+    to += w[i];
+  }
+}
+
+bool ReadCheck(const std::string& value, bool* to) {
+  const std::string v = Lower(value);
+  if (v != "true" && v != "false") return false;
+  *to = v == "true";
+  return true;
+}
+
+// The size goes to the table of the search in use; the other search keeps a small one, so the
+// memory taken is about what was asked for.
+bool ApplyHash(int64_t mb) {
+  if (StrongSearchChosen()) return SetStrongTableSize(mb) && ResizeHashTable(0);
+  return ResizeHashTable(static_cast<int>(mb)) && SetStrongTableSize(1);
+}
+
+// A refused allocation keeps the table there was.
+void SetHash(const std::string& value) {
+  int64_t mb = 0;
+  if (!ReadNumber(value, 0, kMaxHashMegabytes, &mb)) {
+    Tell("bad value for Hash: " + value);
+    return;
+  }
+  if (!ApplyHash(mb)) {
+    Tell("no memory for a Hash of " + value + " MB; the table stays as it was (Hash " +
+         std::to_string(session.options.hashMb) + ")");
+    return;
+  }
+  session.options.hashMb = mb;
+}
+
+// The search that plays; the Hash size moves to its table.
+void SetSearch(const std::string& value) {
+  const std::string v = Lower(value);
+  if (v != "classic" && v != "strong") {
+    Tell("bad value for Search: " + value);
+    return;
+  }
+  ChooseSearch(v == "strong" ? SearchKind::Strong : SearchKind::Classic);
+  if (!ApplyHash(session.options.hashMb)) {
+    Tell("no memory for a Hash of " + std::to_string(session.options.hashMb) +
+         " MB for this search; its table stays as it was");
+  }
+}
+
+}  // namespace
+
+void Handshake() {
+  Send("id name Quorvane " + std::string(kVersion));
+  Send("id author the Quorvane developers");
+  Send("option name Hash type spin default 0 min 0 max " + std::to_string(kMaxHashMegabytes));
+  Send("option name Clear Hash type button");
+  Send("option name OwnBook type check default true");
+  Send("option name Ponder type check default false");
+  Send("option name Contempt type spin default 0 min -9000 max 9000");
+  Send("option name Move Overhead type spin default 30 min 0 max 5000");
+  Send("option name Search type combo default Classic var Classic var Strong");
+  Send("uciok");
+}
+
+void SetOption(const std::vector<std::string>& words) {
+  std::string name, value;
+  SplitOption(words, &name, &value);
+  const std::string id = Lower(name);
+  Options& o = session.options;
+  int64_t v = 0;
+  bool ok = true;
+  if (id == "hash") {
+    SetHash(value);
+  } else if (id == "clear hash") {
+    AgeHashTable();  // every entry reads as wiped, at no cost whatever the size
+    ClearStrongSearch();
+  } else if (id == "search") {
+    SetSearch(value);
+  } else if (id == "ownbook") {
+    ok = ReadCheck(value, &o.ownBook);
+  } else if (id == "ponder") {
+    ok = ReadCheck(value, &o.ponder);
+  } else if (id == "contempt") {
+    ok = ReadNumber(value, -9000, 9000, &v);
+    if (ok) o.contempt = v;
+  } else if (id == "move overhead") {
+    ok = ReadNumber(value, 0, 5000, &v);
+    if (ok) o.moveOverhead = v;
+  } else {
+    Tell("no such option: " + name);
+    return;
+  }
+  if (!ok) Tell("bad value for " + name + ": " + value);
+}
+
+}  // namespace quorvane::uci

@@ -1,0 +1,15 @@
+// The UCI options: the handshake that declares them, and setoption.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvane::uci {
+
+// The id lines, the options and "uciok".
+void Handshake();
+
+// setoption name <id...> [value <x...>], already split into words.
+void SetOption(const std::vector<std::string>& words);
+
+}  // namespace quorvane::uci

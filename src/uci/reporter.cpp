@@ -1,0 +1,260 @@
+#include "uci/reporter.h"
+
+#include <algorithm>
+
+#include "board/attacks.h"
+#include "board/board.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "board/state.h"
+#include "search/clock.h"
+#include "search/search.h"
+#include "search/select.h"
+#include "search/tt.h"
+#include "uci/io.h"
+#include "uci/session.h"
+#include "ui/platform.h"
+#include "ui/search_choice.h"
+
+namespace quorvane::uci {
+
+namespace {
+
+constexpr int64_t kCurrMoveEveryMs = 1000;
+
+// The principal variation as the GUI reads it: played out on the board, each move checked
+// legal (the line stops at the first that is not: past a mate the search's line can hold a
+// move of the mated king), promotions with their letter. The position is left as it was.
+std::string PvText(const uint16_t* line, int16_t side) {
+  const Position saved = position;
+  const int16_t savedCnt = GameCnt;
+  const GameRecord savedNext = GameList[GameCnt + 1];
+  const int16_t savedTrPnt = TrPnt[kMaxPly - 1], savedBase = TrPnt[kMaxPly - 2];
+  // The last ply segments of the tree, beyond any the search uses for its line.
+  constexpr int16_t kPly = kMaxPly - 2;
+  TrPnt[kPly] = static_cast<int16_t>(kTreeLimit);
+  std::string text;
+  for (int i = 1; i < kMaxPly && line[i] != 0 && GameCnt + 1 < kGameListSize - 1; ++i) {
+    MoveList(side, kPly);
+    bool played = false;
+    for (int k = TrPnt[kPly]; k < TrPnt[kPly + 1]; ++k) {
+      const MoveNode node = Tree[k];
+      if (PackMove(node.fromSq, node.toSq) != line[i] || board[node.toSq] == PieceKing) continue;
+      int16_t b, c, sf, st;
+      MakeMove(side, &node, &b, &c, &sf, &st);
+      if (SqAtakd(PieceList[side][0], otherside[side])) break;  // stays made: all is put back
+      text += ' ';
+      text += UciMoveText(line[i], node.moveFlags);
+      played = true;
+      break;
+    }
+    if (!played) break;
+    side = otherside[side];
+  }
+  position = saved;
+  GameCnt = savedCnt;
+  GameList[GameCnt + 1] = savedNext;
+  TrPnt[kMaxPly - 1] = savedTrPnt;
+  TrPnt[kMaxPly - 2] = savedBase;
+  return text;
+}
+
+}  // namespace
+
+std::string ScoreText(int16_t score) {
+  const int mate = MateInMoves(score);
+  return mate != 0 ? "mate " + std::to_string(mate) : "cp " + std::to_string(score);
+}
+
+std::string StrongScoreText(int16_t score) {
+  constexpr int kMatePlies = 128;  // beyond the strong search's deepest line
+  if (score >= kNoReply - kMatePlies) {
+    return "mate " + std::to_string(std::max((kNoReply - score + 1) / 2, 1));
+  }
+  if (score <= -(kNoReply - kMatePlies)) {
+    return "mate -" + std::to_string(std::max((kNoReply + score + 1) / 2, 1));
+  }
+  return "cp " + std::to_string(score);
+}
+
+std::string UciMoveText(uint16_t move, uint16_t flags) {
+  std::string text = CoordinateText(move).mvstr1;
+  if (flags & MovePromote) text += 'q';
+  return text;
+}
+
+UciReporter::UciReporter(const GoLimits& go, const Budget& ponderBudget, int16_t side)
+    : go_(go),
+      ponderBudget_(ponderBudget),
+      side_(side),
+      rootCount_(GameCnt),
+      startMs_(CurrentTimeMs()),
+      lastCurrMoveMs_(startMs_),
+      pondering_(go.ponder),
+      strong_(StrongSearchChosen()) {}
+
+void UciReporter::SendLine(const Line& line) const {
+  const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
+  std::string text = "info depth " + std::to_string(line.depth);
+  text += " seldepth " + std::to_string(line.selDepth);
+  text += " score " + ScoreText(line.score);
+  if (line.mark == '+') text += " lowerbound";
+  if (line.mark == '-') text += " upperbound";
+  text += " nodes " + std::to_string(NodeCnt);
+  text += " nps " + std::to_string(static_cast<int64_t>(NodeCnt) * 1000 / std::max<int64_t>(ms, 1));
+  text += " hashfull " + std::to_string(HashFullPermille());
+  text += " time " + std::to_string(ms);
+  text += " pv" + line.pv;
+  Send(text);
+}
+
+void UciReporter::Iteration(int16_t score, const uint16_t* line, char mark) {
+  // A root whose moves were not scored yet (a search stopped at once) has nothing to say.
+  if (score < kUnsearched || score > kKingCapture) return;
+  lastDepth_ = Sdepth;
+  // A depth cut short: its score and line may be a fragment. The best line found is sent
+  // once the search has ended.
+  unfinished_ = mark == '.' && timeout;
+  if (unfinished_) return;
+  Line l;
+  l.depth = Sdepth;
+  l.selDepth = std::max<int>(SelDepth - 1, Sdepth);
+  l.score = score;
+  l.mark = mark;
+  l.move = line[1];
+  l.pv = PvText(line, side_);
+  if (l.pv.empty()) return;  // a score goes out only with its line
+  l.valid = true;
+  // A new best move ('&', '+') or a finished depth leads the root list; a move that failed
+  // low ('-') does not.
+  if (mark != '-') best_ = l;
+  SendLine(l);
+}
+
+void UciReporter::FinishReport(uint16_t bestMove, uint16_t flags, int16_t score) {
+  if (!unfinished_ || bestMove == 0) return;
+  if (best_.valid && best_.move == bestMove) {
+    SendLine(best_);
+    return;
+  }
+  // Nothing finished led with the move chosen: the move alone, with its score.
+  Line l;
+  l.depth = std::max(lastDepth_ - 1, 0);
+  l.selDepth = l.depth;
+  l.score = score;
+  l.pv = " " + UciMoveText(bestMove, flags);
+  SendLine(l);
+}
+
+bool UciReporter::StopNow() {
+  // Asked every 500 nodes; a look at the input every fourth time costs nothing measurable
+  // and still answers within a couple of milliseconds.
+  if (++calls_ % 4 == 0) ServeInput();
+  if (!strong_) ReportCurrentMove();
+  if (go_.nodes > 0 && static_cast<int64_t>(NodeCnt) >= go_.nodes) stop_ = true;
+  return stop_ || session.quit;
+}
+
+// Once a second in a long search: the root move being searched and its place in the list.
+// The root move searched is the record's entry just above the root's.
+void UciReporter::ReportCurrentMove() {
+  const int64_t now = CurrentTimeMs();
+  if (now - lastCurrMoveMs_ < kCurrMoveEveryMs || GameCnt <= rootCount_) return;
+  lastCurrMoveMs_ = now;
+  const uint16_t move = GameList[rootCount_ + 1].packedMove;
+  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+    if (PackMove(Tree[i].fromSq, Tree[i].toSq) != move) continue;
+    Send("info depth " + std::to_string(Sdepth) + " currmove " +
+         UciMoveText(move, Tree[i].moveFlags) + " currmovenumber " +
+         std::to_string(i - TrPnt[1] + 1));
+    return;
+  }
+}
+
+void UciReporter::Progress(const SearchProgress& p) {
+  const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
+  const std::string pv = PvText(p.line, side_);
+  if (pv.empty()) return;  // a score goes out only with its line
+  std::string text = "info depth " + std::to_string(p.depth);
+  text += " seldepth " + std::to_string(std::max(p.seldepth, p.depth));
+  text += " score " + StrongScoreText(p.score);
+  if (p.mark == '+') text += " lowerbound";
+  if (p.mark == '-') text += " upperbound";
+  text += " nodes " + std::to_string(p.nodes);
+  text +=
+      " nps " + std::to_string(p.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(ms, 1)));
+  text += " hashfull " + std::to_string(p.hashfull);
+  text += " time " + std::to_string(ms);
+  Send(text + " pv" + pv);
+}
+
+// As the classic search's: once a second in a long search.
+void UciReporter::CurrentMove(int depth, uint16_t move, uint16_t flags, int number) {
+  const int64_t now = CurrentTimeMs();
+  if (now - lastCurrMoveMs_ < kCurrMoveEveryMs) return;
+  lastCurrMoveMs_ = now;
+  Send("info depth " + std::to_string(depth) + " currmove " + UciMoveText(move, flags) +
+       " currmovenumber " + std::to_string(number));
+}
+
+bool UciReporter::TakeNewBudget(int64_t* targetMs, int64_t* hardMs) {
+  if (!budgetRenewed_) return false;
+  budgetRenewed_ = false;
+  *targetMs = ponderBudget_.targetMs;
+  *hardMs = ponderBudget_.hardMs;
+  return true;
+}
+
+// Lines that arrive while the search runs: some are answered at once, the rest wait.
+void UciReporter::ServeInput() {
+  while (!stop_ && !session.quit && quorvane::InputWaiting()) {  // the platform's, not ours
+    std::string line;
+    if (!ReadAnyLine(&line)) {
+      session.quit = true;  // the end of input is a quit
+      return;
+    }
+    Serve(line);
+  }
+}
+
+void UciReporter::Serve(const std::string& line) {
+  const std::vector<std::string> w = Words(line);
+  const std::string cmd = w.empty() ? "" : w[0];
+  if (cmd == "isready") {
+    Send("readyok");
+  } else if (cmd == "stop") {
+    stop_ = true;
+  } else if (cmd == "quit") {
+    session.quit = true;
+  } else if (cmd == "ponderhit") {
+    PonderHit();
+  } else if (!cmd.empty()) {
+    session.pending.push_back(line);
+  }
+}
+
+// The opponent played the expected move: the search goes on, now on the clock (which starts
+// now), while its reports count time from "go ponder".
+void UciReporter::PonderHit() {
+  if (!pondering_) return;
+  pondering_ = false;
+  budgetRenewed_ = true;
+  time0Ms = CurrentTimeMs();
+  ResponseTime = static_cast<int32_t>(std::min<int64_t>(ponderBudget_.targetMs, 100000000));
+  HardLimitMs = ponderBudget_.hardMs;
+  ExtraTime = 0;
+}
+
+void UciReporter::WaitForRelease() {
+  while ((go_.infinite || pondering_) && !stop_ && !session.quit) {
+    std::string line;
+    if (!ReadAnyLine(&line)) {
+      session.quit = true;
+      return;
+    }
+    Serve(line);
+  }
+}
+
+}  // namespace quorvane::uci

@@ -1,0 +1,73 @@
+// What a UCI search tells the GUI while it runs (the info lines), and the input it serves
+// meanwhile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "search/report.h"
+#include "uci/time_budget.h"
+
+namespace quorvane::uci {
+
+// "cp S", or "mate N" (moves, negative when the side to move is mated) for a real mate score.
+std::string ScoreText(int16_t score);
+// The same for the strong search, whose mates reach further from the root.
+std::string StrongScoreText(int16_t score);
+
+// A move as UCI writes it; the engine's own promotions make queens.
+std::string UciMoveText(uint16_t move, uint16_t flags);
+
+class UciReporter : public SearchReporter {
+ public:
+  // side: the side to move at the root; ponderBudget: the time the search gets from
+  // "ponderhit" on.
+  UciReporter(const GoLimits& go, const Budget& ponderBudget, int16_t side);
+
+  void Iteration(int16_t score, const uint16_t* line, char mark) override;
+  bool StopNow() override;
+  // The strong search's reports: its lines, its root move, the budget after "ponderhit".
+  void Progress(const SearchProgress& progress) override;
+  void CurrentMove(int depth, uint16_t move, uint16_t flags, int number) override;
+  bool TakeNewBudget(int64_t* targetMs, int64_t* hardMs) override;
+
+  // After the search. A search stopped in the middle of an iteration ends its report with the
+  // best line found (whose first move is bestMove), not with the unfinished depth.
+  void FinishReport(uint16_t bestMove, uint16_t flags, int16_t score);
+  // An infinite or ponder search that ended by itself waits for its "stop" or "ponderhit".
+  void WaitForRelease();
+
+ private:
+  struct Line {
+    bool valid = false;
+    int depth = 0;
+    int selDepth = 0;
+    int16_t score = 0;
+    char mark = '.';
+    uint16_t move = 0;
+    std::string pv;  // " e2e4 e7e5 ..."
+  };
+
+  void SendLine(const Line& line) const;
+  void ReportCurrentMove();
+  void ServeInput();
+  void Serve(const std::string& line);
+  void PonderHit();
+
+  GoLimits go_;
+  Budget ponderBudget_;
+  int16_t side_;
+  int16_t rootCount_;  // GameCnt at the root: the move above it is the root move searched
+  int64_t startMs_;    // "go": time and speed count from here, also after "ponderhit"
+  int64_t lastCurrMoveMs_;
+  bool stop_ = false;
+  bool pondering_;
+  bool strong_;                 // the strong search runs: it reports its own figures
+  bool budgetRenewed_ = false;  // a "ponderhit" budget the strong search has not taken yet
+  unsigned calls_ = 0;
+  Line best_;                // the last line whose move led the root list
+  bool unfinished_ = false;  // the last report was of a depth not finished
+  int lastDepth_ = 0;
+};
+
+}  // namespace quorvane::uci

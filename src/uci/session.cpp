@@ -1,0 +1,7 @@
+#include "uci/session.h"
+
+namespace quorvane::uci {
+
+Session session;
+
+}  // namespace quorvane::uci

@@ -1,0 +1,31 @@
+// What the UCI front end keeps between commands.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "board/types.h"
+
+namespace quorvane::uci {
+
+struct Options {
+  int64_t hashMb = 0;
+  bool ownBook = true;
+  bool ponder = false;
+  int64_t contempt = 0;
+  int64_t moveOverhead = 30;
+};
+
+struct Session {
+  Options options;
+  int16_t sideToMove = ColorWhite;
+  bool fromStart = true;            // the position is the start and the moves played from it
+  bool hasPosition = true;          // false after a refused "position": nothing to search
+  bool quit = false;                // the program ends
+  std::deque<std::string> pending;  // lines read during a search, for after it
+};
+
+extern Session session;
+
+}  // namespace quorvane::uci

@@ -1,0 +1,17 @@
+// Positions as the GUI sends them: a new game, and "position startpos|fen ... [moves ...]".
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvane::uci {
+
+// The start position, an empty record, fresh memory, the table wiped, the book read again.
+void NewGame();
+
+// "position ...", already split into words. A position the engine refuses (a bad FEN, an
+// illegal move, a record too long) leaves none: "go" then answers at once with no move, so
+// no search ever runs on the wrong side's position.
+void SetPositionCommand(const std::vector<std::string>& words);
+
+}  // namespace quorvane::uci

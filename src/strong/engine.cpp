@@ -80,10 +80,10 @@ void StrongEngine::Finish(int16_t side, MoveDecision& decision) {
   board_.SetPlayer(otherside[side]);
 }
 
-MoveDecision StrongEngine::Play(int16_t side, const Move& move, int score, int depth) {
+MoveDecision StrongEngine::Play(int16_t side, const Move& move, int score, int depth, bool book) {
   MoveDecision d;
   d.score = static_cast<int16_t>(score);
-  d.stats = Statistics();
+  if (!book) d.stats = Statistics();  // a book move searched nothing
   MoveUndo undo;
   board_.Make(side, move.Node(), undo);
   board_.RecordMove(move.Node(), d.score, static_cast<int16_t>(depth), d.stats.nodes);
@@ -125,7 +125,7 @@ MoveDecision StrongEngine::SelectMove(int16_t side, int16_t mode, const TurnOpti
     const uint16_t packed = board_.BookMove(side);
     if (packed != 0 && FindLegal(side, packed, &m)) {
       board_.EndTurnTiming();
-      return Play(side, m, 0, 0);
+      return Play(side, m, 0, 0, true);
     }
   }
   // A root that stands for the third time: the game is drawn, unless a move is wanted anyway.
@@ -140,6 +140,9 @@ MoveDecision StrongEngine::SelectMove(int16_t side, int16_t mode, const TurnOpti
   limits.maxDepth = asked >= 29 ? kMaxDepth : std::max(asked, 1);
   limits.budget = budget;
   limits.listen = options.listen;
+  limits.rootMoves = options.rootMoves;
+  limits.rootMoveCount = options.rootMoveCount;
+  limits.mateMoves = options.mateMoves;
   last_ = search_.Run(side, limits);
   turnMs_ = search_.ElapsedMs();
   if (mode == kPonder) return MoveDecision{};
@@ -154,7 +157,7 @@ MoveDecision StrongEngine::SelectMove(int16_t side, int16_t mode, const TurnOpti
     if (board_.InCheck(side)) return NoMove(side, MoveOutcome::Mated, DrawKind::None, kMated);
     return NoMove(side, MoveOutcome::Drawn, DrawKind::Stalemate, 0);
   }
-  return Play(side, last_.best, last_.score, last_.depth);
+  return Play(side, last_.best, last_.score, last_.depth, false);
 }
 
 }  // namespace quorvane::strong

@@ -31,7 +31,7 @@ class StrongEngine {
   const SearchResult& LastResult() const { return last_; }
 
  private:
-  MoveDecision Play(int16_t side, const Move& move, int score, int depth);
+  MoveDecision Play(int16_t side, const Move& move, int score, int depth, bool book);
   MoveDecision NoMove(int16_t side, MoveOutcome outcome, DrawKind draw, int score);
   void Finish(int16_t side, MoveDecision& decision);
   bool FindLegal(int16_t side, uint16_t packed, Move* out);

@@ -30,17 +30,6 @@ inline void AddPawnMoves(MoveList& list, SquareSet targets, int shift, uint16_t 
   }
 }
 
-SquareSet PieceReach(int piece, int16_t side, int s, SquareSet occ) {
-  switch (piece) {
-    case PiecePawn: return PawnSets[side][s];
-    case PieceKnight: return KnightSets[s];
-    case PieceBishop: return BishopReach(s, occ);
-    case PieceRook: return RookReach(s, occ);
-    case PieceQueen: return BishopReach(s, occ) | RookReach(s, occ);
-    default: return KingSets[s];
-  }
-}
-
 // Knights, bishops, rooks, queens and the king, to the targets allowed.
 void AddPieceMoves(const Position& p, int16_t side, SquareSet allowed, uint16_t flags,
                    MoveList& list) {
@@ -54,6 +43,19 @@ void AddPieceMoves(const Position& p, int16_t side, SquareSet allowed, uint16_t 
   }
 }
 
+}  // namespace
+
+SquareSet PieceReach(int piece, int16_t side, int s, SquareSet occ) {
+  switch (piece) {
+    case PiecePawn: return PawnSets[side][s];
+    case PieceKnight: return KnightSets[s];
+    case PieceBishop: return BishopReach(s, occ);
+    case PieceRook: return RookReach(s, occ);
+    case PieceQueen: return BishopReach(s, occ) | RookReach(s, occ);
+    default: return KingSets[s];
+  }
+}
+
 // An en passant capture needs the enemy pawn that just passed epsquare (as the board's own
 // generator asks); after one side has moved twice in a row there may be none.
 bool EnPassantOpen(const Position& p, int16_t side) {
@@ -63,8 +65,6 @@ bool EnPassantOpen(const Position& p, int16_t side) {
   return behind >= 0 && behind < 64 && p.board[behind] == PiecePawn &&
          p.color[behind] == otherside[side] && p.color[ep] == ColorNone;
 }
-
-}  // namespace
 
 SquareSet RookReach(int s, SquareSet occ) {
   return RayReach(s, 0, occ) | RayReach(s, 1, occ) | RayReach(s, 2, occ) | RayReach(s, 3, occ);

@@ -16,6 +16,12 @@ namespace quorvane::strong {
 SquareSet RookReach(int s, SquareSet occ);
 SquareSet BishopReach(int s, SquareSet occ);
 
+// The squares a piece of side on s attacks (a pawn: its captures) with occ on the board.
+SquareSet PieceReach(int piece, int16_t side, int s, SquareSet occ);
+
+// Whether side may take en passant on epsquare: the enemy pawn that passed it stands behind.
+bool EnPassantOpen(const Position& p, int16_t side);
+
 // The pieces of both sides that attack square sq with the pieces of occ on the board.
 SquareSet AttackersOf(const Position& p, int sq, SquareSet occ);
 

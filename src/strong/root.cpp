@@ -25,6 +25,12 @@ void SetLine(Line& line, uint16_t move, const uint16_t* rest, int from, int to) 
 
 }  // namespace
 
+bool StrongSearch::Listed(const Move& m) const {
+  if (limits_.rootMoveCount <= 0) return true;
+  return std::find(limits_.rootMoves, limits_.rootMoves + limits_.rootMoveCount, m.Packed()) !=
+         limits_.rootMoves + limits_.rootMoveCount;
+}
+
 void StrongSearch::PrepareRoot(int16_t side) {
   rootSide_ = side;
   stats_ = SearchStats{};
@@ -61,6 +67,7 @@ void StrongSearch::PrepareRoot(int16_t side) {
   rootCount_ = 0;
   for (int i = 0; i < list.count; ++i) {
     const Move& m = list.items[i].move;
+    if (!Listed(m)) continue;
     if (!MakeLegal(0, m)) continue;
     Unmake(0, m);
     RootMove& rm = rootMoves_[rootCount_++];
@@ -76,6 +83,7 @@ int StrongSearch::SearchRoot(int alpha, int beta, int depth) {
   for (int i = 0; i < rootCount_; ++i) {
     RootMove& rm = rootMoves_[i];
     const Move m = rm.move;
+    Reporter().CurrentMove(depth, m.Packed(), m.flags, i + 1);
     MakeLegal(0, m);
     ++stats_.nodes;
     const bool check = At(1).inCheck;
@@ -165,8 +173,10 @@ void StrongSearch::IterativeDeepening() {
     completedDepth_ = rootDepth_;
     previous = score;
     Report(score, '.', completed_.line);
-    if (rootCount_ == 1) break;  // a single move needs no deeper look
+    // A single move needs no deeper look, unless it was the one chosen to be searched.
+    if (rootCount_ == 1 && limits_.rootMoveCount <= 0) break;
     if (IsMateScore(score) && rootDepth_ > 2 * (kMate - std::abs(score)) + 2) break;
+    if (limits_.mateMoves > 0 && score >= MateIn(2 * limits_.mateMoves - 1)) break;
     const int drop = history[(rootDepth_ + 1) & 3] - score;
     history[rootDepth_ & 3] = score;
     bestChanges_ *= 0.5;

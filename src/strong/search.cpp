@@ -5,6 +5,7 @@
 
 #include "board/rays.h"
 #include "search/report.h"
+#include "strong/move_picker.h"
 #include "strong/movegen.h"
 #include "strong/position_key.h"
 
@@ -82,6 +83,7 @@ void StrongSearch::Make(int ply, const Move& m) {
   f.cont = &history_->continuation[f.piece][m.to];
   board_.Make(side, m.Node(), undo_[ply]);
   c.key = c.pieceKey ^ StateKey(p, otherside[side]);
+  table_.Prefetch(c.key);
   c.rule50 = irreversible ? 0 : f.rule50 + 1;
   c.pliesFromNull = f.pliesFromNull + 1;
   keys_[rootIndex_ + ply + 1] = c.key;
@@ -125,6 +127,10 @@ void StrongSearch::UnmakeNull(int ply) {
   const_cast<Position&>(board_.pos()).epsquare = undo_[ply].epsquare;
 }
 
+QuietOrder StrongSearch::Order(int ply) const {
+  return QuietOrder{history_.get(), At(ply - 1).cont, At(ply - 2).cont};
+}
+
 int StrongSearch::QuietScore(int ply, const Move& m) const {
   const Position& p = board_.pos();
   const int16_t side = SideAt(ply);
@@ -162,20 +168,6 @@ void StrongSearch::ScoreMoves(MoveList& list, int ply, uint16_t tableMove, bool 
     }
   }
 }
-
-namespace {
-
-// Brings the highest key of items i.. to i.
-inline const Move& PickNext(MoveList& list, int i) {
-  int best = i;
-  for (int k = i + 1; k < list.count; ++k) {
-    if (list.items[k].key > list.items[best].key) best = k;
-  }
-  if (best != i) std::swap(list.items[i], list.items[best]);
-  return list.items[i].move;
-}
-
-}  // namespace
 
 void StrongSearch::UpdateQuietHistory(int ply, int depth, const Move& best, const Move* tried,
                                       int count) {
@@ -267,7 +259,11 @@ bool StrongSearch::IsDraw(int ply) {
 
 int StrongSearch::Evaluate(int ply) {
   ++stats_.evaluations;
+#ifdef QUORVANE_STRONG_OWN_EVAL
+  const int e = evaluator_.Evaluate(board_.pos(), SideAt(ply));
+#else
   const int e = board_.Evaluate(SideAt(ply));
+#endif
   return std::clamp(e, -kEvalLimit, kEvalLimit);
 }
 
@@ -317,20 +313,17 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
     alpha = std::max(alpha, best);
   }
 
-  MoveList list;
-  GenerateCaptures(p, side, list);
-  if (f.inCheck) GenerateQuiets(board_, side, list);
-  ScoreMoves(list, ply, hit ? tt.move : 0, true);
+  MovePicker picker(board_, side, f.inCheck, hit ? tt.move : 0, Order(ply));
   Move bestMove;
   int legal = 0;
-  for (int i = 0; i < list.count; ++i) {
-    const Move m = PickNext(list, i);
+  for (Move m; picker.Next(&m);) {
     if (!f.inCheck) {
       // Captures that cannot lift the score to alpha, or that lose material, are not tried.
       const int gain = kSeeValue[CapturedPiece(p, m)] + (m.IsPromotion() ? 875 : 0);
       if (standPat + gain + 180 <= alpha && !m.IsPromotion()) continue;
       if (!SeeAtLeast(p, m, 0)) continue;
-    } else if (legal > 0 && m.IsQuiet() && best > -kMateBound && list.items[i].key < 0) {
+    } else if (legal > 0 && m.IsQuiet() && best > -kMateBound && picker.LastHistory() < 0 &&
+               !picker.LastWasRefutation()) {
       break;  // evasions with a poor history after one that holds
     }
     if (!MakeLegal(ply, m)) continue;
@@ -421,10 +414,9 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   // Without a table move, a node of the line or of a cut is searched a ply less.
   if (ttMove == 0 && depth >= 4 && (pvNode || cutNode)) --depth;
 
-  MoveList list;
-  GenerateCaptures(p, side, list);
-  GenerateQuiets(board_, side, list);
-  ScoreMoves(list, ply, ttMove, false);
+  const Frame& parent = At(ply - 1);
+  const Move counter = parent.piece >= 0 ? history_->counter[parent.piece][parent.move.to] : Move{};
+  MovePicker picker(board_, side, f.inCheck, ttMove, f.killers, counter, Order(ply));
 
   std::array<Move, 64> quiets;
   int quietCount = 0;
@@ -433,20 +425,16 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   Move bestMove;
   const int alpha0 = alpha;
   const bool mayPrune = ply > 0 && HasPieces(p, side);
-  bool skipQuiets = false;
-  for (int i = 0; i < list.count; ++i) {
-    const Move m = PickNext(list, i);
+  for (Move m; picker.Next(&m);) {
     const bool quiet = m.IsQuiet();
-    if (quiet && skipQuiets) continue;
-    // The killers' and the counter-move's keys stand above the history.
-    const int key = list.items[i].key;
-    const int history = quiet ? (key >= 898000000 ? QuietScore(ply, m) : key) : 0;
+    const bool refutation = picker.LastWasRefutation();  // a killer or the counter-move
+    const int history = quiet ? picker.LastHistory() : 0;
     // Shallow pruning, once a move holds off being mated.
     if (mayPrune && best > -kMateBound) {
       const int lmrDepth = std::max(depth - 1 - kReduction(depth, legal + 1), 0);
       if (quiet) {
         if (legal >= LateMoveLimit(depth, improving)) {
-          skipQuiets = true;
+          picker.SkipQuiets();
           continue;
         }
         if (lmrDepth <= 7 && !GivesCheck(p, side, m)) {
@@ -463,14 +451,14 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     const bool childCheck = At(ply + 1).inCheck;
     const int newDepth = depth - 1 + (childCheck ? 1 : 0);
     int score = 0;
-    if (depth >= 3 && legal > 1 + (pvNode ? 1 : 0) && (quiet || key < 0)) {
+    if (depth >= 3 && legal > 1 + (pvNode ? 1 : 0) && (quiet || picker.LastWasBadCapture())) {
       int r = kReduction(depth, legal);
       r += !pvNode;
       r += cutNode;
       r -= improving;
       r -= childCheck;
       if (quiet) r -= history / 6000;
-      if (key >= 898000000) --r;  // killers and the counter-move
+      if (refutation) --r;
       r = std::clamp(r, 0, newDepth - 1);
       score = -Search(-alpha - 1, -alpha, newDepth - r, ply + 1, true);
       if (score > alpha && r > 0) score = -Search(-alpha - 1, -alpha, newDepth, ply + 1, !cutNode);

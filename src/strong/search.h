@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "strong/board_access.h"
+#include "strong/evaluation.h"
 #include "strong/history.h"
 #include "strong/move.h"
+#include "strong/move_picker.h"
 #include "strong/score.h"
 #include "strong/table.h"
 #include "strong/time_manager.h"
@@ -24,6 +26,10 @@ struct SearchLimits {
   TurnBudget budget{0, 0, true};
   bool listen = false;    // waiting input stops the search (pondering, analysis)
   uint64_t maxNodes = 0;  // 0: no limit
+  // Only these root moves (packed) are searched; none: all of them.
+  const uint16_t* rootMoves = nullptr;
+  int rootMoveCount = 0;
+  int mateMoves = 0;  // the search ends once it mates in this many moves or fewer; 0: never
 };
 
 // A principal variation from index 1, ended by 0, as the reports read it.
@@ -50,7 +56,10 @@ class StrongSearch {
 
   SearchResult Run(int16_t side, const SearchLimits& limits);
   // Forgets what was learned about moves (a new game, "Clear Hash").
-  void ClearHistory() { history_->Clear(); }
+  void ClearHistory() {
+    history_->Clear();
+    evaluator_.Clear();
+  }
   const SearchStats& Stats() const { return stats_; }
   int64_t ElapsedMs() const;
 
@@ -75,6 +84,7 @@ class StrongSearch {
 
   // Root.
   void PrepareRoot(int16_t side);
+  bool Listed(const Move& m) const;  // a root move the search may take
   void IterativeDeepening();
   int SearchRoot(int alpha, int beta, int depth);
   void Report(int score, char mark, const Line& line);
@@ -92,6 +102,7 @@ class StrongSearch {
   void UnmakeNull(int ply);
   void ScoreMoves(MoveList& list, int ply, uint16_t tableMove, bool captures) const;
   int QuietScore(int ply, const Move& m) const;
+  QuietOrder Order(int ply) const;
   void UpdateQuietHistory(int ply, int depth, const Move& best, const Move* tried, int count);
   void UpdatePv(int ply, const Move& m);
   // Time.
@@ -105,6 +116,7 @@ class StrongSearch {
   BoardAccess board_;
   TranspositionTable& table_;
   std::unique_ptr<MoveHistory> history_;
+  Evaluator evaluator_;
   TimeManager time_;
   SearchLimits limits_;
   SearchStats stats_;

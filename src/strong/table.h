@@ -36,6 +36,14 @@ class TranspositionTable {
   void NewSearch() { generation_ = static_cast<uint8_t>((generation_ + 1) & kGenerationMask); }
 
   bool Probe(uint64_t key, TableData* out) const;
+  // Starts loading the key's bucket, so that the probe after the move finds it in cache.
+  void Prefetch(uint64_t key) const {
+#if defined(__GNUC__)
+    __builtin_prefetch(&BucketOf(key));
+#else
+    (void)key;
+#endif
+  }
   void Store(uint64_t key, const TableData& data);
   // Per mille of the entries written by the current search, from a sample.
   int Hashfull() const;

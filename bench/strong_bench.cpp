@@ -4,8 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "search/search_fixture.h"
+#include "strong/evaluation.h"
 #include "strong/strong_positions.h"
 
 namespace quorvane {
@@ -38,6 +42,41 @@ void BM_StrongFixedDepthSearch(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_StrongFixedDepthSearch)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The strong evaluation of positions a few random moves from each bench position, as the search
+// meets them (the pawn cache holds their structures after the first round).
+void BM_StrongEvaluationWalk(benchmark::State& state) {
+  std::vector<Position> boards;
+  std::vector<int16_t> toMove;
+  uint32_t seed = 12345;
+  for (const test::BenchPosition& bp : test::kPositions) {
+    for (int k = 0; k < 100; ++k) {
+      int16_t side = test::Prepare(bp);
+      for (int ply = 0; ply < 1 + k % 8; ++ply) {
+        TrPnt[1] = 0;
+        MoveList(side, 1);
+        if (TrPnt[2] == 0) break;
+        seed = seed * 1103515245u + 12345u;
+        MoveNode node = Tree[(seed >> 16) % TrPnt[2]];
+        int16_t b = 0, c = 0, sf = 0, st = 0;
+        MakeMove(side, &node, &b, &c, &sf, &st);
+        side = otherside[side];
+      }
+      if (strong::PopCount(position.kinds[PieceKing]) != 2) continue;  // a king was taken
+      boards.push_back(position);
+      toMove.push_back(side);
+    }
+  }
+  strong::Evaluator evaluator;
+  for (auto _ : state) {
+    for (size_t i = 0; i < boards.size(); ++i) {
+      benchmark::DoNotOptimize(evaluator.Evaluate(boards[i], toMove[i]));
+    }
+  }
+  state.counters["evals/s"] = benchmark::Counter(static_cast<double>(boards.size()),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_StrongEvaluationWalk);
 
 }  // namespace
 }  // namespace quorvane

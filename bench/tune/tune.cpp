@@ -1,6 +1,7 @@
 // quorvane_tune: fits the strong evaluation's weights to game results (a Texel-style fit).
 //
-//   quorvane_tune POSITIONS [ITERATIONS] > src/strong/eval_weights.h
+//   quorvane_tune POSITIONS [ITERATIONS [LAMBDA]] > src/strong/eval_weights.h
+//   quorvane_tune --explain FEN      each term group's share of the position's score
 //
 // POSITIONS holds one position a line, "FEN;score;move;result": the score and move of the
 // engine that played it (the score in centipawns for the side to move), the game's result for
@@ -257,11 +258,15 @@ double FitK(const Model& m, const Data& d) {
   return (lo + hi) / 2;
 }
 
-void Fit(Model& m, const Data& d, double k, int iterations) {
+// Adam over the whole set; lambda pulls each weight towards its starting value, so that a term
+// the positions rarely show keeps a sensible weight.
+void Fit(Model& m, const Data& d, double k, int iterations, double lambda) {
+  const std::vector<double> start = m.w;
   std::vector<double> grad, mom(kParams, 0), vel(kParams, 0);
   const double beta1 = 0.9, beta2 = 0.999;
   for (int it = 1; it <= iterations; ++it) {
     const double e = Error(m, d, d.train, k, &grad);
+    for (int i = 0; i < kParams; ++i) grad[i] += lambda * (m.w[i] - start[i]);
     for (int i = 0; i < kParams; ++i) {
       const double rate = i >= 2 * kFeatureCount ? 2.0 : 1.0;
       mom[i] = beta1 * mom[i] + (1 - beta1) * grad[i];
@@ -314,16 +319,59 @@ void Write(const Model& m, size_t positions, double error) {
   std::printf("\n}  // namespace quorvane::strong\n");
 }
 
+// Each group's share of a position's score (white's view, centipawns, phase blended), to see
+// what the evaluation makes of it.
+int Explain(const std::string& fen) {
+  FenPosition f;
+  std::string fault;
+  if (!ParseFen(fen, &f, &fault)) {
+    std::fprintf(stderr, "quorvane_tune: %s\n", fault.c_str());
+    return 1;
+  }
+  Position p;
+  Load(f, &p);
+  RecordSink sink;
+  PawnFacts facts;
+  PawnTerms(p, sink, facts);
+  PieceTerms(p, f.sideToMove, facts, sink);
+  const int phase = Phase(p);
+  Evaluator evaluator;
+  const int score = evaluator.Evaluate(p, f.sideToMove);
+  std::printf("phase %d, score %d for the side to move\n", phase, score);
+  for (const FeatureGroup& g : kFeatureGroups) {
+    double mg = 0, eg = 0;
+    for (int i = g.first; i < g.first + g.count; ++i) {
+      mg += kEvalWeights[i].mg * sink.counts[i];
+      eg += kEvalWeights[i].eg * sink.counts[i];
+    }
+    if (mg == 0 && eg == 0) continue;
+    std::printf("%-55s mg %6.0f eg %6.0f blended %6.0f\n", g.name, mg, eg,
+                (mg * phase + eg * (kPhaseMax - phase)) / kPhaseMax);
+  }
+  for (int side = 0; side < 2; ++side) {
+    int d = 0;
+    std::printf("%s king danger counts:", side == ColorWhite ? "white" : "black");
+    for (int j = 0; j < kKdCount; ++j) {
+      std::printf(" %d", sink.danger[side][j]);
+      d += kKingDangerWeights[j] * sink.danger[side][j];
+    }
+    std::printf(" -> danger %d, mg %d\n", d, d > 0 ? d * d / kDangerMgDivisor : 0);
+  }
+  return 0;
+}
+
 }  // namespace
 }  // namespace quorvane::strong
 
 int main(int argc, char** argv) {
   using namespace quorvane::strong;
+  if (argc == 3 && std::string(argv[1]) == "--explain") return Explain(argv[2]);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: quorvane_tune POSITIONS [ITERATIONS] > eval_weights.h\n");
+    std::fprintf(stderr, "usage: quorvane_tune POSITIONS [ITERATIONS [LAMBDA]] > eval_weights.h\n");
     return 2;
   }
   const int iterations = argc > 2 ? std::atoi(argv[2]) : 2000;
+  const double lambda = argc > 3 ? std::atof(argv[3]) : 1e-7;
   Data data;
   if (!Read(argv[1], data) || data.train.empty() || data.check.empty()) {
     std::fprintf(stderr, "quorvane_tune: no positions in %s\n", argv[1]);
@@ -333,7 +381,7 @@ int main(int argc, char** argv) {
   const double k = FitK(m, data);
   std::fprintf(stderr, "K %.4f: fit %.6f check %.6f\n", k, Error(m, data, data.train, k, nullptr),
                Error(m, data, data.check, k, nullptr));
-  Fit(m, data, k, iterations);
+  Fit(m, data, k, iterations, lambda);
   Write(m, data.train.size(), Error(m, data, data.check, k, nullptr));
   return 0;
 }

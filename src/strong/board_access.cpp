@@ -7,8 +7,6 @@
 #include "board/movegen.h"
 #include "board/repetition.h"
 #include "board/state.h"
-#include "eval/score.h"
-#include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
 
@@ -44,42 +42,6 @@ bool BoardAccess::InCheck(int16_t side) const {
 bool BoardAccess::CanCastle(int16_t side, int16_t kingTo) const {
   if (pos_.kingmoved[side] != 0 || pos_.castld[side] != 0) return false;
   return castle(side, pos_.PieceList[side][0], kingTo, kCastleTest) != 0;
-}
-
-void BoardAccess::ExamineRoot(int16_t side) {
-  ExaminePosition();
-  int16_t score = 0;
-  ScorePosition(side, &score);
-}
-
-namespace {
-
-constexpr int kKingValue = 1200;  // mtl of a side with nothing but its king
-
-// The classic leaf evaluation's test for a bare-king ending, scored by its own rule.
-bool BareKingEnding(const Position& p) {
-  const bool whiteBare =
-      p.mtl[ColorWhite] == kKingValue && (p.pmtl[ColorBlack] == 0 || p.emtl[ColorBlack] == 0);
-  const bool blackBare =
-      p.mtl[ColorBlack] == kKingValue && (p.pmtl[ColorWhite] == 0 || p.emtl[ColorWhite] == 0);
-  return whiteBare || blackBare;
-}
-
-}  // namespace
-
-int16_t BoardAccess::Evaluate(int16_t side) {
-  const int16_t xside = otherside[side];
-  UpdateWeights();  // keeps emtl in step with the material
-  int16_t score = 0;
-  if (BareKingEnding(pos_)) {
-    BareKingScore(side, &score);
-    return score;
-  }
-  ++EvalNodes;
-  ataks(side, atak[side]);
-  ataks(xside, atak[xside]);
-  ScorePosition(side, &score);
-  return score;
 }
 
 int BoardAccess::Occurrences(int16_t sideToMove) const { return PositionOccurrences(sideToMove); }

@@ -1,7 +1,8 @@
-// The strong search's one door to the board, the evaluation and the shared parts of the search
-// layer (book, clocks, settings). Everything the strong search reads or changes outside its
-// own object passes through here, so the move to explicit engine objects changes this pair of
-// files only: today an access is bound to the program's one position and game record.
+// The strong search's one door to the board and the shared parts of the search layer (book,
+// clocks, settings). Everything the strong search reads or changes outside its own object
+// passes through here (its evaluation is its own and reads the position it gives), so the move
+// to explicit engine objects changes this pair of files only: today an access is bound to the
+// program's one position and game record.
 #pragma once
 
 #include <cstdint>
@@ -43,11 +44,6 @@ class BoardAccess {
   bool InCheck(int16_t side) const;
   // Castling to kingTo is allowed now (king and rook unmoved, squares free and safe).
   bool CanCastle(int16_t side, int16_t kingTo) const;
-
-  // The evaluation: the root examination that prepares the tables, and the leaf score of the
-  // position for side (the full classic score, or the bare-king score in such endings).
-  void ExamineRoot(int16_t side);
-  int16_t Evaluate(int16_t side);
 
   // Draws by the rules, as an arbiter sees them.
   int Occurrences(int16_t sideToMove) const;

@@ -68,12 +68,16 @@ struct Tables {
   std::array<std::array<SquareSet, 64>, 2> front{}, passedSpan{}, attackSpan{};
   // [side][square]: the king's square and its neighbours, with one more rank ahead.
   std::array<std::array<SquareSet, 64>, 2> kingZone{};
+  // [file of the king]: the files of its wing (four files; the centre files for d and e).
+  std::array<SquareSet, 8> kingFlank{};
 };
 
 constexpr Tables Make() {
   Tables t{};
   for (int f = 0; f < 8; ++f) {
     t.adjacentFiles[f] = (f > 0 ? FileSet(f - 1) : 0) | (f < 7 ? FileSet(f + 1) : 0);
+    const int first = f < 3 ? 0 : f < 5 ? 2 : 4;
+    for (int k = first; k < first + 4; ++k) t.kingFlank[f] |= FileSet(k);
   }
   for (int side = 0; side < 2; ++side) {
     for (int s = 0; s < 64; ++s) {

@@ -69,6 +69,8 @@ enum KingDangerTerm : int {
   kKdAttackers,  // pieces that attack the zone
   kKdWeak,       // zone squares attacked and defended by no pawn or minor piece or rook
   kKdNoQueen,    // the attacker has no queen
+  kKdFlank,      // attacks on the king's flank in its own camp (twice attacked count twice)
+  kKdOpenFiles,  // files at and beside the king without a pawn of its own in front of it
   kKdConstant,
   kKdCount
 };
@@ -277,6 +279,14 @@ void KingDangerOf(const Position& p, int16_t us, const AttackMap& a, KingDangerC
                            a.by[them][PieceBishop] | a.by[them][PieceRook];
   x[kKdWeak] = PopCount(kMasks.kingZone[them][king] & a.all[us] & ~guards);
   x[kKdNoQueen] = PiecesOf(p, us, PieceQueen) == 0 ? 1 : 0;
+  const SquareSet camp = them == ColorWhite ? 0x000000FFFFFFFFFFull : 0xFFFFFFFFFF000000ull;
+  const SquareSet flank = kMasks.kingFlank[king & 7] & camp;
+  x[kKdFlank] = PopCount(a.all[us] & flank) + PopCount(a.twice[us] & flank);
+  const SquareSet ahead = FillAhead(them, RankSet(king / 8));
+  const SquareSet cover = PiecesOf(p, them, PiecePawn) & ahead;
+  const int centre = (king & 7) < 1 ? 1 : (king & 7) > 6 ? 6 : (king & 7);
+  x[kKdOpenFiles] = 0;
+  for (int f = centre - 1; f <= centre + 1; ++f) x[kKdOpenFiles] += (cover & FileSet(f)) == 0;
   x[kKdConstant] = 1;
   sink.KingDanger(them, x);
 }

@@ -8,13 +8,6 @@ constexpr SquareSet kFileA = 0x0101010101010101ull, kFileH = kFileA << 7;
 constexpr SquareSet kRank1 = 0xFFull, kRank8 = kRank1 << 56;
 constexpr SquareSet kRank3 = kRank1 << 16, kRank6 = kRank1 << 40;
 
-// The squares of ray d from s up to and including its first piece of occ: the corner that
-// no such line leaves stands in for an empty ray, so the sum needs no branch.
-inline SquareSet RayReach(int s, int d, SquareSet occ) {
-  const SquareSet ray = RayMasks[s][d];
-  return ray ^ RayMasks[NearestOnRay(d, ray & occ)][d];
-}
-
 inline void AddMoves(MoveList& list, int from, SquareSet targets, uint16_t flags) {
   for (; targets != 0; targets &= targets - 1) {
     list.Add(Move{static_cast<uint8_t>(from), static_cast<uint8_t>(LowestSquare(targets)), flags});
@@ -64,14 +57,6 @@ bool EnPassantOpen(const Position& p, int16_t side) {
   const int behind = side == ColorWhite ? ep - 8 : ep + 8;
   return behind >= 0 && behind < 64 && p.board[behind] == PiecePawn &&
          p.color[behind] == otherside[side] && p.color[ep] == ColorNone;
-}
-
-SquareSet RookReach(int s, SquareSet occ) {
-  return RayReach(s, 0, occ) | RayReach(s, 1, occ) | RayReach(s, 2, occ) | RayReach(s, 3, occ);
-}
-
-SquareSet BishopReach(int s, SquareSet occ) {
-  return RayReach(s, 4, occ) | RayReach(s, 5, occ) | RayReach(s, 6, occ) | RayReach(s, 7, occ);
 }
 
 SquareSet AttackersOf(const Position& p, int sq, SquareSet occ) {

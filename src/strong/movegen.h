@@ -12,9 +12,21 @@
 
 namespace quorvane::strong {
 
+// The squares of ray d from s up to and including its first piece of occ: the corner that
+// no such line leaves stands in for an empty ray, so the sum needs no branch. (Tables of
+// whole lines by occupancy were measured slower here: their size leaves the cache.)
+inline SquareSet RayReach(int s, int d, SquareSet occ) {
+  const SquareSet ray = RayMasks[s][d];
+  return ray ^ RayMasks[NearestOnRay(d, ray & occ)][d];
+}
+
 // The squares a rook or bishop on s reaches with the pieces of occ in its way.
-SquareSet RookReach(int s, SquareSet occ);
-SquareSet BishopReach(int s, SquareSet occ);
+inline SquareSet RookReach(int s, SquareSet occ) {
+  return RayReach(s, 0, occ) | RayReach(s, 1, occ) | RayReach(s, 2, occ) | RayReach(s, 3, occ);
+}
+inline SquareSet BishopReach(int s, SquareSet occ) {
+  return RayReach(s, 4, occ) | RayReach(s, 5, occ) | RayReach(s, 6, occ) | RayReach(s, 7, occ);
+}
 
 // The squares a piece of side on s attacks (a pawn: its captures) with occ on the board.
 SquareSet PieceReach(int piece, int16_t side, int s, SquareSet occ);

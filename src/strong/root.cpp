@@ -33,9 +33,9 @@ bool StrongSearch::Listed(const Move& m) const {
 
 void StrongSearch::PrepareRoot(int16_t side) {
   rootSide_ = side;
+  currentRoot_ = -1;
   stats_ = SearchStats{};
   stop_ = false;
-  board_.ExamineRoot(side);
   const int n = GameKeys(board_, side, keys_.data(), static_cast<int>(seenBefore_.size()));
   rootIndex_ = n - 1;
   for (int i = 0; i < n; ++i) {
@@ -83,7 +83,7 @@ int StrongSearch::SearchRoot(int alpha, int beta, int depth) {
   for (int i = 0; i < rootCount_; ++i) {
     RootMove& rm = rootMoves_[i];
     const Move m = rm.move;
-    Reporter().CurrentMove(depth, m.Packed(), m.flags, i + 1);
+    currentRoot_ = i;
     MakeLegal(0, m);
     ++stats_.nodes;
     const bool check = At(1).inCheck;

@@ -218,6 +218,10 @@ void StrongSearch::CheckLimits() {
   if (limits_.maxNodes > 0 && stats_.nodes >= limits_.maxNodes && rootDepth_ > 1) stop_ = true;
   if (board_.Interrupted() || reporter.StopNow()) stop_ = true;
   if (limits_.listen && reporter.InputWaiting()) stop_ = true;
+  if (currentRoot_ >= 0 && currentRoot_ < rootCount_) {
+    const Move& m = rootMoves_[currentRoot_].move;
+    reporter.CurrentMove(rootDepth_, m.Packed(), m.flags, currentRoot_ + 1);
+  }
 }
 
 bool StrongSearch::Stopped() {
@@ -259,11 +263,7 @@ bool StrongSearch::IsDraw(int ply) {
 
 int StrongSearch::Evaluate(int ply) {
   ++stats_.evaluations;
-#ifdef QUORVANE_STRONG_OWN_EVAL
   const int e = evaluator_.Evaluate(board_.pos(), SideAt(ply));
-#else
-  const int e = board_.Evaluate(SideAt(ply));
-#endif
   return std::clamp(e, -kEvalLimit, kEvalLimit);
 }
 
@@ -348,6 +348,28 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
   return best;
 }
 
+// The captures that win at least what probBeta asks, searched shallow against it; the score of
+// one that holds it (kept in the table), or below probBeta.
+int StrongSearch::ProbCut(int probBeta, int depth, int ply, uint16_t tableMove, bool cutNode) {
+  const Frame& f = At(ply);
+  const Position& p = board_.pos();
+  MovePicker picker(board_, SideAt(ply), false, tableMove, Order(ply));
+  for (Move m; picker.Next(&m);) {
+    if (m.IsQuiet() || !SeeAtLeast(p, m, probBeta - f.staticEval)) continue;
+    if (!MakeLegal(ply, m)) continue;
+    int v = -Quiesce(-probBeta, -probBeta + 1, ply + 1);
+    if (v >= probBeta) v = -Search(-probBeta, -probBeta + 1, depth - 4, ply + 1, !cutNode);
+    Unmake(ply, m);
+    if (stop_) return 0;
+    if (v >= probBeta) {
+      table_.Store(f.key, {m.Packed(), ScoreToTable(v, ply), static_cast<int16_t>(f.staticEval),
+                           static_cast<int8_t>(depth - 3), kBoundLower});
+      return v;
+    }
+  }
+  return probBeta - 1;
+}
+
 int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
   if (depth <= 0) return Quiesce(alpha, beta, ply);
   if (Stopped()) return 0;
@@ -365,12 +387,14 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   if (alpha >= beta) return alpha;
   if (ply >= kMaxPly - 1 || !board_.RecordHasRoom()) return f.inCheck ? 0 : Evaluate(ply);
 
+  // A search of this node without one move (the singular test) keeps the table as it is.
+  const bool excluding = !(f.excluded == Move{});
   TableData tt;
   const bool hit = table_.Probe(f.key, &tt);
   const int ttScore = hit ? ScoreFromTable(tt.score, ply) : 0;
   const uint16_t ttMove = hit ? tt.move : 0;
   if (hit) ++stats_.tableHits;
-  if (hit && !pvNode && tt.depth >= depth && f.rule50 < 90 &&
+  if (hit && !pvNode && !excluding && tt.depth >= depth && f.rule50 < 90 &&
       (tt.bound & (ttScore >= beta ? kBoundLower : kBoundUpper))) {
     return ttScore;
   }
@@ -390,7 +414,7 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   }
   At(ply + 1).killers[0] = At(ply + 1).killers[1] = Move{};
 
-  if (!pvNode && !f.inCheck) {
+  if (!pvNode && !f.inCheck && !excluding) {
     // Reverse futility: far enough above beta that a few plies will not bring it down.
     if (depth <= 8 && eval - (85 * depth - 70 * improving) >= beta && eval < kMateBound) {
       return eval;
@@ -410,9 +434,17 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
       if (stop_) return 0;
       if (v >= beta) return v >= kMateBound ? beta : v;
     }
+    // ProbCut: a capture that holds a margin above beta in a shallow search will hold beta.
+    const int probBeta = beta + 180 - 50 * improving;
+    if (depth >= 5 && std::abs(beta) < kMateBound &&
+        !(hit && tt.depth >= depth - 3 && ttScore < probBeta)) {
+      const int v = ProbCut(probBeta, depth, ply, hit ? tt.move : 0, cutNode);
+      if (stop_) return 0;
+      if (v >= probBeta) return v;
+    }
   }
   // Without a table move, a node of the line or of a cut is searched a ply less.
-  if (ttMove == 0 && depth >= 4 && (pvNode || cutNode)) --depth;
+  if (ttMove == 0 && depth >= 4 && (pvNode || cutNode) && !excluding) --depth;
 
   const Frame& parent = At(ply - 1);
   const Move counter = parent.piece >= 0 ? history_->counter[parent.piece][parent.move.to] : Move{};
@@ -426,6 +458,7 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   const int alpha0 = alpha;
   const bool mayPrune = ply > 0 && HasPieces(p, side);
   for (Move m; picker.Next(&m);) {
+    if (excluding && m == f.excluded) continue;
     const bool quiet = m.IsQuiet();
     const bool refutation = picker.LastWasRefutation();  // a killer or the counter-move
     const int history = quiet ? picker.LastHistory() : 0;
@@ -446,10 +479,26 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
         continue;
       }
     }
+    // Singular extension: the table move that alone holds its score gets a ply more; when the
+    // other moves hold beta too, the node is cut at once.
+    int extension = 0;
+    if (ply > 0 && depth >= 8 && m.Packed() == ttMove && !excluding && ply < 2 * rootDepth_ &&
+        (tt.bound & kBoundLower) && tt.depth >= depth - 3 && std::abs(ttScore) < kMateBound) {
+      const int singularBeta = ttScore - 2 * depth;
+      f.excluded = m;
+      const int v = Search(singularBeta - 1, singularBeta, (depth - 1) / 2, ply, cutNode);
+      f.excluded = Move{};
+      if (stop_) return 0;
+      if (v < singularBeta) {
+        extension = 1;
+      } else if (singularBeta >= beta) {
+        return singularBeta;
+      }
+    }
     if (!MakeLegal(ply, m)) continue;
     ++legal;
     const bool childCheck = At(ply + 1).inCheck;
-    const int newDepth = depth - 1 + (childCheck ? 1 : 0);
+    const int newDepth = depth - 1 + std::max(extension, childCheck ? 1 : 0);
     int score = 0;
     if (depth >= 3 && legal > 1 + (pvNode ? 1 : 0) && (quiet || picker.LastWasBadCapture())) {
       int r = kReduction(depth, legal);
@@ -482,10 +531,14 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
     if (quiet && quietCount < 64) quiets[quietCount++] = m;
   }
 
-  if (legal == 0) return f.inCheck ? MatedIn(ply) : board_.DrawScore(side);
+  if (legal == 0) {
+    if (excluding) return alpha;  // the one move left out was the only one
+    return f.inCheck ? MatedIn(ply) : board_.DrawScore(side);
+  }
   if (best >= beta && bestMove.IsQuiet()) {
     UpdateQuietHistory(ply, depth, bestMove, quiets.data(), quietCount);
   }
+  if (excluding) return best;
   const Bound bound =
       best >= beta ? kBoundLower : (pvNode && best > alpha0 ? kBoundExact : kBoundUpper);
   table_.Store(f.key, {bestMove.Packed(), ScoreToTable(best, ply),

@@ -73,6 +73,7 @@ class StrongSearch {
     Move move;       // the move made from this node (none: a null move)
     int piece = -1;  // its piece index, -1 for a null move
     Move killers[2];
+    Move excluded;                          // left out of this node's search (none: a1a1)
     const ContinuationRow* cont = nullptr;  // the continuation row of the move made here
   };
   struct RootMove {
@@ -91,6 +92,7 @@ class StrongSearch {
   // Nodes.
   int Search(int alpha, int beta, int depth, int ply, bool cutNode);
   int Quiesce(int alpha, int beta, int ply);
+  int ProbCut(int probBeta, int depth, int ply, uint16_t tableMove, bool cutNode);
   bool IsDraw(int ply);
   bool HasLegalMove(int16_t side);
   int Evaluate(int ply);
@@ -127,6 +129,7 @@ class StrongSearch {
   bool stop_ = false;
   std::array<RootMove, kMaxMoves> rootMoves_;
   int rootCount_ = 0;
+  int currentRoot_ = -1;    // the root move being searched, for the front end's reports
   RootMove completed_;      // the best of the last completed iteration
   RootMove iterationBest_;  // a better move found by the running iteration
   bool haveIterationBest_ = false;

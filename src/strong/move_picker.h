@@ -68,7 +68,7 @@ class MovePicker {
   void ScoreEvasions();
   bool PickBest(Move* out);
 
-  const BoardAccess& access_;
+  const BoardAccess access_;  // a copy: two references
   const Position& p_;
   int16_t side_;
   PickStage stage_;

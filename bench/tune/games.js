@@ -3,11 +3,11 @@
 // Games for the evaluation fit (quorvane_tune): positions and their game's result.
 //
 //   node bench/tune/games.js --out FILE [--games N] [--procs P] [--nodes N]
-//                            [--quorvane BIN --quorvane-nodes N]
+//                            [--quorvane BIN --quorvane-nodes N [--self 1]]
 //
 // Stockfish (/usr/games/stockfish) plays itself at a fixed node count per move, or, with
-// --quorvane, plays the strong search of that Quorvane binary, colours alternating; P games at a
-// time. Each game starts from 6 to 10 random plies whose position Stockfish holds within two
+// --quorvane, plays the strong search of that Quorvane binary, colours alternating, or with
+// --self 1 that search plays itself; P games at a time. Each game starts from 6 to 10 random plies whose position Stockfish holds within two
 // pawns. A game ends by the rules, by both sides' scores agreeing on a win for 8 plies (over
 // 1000 centipawns), by a dead-even score for 20 plies after move 50, or as a draw at 400
 // plies. Every position after the opening is appended to FILE, one a line:
@@ -103,7 +103,7 @@ async function playGame(pair, otherIsWhite) {
   while (!result) {
     const fen = chess.fen();
     const white = chess.turn() === 'w';
-    const mover = pair.other && white === otherIsWhite ? pair.other : pair.sf;
+    const mover = pair.other && (pair.self || white === otherIsWhite) ? pair.other : pair.sf;
     const r = await mover.go(moves);
     if (!r.move || r.move === '(none)' || r.move === '0000') return;
     lines.push(`${fen};${r.score};${r.move}`);
@@ -138,7 +138,7 @@ async function main() {
                          ['Search value Strong', 'Hash value 16', 'OwnBook value false']);
       await other.start();
     }
-    pairs.push({ sf, other });
+    pairs.push({ sf, other, self: !!a.self });
   }
   await Promise.all(pairs.map(async (pair) => {
     while (started < a.games) {

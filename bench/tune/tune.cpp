@@ -1,6 +1,6 @@
 // quorvane_tune: fits the strong evaluation's weights to game results (a Texel-style fit).
 //
-//   quorvane_tune POSITIONS [ITERATIONS [LAMBDA]] > src/strong/eval_weights.h
+//   quorvane_tune POSITIONS [ITERATIONS [LAMBDA [K]]] > src/strong/eval_weights.h
 //   quorvane_tune --explain FEN      each term group's share of the position's score
 //
 // POSITIONS holds one position a line, "FEN;score;move;result": the score and move of the
@@ -9,8 +9,10 @@
 // those with a winning capture, mate scores and bare kings are left out: the fit wants quiet
 // positions, whose evaluation the search would trust. The fit minimises the mean squared
 // difference between the result and the evaluation's expected score, 1 / (1 + 10^(-K s / 400)),
-// with K chosen for the starting weights, by Adam over the whole set; a tenth of the games is
-// kept aside to show that the fit generalises. The new weights are written as eval_weights.h.
+// with K given (so the scale of the weights stays put from fit to fit) or chosen for the
+// starting weights, by Adam over the whole set, LAMBDA pulling each weight towards its
+// starting value; a tenth of the games is kept aside to show that the fit generalises. The new
+// weights are written as eval_weights.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -367,18 +369,21 @@ int main(int argc, char** argv) {
   using namespace quorvane::strong;
   if (argc == 3 && std::string(argv[1]) == "--explain") return Explain(argv[2]);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: quorvane_tune POSITIONS [ITERATIONS [LAMBDA]] > eval_weights.h\n");
+    std::fprintf(stderr,
+                 "usage: quorvane_tune POSITIONS [ITERATIONS [LAMBDA [K]]] > eval_weights.h\n");
     return 2;
   }
   const int iterations = argc > 2 ? std::atoi(argv[2]) : 2000;
   const double lambda = argc > 3 ? std::atof(argv[3]) : 1e-7;
+  const double fixedK = argc > 4 ? std::atof(argv[4]) : 0;
   Data data;
   if (!Read(argv[1], data) || data.train.empty() || data.check.empty()) {
     std::fprintf(stderr, "quorvane_tune: no positions in %s\n", argv[1]);
     return 1;
   }
   Model m;
-  const double k = FitK(m, data);
+  // A K of one's own keeps the scale of the weights from fit to fit (a pawn near 100).
+  const double k = fixedK > 0 ? fixedK : FitK(m, data);
   std::fprintf(stderr, "K %.4f: fit %.6f check %.6f\n", k, Error(m, data, data.train, k, nullptr),
                Error(m, data, data.check, k, nullptr));
   Fit(m, data, k, iterations, lambda);

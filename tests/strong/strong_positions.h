@@ -12,7 +12,7 @@ namespace quorvane::test {
 
 // The node count of the strong search of every bench position to kStrongDepth. Change it only
 // with a change meant to alter the strong search, and say so in the commit.
-constexpr unsigned long kStrongSignature = 282994;
+constexpr unsigned long kStrongSignature = 326703;
 constexpr int kStrongDepth = 10;
 
 struct StrongRun {

@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "support/position.h"
@@ -18,20 +19,20 @@ struct Counts {
 };
 
 void Count(int16_t side, int16_t ply, int depth, Counts& c) {
-  MoveList(side, ply);
+  MoveList(position, moveTree, searchMemory, side, ply);
   const int16_t xside = otherside[side];
   for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side, &Tree[i], &tb, &tc, &tsf, &tst);
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side, Tree[i], undo);
     ++c.made;
-    if (!SqAtakd(PieceList[side][0], xside)) {
+    if (!SqAtakd(position, PieceList[side][0], xside)) {
       if (depth == 1) {
         ++c.leaves;
       } else {
         Count(xside, static_cast<int16_t>(ply + 1), depth - 1, c);
       }
     }
-    UnmakeMove(side, &Tree[i], tb, tc, tsf, tst);
+    UnmakeMove(position, gameHistory, side, Tree[i], undo);
   }
 }
 
@@ -56,7 +57,7 @@ void BM_MoveList(benchmark::State& state) {
   test::ResetEngine();
   TrPnt[1] = 0;
   for (auto _ : state) {
-    MoveList(ColorWhite, 1);
+    MoveList(position, moveTree, searchMemory, ColorWhite, 1);
     benchmark::DoNotOptimize(TrPnt[2]);
   }
   state.counters["moves/s"] = benchmark::Counter(static_cast<double>(TrPnt[2] - TrPnt[1]),

@@ -8,6 +8,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -46,8 +47,8 @@ void BM_FullEvaluation(benchmark::State& state) {
   Examine(text);
   int16_t score = 0;
   for (auto _ : state) {
-    ataks(ColorWhite, atak[ColorWhite]);
-    ataks(ColorBlack, atak[ColorBlack]);
+    ataks(position, ColorWhite, atak[ColorWhite]);
+    ataks(position, ColorBlack, atak[ColorBlack]);
     ScorePosition(ColorWhite, &score);
     benchmark::DoNotOptimize(score);
   }
@@ -65,8 +66,8 @@ void BM_FullEvaluationMix(benchmark::State& state) {
     Examine(kPositions[round++ % kPositions.size()]);
     state.ResumeTiming();
     for (int i = 0; i < 1000; ++i) {
-      ataks(ColorWhite, atak[ColorWhite]);
-      ataks(ColorBlack, atak[ColorBlack]);
+      ataks(position, ColorWhite, atak[ColorWhite]);
+      ataks(position, ColorBlack, atak[ColorBlack]);
       ScorePosition(ColorWhite, &score);
       benchmark::DoNotOptimize(score);
     }
@@ -97,16 +98,16 @@ std::vector<Walk> MakeWalks(int perRoot) {
       const int plies = 1 + k % 8;
       for (int ply = 0; ply < plies; ++ply) {
         TrPnt[1] = 0;
-        MoveList(side, 1);
+        MoveList(position, moveTree, searchMemory, side, 1);
         if (TrPnt[2] == 0) break;
         seed = seed * 1103515245u + 12345u;
         MoveNode node = Tree[(seed >> 16) % TrPnt[2]];
-        int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
-        MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
+        MoveUndo undo;
+        MakeMove(position, gameHistory, side, node, undo);
         side = otherside[side];
       }
-      ataks(ColorWhite, atak[ColorWhite]);
-      ataks(ColorBlack, atak[ColorBlack]);
+      ataks(position, ColorWhite, atak[ColorWhite]);
+      ataks(position, ColorBlack, atak[ColorBlack]);
       w.boards.push_back(position);
       w.toMove.push_back(side);
     }
@@ -123,8 +124,8 @@ void BM_AttackMapsWalk(benchmark::State& state) {
     for (const Walk& w : walks) {
       for (const Position& p : w.boards) {
         position = p;
-        ataks(ColorWhite, atak[ColorWhite]);
-        ataks(ColorBlack, atak[ColorBlack]);
+        ataks(position, ColorWhite, atak[ColorWhite]);
+        ataks(position, ColorBlack, atak[ColorBlack]);
         benchmark::DoNotOptimize(atak);
       }
     }

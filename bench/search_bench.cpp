@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"

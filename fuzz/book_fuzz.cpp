@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 #include "harness.h"
 #include "search/book.h"

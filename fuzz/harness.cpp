@@ -12,6 +12,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/invariants.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -164,14 +165,14 @@ std::vector<uint16_t> LegalMoves(int16_t side) {
 
   std::vector<uint16_t> legal;
   TrPnt[1] = 0;
-  MoveList(side, 1);
+  MoveList(position, moveTree, searchMemory, side, 1);
   for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
     const MoveNode node = Tree[i];
     if (board[node.toSq] == PieceKing) continue;  // never a move: the game is already over
-    int16_t b = 0, c = 0, sf = 0, st = 0;
-    MakeMove(side, &node, &b, &c, &sf, &st);
-    const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
-    UnmakeMove(side, &node, b, c, sf, st);
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side, node, undo);
+    const bool attacked = SqAtakd(position, PieceList[side][0], otherside[side]) != 0;
+    UnmakeMove(position, gameHistory, side, node, undo);
     epsquare = savedEp;
     if (!attacked) legal.push_back(PackMove(node.fromSq, node.toSq));
   }
@@ -184,10 +185,10 @@ std::vector<uint16_t> LegalMoves(int16_t side) {
 }
 
 void CheckGame(const char* where) {
-  const std::string bad = BoardInconsistency();
+  const std::string bad = BoardInconsistency(position);
   if (!bad.empty()) Fail(where, "board inconsistent: " + bad);
   if (!PlacementIsSound(board, color)) Fail(where, "a position nobody can play from");
-  if (BothKingsAttacked()) Fail(where, "both kings attacked");
+  if (BothKingsAttacked(position)) Fail(where, "both kings attacked");
   if (GameCnt < -1 || GameCnt > kMaxGamePlies) {
     Fail(where, "GameCnt out of range: " + std::to_string(GameCnt));
   }

@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 #include "eval/sqvalue.h"
 #include "eval/weights.h"
@@ -98,14 +99,14 @@ int16_t EvaluateLeaf(int16_t side, int16_t xside, int16_t ply, int16_t depth, in
 
   if (slk == 0 && NeedsFullEvaluation(ply, depth, alpha, beta)) {
     ++EvalNodes;
-    ataks(side, atak[side]);
+    ataks(position, side, atak[side]);
     if (atak[side][PieceList[xside][0]] > 0) return I16(kKingCapture - ply);
-    ataks(xside, atak[xside]);
+    ataks(position, xside, atak[xside]);
     InChk = atak[xside][PieceList[side][0]] > 0 ? 1 : 0;
     ScorePosition(side, &Xscore);
   } else {
-    if (SqAtakd(PieceList[xside][0], side)) return I16(kKingCapture - ply);
-    InChk = SqAtakd(PieceList[side][0], xside);
+    if (SqAtakd(position, PieceList[xside][0], side)) return I16(kKingCapture - ply);
+    InChk = SqAtakd(position, PieceList[side][0], xside);
     if (slk == 1) BareKingScore(side, &Xscore);
   }
 

@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 
 namespace quorvane {
 
@@ -278,8 +279,8 @@ void UpdateWeights() {
 void ExaminePosition() {
   wking = PieceList[ColorWhite][0];
   bking = PieceList[ColorBlack][0];
-  ataks(ColorWhite, atak[ColorWhite]);
-  ataks(ColorBlack, atak[ColorBlack]);
+  ataks(position, ColorWhite, atak[ColorWhite]);
+  ataks(position, ColorBlack, atak[ColorBlack]);
 
   Zwmtl = 0;
   Zbmtl = 0;

@@ -7,6 +7,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/state.h"
 #include "search/clock.h"
@@ -186,7 +187,8 @@ void PickBookMove() {
   for (int i = first; i < end; ++i) {
     if (PackMove(Tree[i].fromSq, Tree[i].toSq) == m) {
       // Taking the king is no move either (an edited position with the wrong side to move).
-      if (board[Tree[i].toSq] == PieceKing || LeavesKingAttacked(color[Tree[i].fromSq], Tree[i])) {
+      if (board[Tree[i].toSq] == PieceKing ||
+          LeavesKingAttacked(position, gameHistory, color[Tree[i].fromSq], Tree[i])) {
         m = 0;
       }
       break;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "board/globals.h"
 #include "board/state.h"
 
 namespace quorvane {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -167,9 +168,9 @@ inline int16_t ExtendedDepth(int16_t side, int16_t ply, int16_t depth, int16_t s
 inline void GenerateNodeMoves(int16_t side, int16_t ply, int16_t depth) {
   if (ply == 1) return;
   if (depth <= 0) {
-    GenerateCaptures(side, otherside[side], ply);
+    GenerateCaptures(position, moveTree, side, otherside[side], ply);
   } else {
-    MoveList(side, ply);
+    MoveList(position, moveTree, searchMemory, side, ply);
   }
 }
 
@@ -188,8 +189,8 @@ inline bool IsDrawingMove(int16_t ply, int16_t s, int16_t childRepeats) {
 int16_t ScoreMove(int16_t side, int16_t ply, int16_t depth, int16_t beta, int16_t ralpha,
                   MoveNode& node, uint16_t* childLine) {
   if (node.moveFlags & MoveExact) return node.moveScore;
-  int16_t tempb, tempc, tempsf, tempst;
-  MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
+  MoveUndo undo;
+  MakeMove(position, gameHistory, side, node, undo);
   PawnThreat[ply] = node.moveFlags & MovePawnTo7th;
   CptrFlag[ply] = node.moveFlags & MoveCapture;
   Tscore[ply] = node.moveScore;
@@ -210,7 +211,7 @@ int16_t ScoreMove(int16_t side, int16_t ply, int16_t depth, int16_t beta, int16_
     s = DrawScore(side);
     node.moveScore = s;
   }
-  UnmakeMove(side, &node, tempb, tempc, tempsf, tempst);
+  UnmakeMove(position, gameHistory, side, node, undo);
   return s;
 }
 

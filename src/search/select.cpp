@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/repetition.h"
@@ -30,7 +31,7 @@ struct TurnState {
   int16_t score = 0;
   int16_t rpt = 0;  // repetition count of the root, from the root search
   int16_t xside = ColorWhite;
-  int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;  // MakeMove's save values
+  MoveUndo undo;  // what making the chosen move saved
 };
 TurnState turn;
 inline constexpr auto& alpha = turn.alpha;
@@ -38,10 +39,6 @@ inline constexpr auto& beta = turn.beta;
 inline constexpr auto& score = turn.score;
 inline constexpr auto& rpt = turn.rpt;
 inline constexpr auto& xside = turn.xside;
-inline constexpr auto& tempb = turn.tempb;
-inline constexpr auto& tempc = turn.tempc;
-inline constexpr auto& tempsf = turn.tempsf;
-inline constexpr auto& tempst = turn.tempst;
 
 // Sorts Tree[from..to-1] by key, highest first; of equal keys the earlier stays ahead.
 void SortMoves(int from, int to) {
@@ -70,7 +67,7 @@ bool TakesKing(const MoveNode& node) { return board[node.toSq] == PieceKing; }
 // does not take the king; -1 when there is none.
 int FirstLegalRootMove(int16_t side) {
   for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    if (!TakesKing(Tree[i]) && !LeavesKingAttacked(side, Tree[i])) return i;
+    if (!TakesKing(Tree[i]) && !LeavesKingAttacked(position, gameHistory, side, Tree[i])) return i;
   }
   return -1;
 }
@@ -105,7 +102,7 @@ void StartFreshSearch(int16_t side, int16_t mode, const TurnOptions& options) {
   beta = kMateRange;
   rpt = 0;
   TrPnt[1] = 0;
-  MoveList(side, 1);
+  MoveList(position, moveTree, searchMemory, side, 1);
   KeepListedRootMoves(options);
   SortMoves(TrPnt[1], TrPnt[2]);
   // Nothing to search: a head that reads as "no legal move".
@@ -202,7 +199,7 @@ Verdict Decide(int16_t side) {
     } else if (score > kMated) {
       score = kMated;  // taking the king was all the head offered
     }
-  } else if (score > kMated && LeavesKingAttacked(side, head)) {
+  } else if (score > kMated && LeavesKingAttacked(position, gameHistory, side, head)) {
     // A move into check can pass for a draw: the search finds that the position it leads to
     // has occurred before sooner than it finds the king en prise. The best legal move plays.
     const int k = FirstLegalRootMove(side);
@@ -219,7 +216,7 @@ Verdict Decide(int16_t side) {
   }
   if (score > kMated) return Verdict::Played;
   if (RootMoveCount() == 0 || FirstLegalRootMove(side) < 0) {
-    if (!SqAtakd(PieceList[side][0], otherside[side])) return Verdict::Stalemate;
+    if (!SqAtakd(position, PieceList[side][0], otherside[side])) return Verdict::Stalemate;
   }
   return Verdict::NoMove;
 }
@@ -232,9 +229,10 @@ bool Irreversible(const MoveNode& played) {
 
 // True when side has a legal move; the position and the last-move state are left as they were.
 bool HasLegalMove(int16_t side) {
-  MoveList(side, 2);
+  MoveList(position, moveTree, searchMemory, side, 2);
   for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
-    if (!TakesKing(Tree[i]) && !LeavesKingAttacked(side, Tree[i])) return true;
+    if (!TakesKing(Tree[i]) && !LeavesKingAttacked(position, gameHistory, side, Tree[i]))
+      return true;
   }
   return false;
 }
@@ -243,9 +241,9 @@ bool HasLegalMove(int16_t side) {
 // not enough (its repetition count also matches positions with the other side to move).
 DrawKind DrawByRule(const MoveNode& played, int16_t side) {
   const int16_t opp = otherside[side];
-  if (PositionOccurrences(opp) >= 3) return DrawKind::Repetition;
-  if (!Irreversible(played) && FiftyMovesPassed()) return DrawKind::FiftyMoves;
-  if (!SqAtakd(PieceList[opp][0], side) && !HasLegalMove(opp)) return DrawKind::Stalemate;
+  if (PositionOccurrences(position, gameHistory, opp) >= 3) return DrawKind::Repetition;
+  if (!Irreversible(played) && FiftyMovesPassed(gameHistory)) return DrawKind::FiftyMoves;
+  if (!SqAtakd(position, PieceList[opp][0], side) && !HasLegalMove(opp)) return DrawKind::Stalemate;
   return DrawKind::None;
 }
 
@@ -356,7 +354,7 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
   ScorePosition(side, &score);
   Pscore[0] = static_cast<int16_t>(-score);
   if (Sdepth == 0) StartFreshSearch(side, mode, options);
-  RootRepeatsByRule = !options.alwaysMove && PositionOccurrences(side) >= 3;
+  RootRepeatsByRule = !options.alwaysMove && PositionOccurrences(position, gameHistory, side) >= 3;
   StopOnInput = options.listen;
   Deepen(side, options);
   StopOnInput = false;
@@ -379,7 +377,7 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
   if (verdict == Verdict::NoMove && options.alwaysMove) verdict = PlayAnyLegalMove(side);
   DrawKind draw = DrawKind::None;
   if (verdict == Verdict::Played) {
-    MakeMove(side, &head, &tempb, &tempc, &tempsf, &tempst);
+    MakeMove(position, gameHistory, side, head, turn.undo);
     if (head.moveFlags & MoveDraw) draw = DrawByRule(head, side);
   }
   const MoveDecision decision = Conclude(verdict, head, score, draw);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 
 namespace quorvane {

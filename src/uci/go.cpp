@@ -7,6 +7,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -28,10 +29,11 @@ namespace {
 std::vector<MoveNode> LegalMoves(int16_t side) {
   std::vector<MoveNode> moves;
   TrPnt[2] = 0;
-  MoveList(side, 2);
+  MoveList(position, moveTree, searchMemory, side, 2);
   for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
     const MoveNode node = Tree[i];
-    if (board[node.toSq] != PieceKing && !LeavesKingAttacked(side, node)) moves.push_back(node);
+    if (board[node.toSq] != PieceKing && !LeavesKingAttacked(position, gameHistory, side, node))
+      moves.push_back(node);
   }
   return moves;
 }
@@ -71,7 +73,7 @@ std::vector<uint16_t> ListedRootMoves(const std::vector<std::string>& words, int
 
 // No legal move: the side to move is mated or stalemated, and says so.
 void AnswerWithoutMove(UciReporter& reporter, int16_t side) {
-  const bool inCheck = SqAtakd(PieceList[side][0], otherside[side]);
+  const bool inCheck = SqAtakd(position, PieceList[side][0], otherside[side]);
   Send(inCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
   reporter.WaitForRelease();
   Send("bestmove 0000");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/movetext.h"
 #include "board/state.h"
 #include "search/book.h"
@@ -226,7 +227,7 @@ bool List(const char*, const char*) {
 bool Hash(const char*, const char*) {
   hashflag = !hashflag;
   // The keys were not kept up to date while the table was off.
-  if (hashflag) RecomputeKeys();
+  if (hashflag) RecomputeKeys(position);
   return false;
 }
 
@@ -241,7 +242,7 @@ bool Recapture(const char*, const char*) {
 }
 
 bool Hint(const char*, const char*) {
-  notation = algbr(MoveFrom(hint), MoveTo(hint), 0);
+  notation = algbr(position, MoveFrom(hint), MoveTo(hint), 0);
   std::printf("try %s\n", mvstr1);
   return false;
 }

@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -74,8 +75,8 @@ void ClearBoard() {
 void FinishEdit(const Position& before) {
   bool playable = PlacementIsSound(board, color);
   if (playable) {
-    InitializeStats();
-    playable = !BothKingsAttacked();
+    InitializeStats(position);
+    playable = !BothKingsAttacked(position);
   }
   if (!playable) {
     position = before;
@@ -89,7 +90,7 @@ void FinishEdit(const Position& before) {
   GameCnt = -1;
   Game50 = 0;
   Sdepth = 0;
-  InitializeStats();
+  InitializeStats(position);
   RememberEditedStart();
   UpdateDisplay(0, 0, 1, 0);
 }
@@ -185,7 +186,7 @@ int16_t Undo() {
   const Position before = position;
   const bool castling = IsCastlingTakeBack(rec, from, to);
   if (castling) {
-    castle(color[to], from, to, kCastleUnmake);
+    castle(position, color[to], from, to, kCastleUnmake);
   } else {
     TakeBackOrdinary(rec, from, to);
   }
@@ -193,8 +194,8 @@ int16_t Undo() {
   // would leave a position nobody can play from is refused.
   bool playable = PlacementIsSound(board, color);
   if (playable) {
-    InitializeStats();
-    playable = !BothKingsAttacked();
+    InitializeStats(position);
+    playable = !BothKingsAttacked(position);
   }
   if (!playable) {
     position = before;
@@ -214,7 +215,7 @@ int16_t Undo() {
   Sdepth = 0;
   GameCnt = static_cast<int16_t>(g - 1);
   UpdateDisplay(0, 0, 1, 0);
-  InitializeStats();
+  InitializeStats(position);
   return mover;
 }
 
@@ -282,7 +283,7 @@ void TestSpeed() {
   const auto t0 = std::chrono::steady_clock::now();
   long count = 0;
   for (int i = 0; i < 10000; ++i) {
-    MoveList(opponent, 2);
+    MoveList(position, moveTree, searchMemory, opponent, 2);
     count += TrPnt[3] - TrPnt[2];
   }
   const auto us =

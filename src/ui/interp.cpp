@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 #include "search/book.h"
 #include "search/clock.h"
@@ -37,7 +38,7 @@ bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 void Ponder() {
   std::fflush(stdout);
   time0 = CurrentTime();
-  notation = algbr(MoveFrom(hint), MoveTo(hint), 0);
+  notation = algbr(position, MoveFrom(hint), MoveTo(hint), 0);
   char word[8];
   std::strcpy(word, mvstr1);
   const int16_t ep = epsquare;
@@ -71,7 +72,7 @@ void Underpromote(int16_t piece) {
   const int16_t to = MoveTo(rec.packedMove);
   if (!(rec.moveFlags & MovePromote) || to > 63 || board[to] != PieceQueen) return;
   board[to] = piece;
-  InitializeStats();
+  InitializeStats(position);
 }
 
 // Takes the line's end off and, from a coordinate move, its promotion letter: at the console

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "board/globals.h"
 #include "board/movetext.h"
 
 namespace quorvane {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/globals.h"
 #include "board/state.h"
 #include "ui/flags.h"
 

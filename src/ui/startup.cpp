@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/keys.h"
 #include "board/state.h"
 #include "eval/score.h"
@@ -135,7 +136,8 @@ void NewGame() {
   bothsides = 0;
   quit = 0;
   playFlags = PlayFlags{};            // mate, force, reverse off; post, beep, easy on
-  engineSettings = EngineSettings{};  // the table on, no noise, no contempt, depth 29
+  engineSettings = EngineSettings{};  // no noise, no contempt, depth 29
+  hashflag = 1;                       // the table on
   gameFacts = GameFacts{};
   sides = Sides{};  // the engine plays black
   et0 = 0;
@@ -151,10 +153,10 @@ void NewGame() {
   Pscore[0] = kNoScoreYet;
   Tscore[0] = kNoScoreYet;
   ReportedEngineCs = ReportedOpponentCs = -1;
-  PlaceStartingPieces();
+  PlaceStartingPieces(position);
   RememberNewGame();
   UpdateDisplay(0, 0, 1, 0);
-  InitializeStats();
+  InitializeStats(position);
   time0 = CurrentTime();
   ElapsedTime(kTurnBoundary);
   GetOpenings();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "search/report.h"
@@ -120,7 +121,8 @@ void EngineMove(int16_t side, int16_t mode) {
   }
 
   if (d.played) {
-    notation = algbr(MoveFrom(d.move), MoveTo(d.move), static_cast<int16_t>(d.flags & MoveCastle));
+    notation = algbr(position, MoveFrom(d.move), MoveTo(d.move),
+                     static_cast<int16_t>(d.flags & MoveCastle));
   } else {
     mvstr1[0] = '\0';
   }

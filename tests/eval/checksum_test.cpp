@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "eval_fixture.h"
 
@@ -30,16 +31,16 @@ bool PlayRandomMove(int16_t side, uint32_t& seed) {
   if (legal.empty()) return false;
   seed = seed * 1103515245u + 12345u;
   MoveNode node = legal[(seed >> 16) % legal.size()];
-  int16_t tb, tc, tsf, tst;
-  MakeMove(side, &node, &tb, &tc, &tsf, &tst);
+  MoveUndo undo;
+  MakeMove(position, gameHistory, side, node, undo);
   return true;
 }
 
 // Both maps and both sides' scores of the position on the board, as the search's leaves
 // make them: the tables stay those of the last root examined.
 void AddEvaluation(Fnv& sum) {
-  ataks(ColorWhite, atak[ColorWhite]);
-  ataks(ColorBlack, atak[ColorBlack]);
+  ataks(position, ColorWhite, atak[ColorWhite]);
+  ataks(position, ColorBlack, atak[ColorBlack]);
   for (int16_t side : {ColorWhite, ColorBlack}) {
     sum.Add(Score(side));
     sum.Add(hung[ColorWhite]);

@@ -7,6 +7,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 #include "eval/score.h"
 #include "eval/sqvalue.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "eval_fixture.h"
 
@@ -38,8 +39,8 @@ std::vector<Snapshot> RandomGame(const std::string& start, unsigned seed, int pl
     const std::vector<MoveNode> legal = test::LegalMoves(side);
     if (legal.empty()) break;
     MoveNode node = legal[std::uniform_int_distribution<size_t>(0, legal.size() - 1)(rng)];
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side, node, undo);
     side = otherside[side];
     out.push_back({PositionText(), side});
   }

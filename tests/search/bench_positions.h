@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "search/select.h"

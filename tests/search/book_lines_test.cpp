@@ -10,6 +10,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/book.h"
@@ -55,16 +56,17 @@ std::string FirstIllegalMove(const std::vector<uint16_t>& line) {
   int16_t side = ColorWhite;
   for (size_t k = 0; k < line.size(); ++k) {
     TrPnt[2] = 0;
-    MoveList(side, 2);
+    MoveList(position, moveTree, searchMemory, side, 2);
     const MoveNode* node = nullptr;
     for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
       if (PackMove(Tree[i].fromSq, Tree[i].toSq) == line[k]) node = &Tree[i];
     }
     const std::string where = "move " + std::to_string(k + 1) + " " + MoveText(line[k]);
     if (node == nullptr) return where + " is not generated";
-    int16_t tb = 0, tc = 0, tsf = 0, tst = 0;
-    MakeMove(side, node, &tb, &tc, &tsf, &tst);
-    if (SqAtakd(PieceList[side][0], otherside[side])) return where + " leaves the king attacked";
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side, *node, undo);
+    if (SqAtakd(position, PieceList[side][0], otherside[side]))
+      return where + " leaves the king attacked";
     side = otherside[side];
   }
   return "";

@@ -15,6 +15,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -205,12 +206,12 @@ void Play(const std::string& text) {
     const uint16_t mv = Moves(w)[0];
     const int16_t side = color[MoveFrom(mv)];
     TrPnt[1] = 0;
-    MoveList(side, 1);
+    MoveList(position, moveTree, searchMemory, side, 1);
     bool found = false;
     for (int i = TrPnt[1]; i < TrPnt[2] && !found; ++i) {
       if (PackMove(Tree[i].fromSq, Tree[i].toSq) != mv) continue;
-      int16_t tb = 0, tc = 0, tsf = 0, tst = 0;
-      MakeMove(side, &Tree[i], &tb, &tc, &tsf, &tst);
+      MoveUndo undo;
+      MakeMove(position, gameHistory, side, Tree[i], undo);
       found = true;
     }
     ASSERT_TRUE(found) << w;
@@ -220,7 +221,7 @@ void Play(const std::string& text) {
 // The root list as SelectMove leaves it before consulting the book.
 void PrepareRoot(int16_t side) {
   TrPnt[1] = 0;
-  MoveList(side, 1);
+  MoveList(position, moveTree, searchMemory, side, 1);
   for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
     int best = i;
     for (int j = i + 1; j < TrPnt[2]; ++j) {

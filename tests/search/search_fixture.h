@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"

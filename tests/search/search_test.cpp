@@ -30,7 +30,7 @@ std::map<uint16_t, int16_t> RootScores() {
 void PrepareRoot(int16_t side) {
   EmptyHashTable();
   TrPnt[1] = 0;
-  MoveList(side, 1);
+  MoveList(position, moveTree, searchMemory, side, 1);
   NodeCnt = ETnodes = 0;
   Sdepth = 1;
 }

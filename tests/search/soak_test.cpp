@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/globals.h"
 #include "board/invariants.h"
 #include "search_fixture.h"
 #include "support/engine_run.h"
@@ -44,14 +45,14 @@ std::vector<MoveNode> LegalMoves(int16_t side) {
   const int16_t ep = epsquare, to = TOsquare, inc = INCscore;
   std::vector<MoveNode> legal;
   TrPnt[1] = 0;
-  MoveList(side, 1);
+  MoveList(position, moveTree, searchMemory, side, 1);
   const std::vector<MoveNode> generated(Tree.begin() + TrPnt[1], Tree.begin() + TrPnt[2]);
   for (const MoveNode& node : generated) {
     if (board[node.toSq] == PieceKing) continue;
-    int16_t b = 0, c = 0, sf = 0, st = 0;
-    MakeMove(side, &node, &b, &c, &sf, &st);
-    const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
-    UnmakeMove(side, &node, b, c, sf, st);
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side, node, undo);
+    const bool attacked = SqAtakd(position, PieceList[side][0], otherside[side]) != 0;
+    UnmakeMove(position, gameHistory, side, node, undo);
     epsquare = ep;
     if (!attacked) legal.push_back(node);
   }
@@ -76,7 +77,7 @@ std::vector<int16_t> Sorted(const std::array<int16_t, 16>& list, int count) {
 // alone; the incremental state is put back either way.
 std::string DisagreementWithRecount() {
   const Position kept = position;
-  InitializeStats();
+  InitializeStats(position);
   const Position fresh = position;
   position = kept;
   if (kept.hashkey != fresh.hashkey || kept.hashbd != fresh.hashbd) return "hash keys";
@@ -104,11 +105,11 @@ class SoakTest : public test::SearchTest {
     const uint16_t played = GameList[GameCnt].packedMove;
     EXPECT_TRUE(Contains(legal, played)) << game << ": " << MoveText(played) << " is not legal";
     EXPECT_EQ(color[MoveTo(played)], side) << game << ": " << MoveText(played);
-    const std::string bad = BoardInconsistency();
+    const std::string bad = BoardInconsistency(position);
     EXPECT_EQ(bad, "") << game << " after " << MoveText(played);
     const std::string recount = DisagreementWithRecount();
     EXPECT_EQ(recount, "") << game << " after " << MoveText(played);
-    EXPECT_FALSE(SqAtakd(PieceList[side][0], otherside[side]))
+    EXPECT_FALSE(SqAtakd(position, PieceList[side][0], otherside[side]))
         << game << ": " << MoveText(played) << " leaves the king attacked";
     ++counts.positions;
     return !HasFailure();
@@ -126,8 +127,8 @@ class SoakTest : public test::SearchTest {
         ADD_FAILURE() << game << ": book move " << MoveText(line[i]) << " is not legal";
         return false;
       }
-      int16_t b, c, sf, st;
-      MakeMove(side, &*it, &b, &c, &sf, &st);
+      MoveUndo undo;
+      MakeMove(position, gameHistory, side, *it, undo);
       if ((it->moveFlags & (MoveCapture | MoveCastle)) || board[it->toSq] == PiecePawn) {
         Game50 = GameCnt;
       }

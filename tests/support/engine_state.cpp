@@ -1,6 +1,7 @@
 #include "support/engine_state.h"
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 #include "eval/score.h"
 #include "eval/sqvalue.h"
@@ -15,6 +16,7 @@ namespace quorvane::test {
 
 void ResetEngineState() {
   engineSettings = EngineSettings{};
+  hashflag = 1;
   sides = Sides{};
   searchMemory = SearchMemory{};
   leafState = LeafState{};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/types.h"
 #include "support/engine_run.h"
 #include "support/position.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "support/interface.h"

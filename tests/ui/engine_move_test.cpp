@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/attacks.h"
+#include "board/globals.h"
 #include "search/search_fixture.h"
 #include "support/engine_run.h"
 #include "support/interface.h"
@@ -156,7 +157,7 @@ TEST_F(SelectMoveTest, FiftyMovesWithoutProgressIsADrawForLegalMovesOnly) {
   Game50 = 0;
   const std::string out = Think(ColorWhite);
   EXPECT_EQ(GameCnt, 100);
-  EXPECT_EQ(SqAtakd(PieceList[ColorWhite][0], ColorBlack), 0) << LastMove();
+  EXPECT_EQ(SqAtakd(position, PieceList[ColorWhite][0], ColorBlack), 0) << LastMove();
   int draws = 0, illegal = 0;
   for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
     if (Tree[i].moveFlags & MoveDraw) {
@@ -281,7 +282,7 @@ TEST_F(SelectMoveTest, SingleRootMoveIsPlayedAfterOneIteration) {
   computer = ColorWhite;
   MaxSearchDepth = 6;
   TrPnt[1] = 0;
-  MoveList(ColorWhite, 1);
+  MoveList(position, moveTree, searchMemory, ColorWhite, 1);
   ASSERT_EQ(TrPnt[2] - TrPnt[1], 1);
   Tree[1].moveScore = 500;  // left over from an earlier search: must not be read
   Tree[1].moveFlags = 0;

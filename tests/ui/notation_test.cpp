@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "support/interface.h"
@@ -69,7 +70,8 @@ TEST_F(NotationTest, AlgbrWritesTheThreeForms) {
       {"e1", "g1", 0, "e1g1", "kg1", "ke1g1"},
   };
   for (const Case& c : cases) {
-    notation = algbr(static_cast<int16_t>(Sq(c.from)), static_cast<int16_t>(Sq(c.to)), c.castle);
+    notation =
+        algbr(position, static_cast<int16_t>(Sq(c.from)), static_cast<int16_t>(Sq(c.to)), c.castle);
     EXPECT_STREQ(mvstr1, c.s1) << c.from << c.to;
     EXPECT_STREQ(mvstr2, c.s2) << c.from << c.to;
     EXPECT_STREQ(mvstr3, c.s3) << c.from << c.to;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/globals.h"
 #include "board/types.h"
 #include "referee.h"
 #include "support/engine_run.h"

@@ -1,7 +1,10 @@
-#include "board/state.h"
+#include "board/globals.h"
 
 namespace quorvane {
 
+Position position;
+MoveTree moveTree;
+GameHistory gameHistory;
 EngineSettings engineSettings;
 Sides sides;
 SearchMemory searchMemory;

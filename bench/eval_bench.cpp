@@ -12,6 +12,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "support/position.h"
@@ -39,7 +40,7 @@ void Examine(const char* text) {
   Developed = {0, 0};
   PawnStorm = 0;
   dither = 0;
-  ExaminePosition();
+  ExaminePosition(evalContext, position);
 }
 
 void BM_FullEvaluation(benchmark::State& state) {
@@ -49,7 +50,7 @@ void BM_FullEvaluation(benchmark::State& state) {
   for (auto _ : state) {
     ataks(position, ColorWhite, atak[ColorWhite]);
     ataks(position, ColorBlack, atak[ColorBlack]);
-    ScorePosition(ColorWhite, &score);
+    score = ScorePosition(evalContext, position, ColorWhite, dither);
     benchmark::DoNotOptimize(score);
   }
   state.counters["evals/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
@@ -68,7 +69,7 @@ void BM_FullEvaluationMix(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
       ataks(position, ColorWhite, atak[ColorWhite]);
       ataks(position, ColorBlack, atak[ColorBlack]);
-      ScorePosition(ColorWhite, &score);
+      score = ScorePosition(evalContext, position, ColorWhite, dither);
       benchmark::DoNotOptimize(score);
     }
   }
@@ -145,7 +146,7 @@ void BM_SquareValuesWalk(benchmark::State& state) {
       Zwmtl = Zbmtl = 0;
       for (size_t i = 0; i < w.boards.size(); ++i) {
         position = w.boards[i];
-        ScorePosition(w.toMove[i], &score);
+        score = ScorePosition(evalContext, position, w.toMove[i], dither);
         benchmark::DoNotOptimize(score);
       }
     }
@@ -164,7 +165,7 @@ void BM_SquareValuesRoots(benchmark::State& state) {
       weights = w.rootWeights;
       position = w.boards[0];
       for (int i = 0; i < 100; ++i) {
-        ScorePosition(w.toMove[0], &score);
+        score = ScorePosition(evalContext, position, w.toMove[0], dither);
         benchmark::DoNotOptimize(score);
       }
     }
@@ -182,7 +183,9 @@ void BM_QuickEvaluation(benchmark::State& state) {
   Pscore[2] = 0;
   INCscore = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(EvaluateLeaf(ColorWhite, ColorBlack, 3, 1, -9000, -8000));
+    benchmark::DoNotOptimize(EvaluateLeaf(evalContext, position,
+                                          LeafSettings{Sdepth, xwndw, dither}, ColorWhite,
+                                          ColorBlack, 3, 1, -9000, -8000));
   }
   state.counters["evals/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }

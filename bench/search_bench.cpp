@@ -13,6 +13,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/bench_positions.h"

@@ -18,6 +18,7 @@
 #include "board/movegen.h"
 #include "board/placement.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/sqvalue.h"
 #include "eval/weights.h"

@@ -10,6 +10,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/sqvalue.h"
 #include "search/clock.h"
@@ -285,7 +286,8 @@ int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t 
     if (*repeats > 1 && (ply > 1 || RootRepeatsByRule)) return 0;
   }
 
-  int16_t score = EvaluateLeaf(side, otherside[side], ply, depth, alpha, beta);
+  int16_t score = EvaluateLeaf(evalContext, position, LeafSettings{Sdepth, xwndw, dither}, side,
+                               otherside[side], ply, depth, alpha, beta);
   if (score > kMateRange || ply > 27 || TrPnt[ply] > kTreeLimit) return score;
   depth = ExtendedDepth(side, ply, depth, score, alpha, beta);
 

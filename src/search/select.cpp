@@ -11,6 +11,7 @@
 #include "board/movegen.h"
 #include "board/repetition.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/book.h"
@@ -350,8 +351,8 @@ MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) 
   if (mode != kPonder) player = side;
   SetTarget(side, mode, options);
 
-  ExaminePosition();
-  ScorePosition(side, &score);
+  ExaminePosition(evalContext, position);
+  score = ScorePosition(evalContext, position, side, dither);
   Pscore[0] = static_cast<int16_t>(-score);
   if (Sdepth == 0) StartFreshSearch(side, mode, options);
   RootRepeatsByRule = !options.alwaysMove && PositionOccurrences(position, gameHistory, side) >= 3;

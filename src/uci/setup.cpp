@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/tt.h"

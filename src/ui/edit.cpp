@@ -11,6 +11,7 @@
 #include "board/movegen.h"
 #include "board/placement.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/sqvalue.h"
 #include "eval/weights.h"
@@ -236,24 +237,24 @@ void SetContemptCommand() {
 }
 
 void ShowPositionValues() {
-  ExaminePosition();
+  ExaminePosition(evalContext, position);
   for (int16_t sq = 0; sq < 64; ++sq) {
     if (color[sq] == ColorNone) {
       std::printf("  - ");
     } else {
-      SetScoringContext(color[sq]);
-      std::printf("%3d ", SqValue(sq, opponent));
+      SetScoringContext(evalContext, position, color[sq]);
+      std::printf("%3d ", SqValue(evalContext, position, sq, opponent));
     }
     if (sq % 8 == 7) std::printf("\n");
   }
   int16_t score = 0;
-  ScorePosition(opponent, &score);
+  score = ScorePosition(evalContext, position, opponent, dither);
   std::printf("\nScore= %d\n", score);
 }
 
 void DebugValues() {
   if (xboard_mode) return;
-  ExaminePosition();
+  ExaminePosition(evalContext, position);
   ShowMessage("Enter piece: ");
   std::fflush(stdout);
   char word[kWordSize];
@@ -265,17 +266,17 @@ void DebugValues() {
     const int16_t savedColor = color[sq];
     board[sq] = piece;
     color[sq] = side;
-    SetScoringContext(side);
+    SetScoringContext(evalContext, position, side);
     // Square values are only defined for a piece where it can stand: an unknown letter, and
     // a pawn on the first or last rank, score nothing.
     const bool defined = piece != PieceNone && !(piece == PiecePawn && OnBackRank(sq));
-    const int16_t v = defined ? SqValue(sq, opponent) : 0;
+    const int16_t v = defined ? SqValue(evalContext, position, sq, opponent) : 0;
     std::printf("%3d ", v);
     board[sq] = savedPiece;
     color[sq] = savedColor;
   }
   int16_t score = 0;
-  ScorePosition(opponent, &score);
+  score = ScorePosition(evalContext, position, opponent, dither);
   std::printf("Score= %d", score);
 }
 

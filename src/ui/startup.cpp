@@ -8,6 +8,7 @@
 #include "board/globals.h"
 #include "board/keys.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/book.h"

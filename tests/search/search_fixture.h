@@ -12,6 +12,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/book.h"

@@ -3,6 +3,7 @@
 #include "board/board.h"
 #include "board/globals.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/sqvalue.h"
 #include "eval/weights.h"

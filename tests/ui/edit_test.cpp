@@ -11,6 +11,7 @@
 #include "board/globals.h"
 #include "board/invariants.h"
 #include "board/state.h"
+#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "files_fixture.h"
@@ -323,7 +324,7 @@ TEST_F(Dumps, SquareValuesOfTheStartingPosition) {
   const std::string out = testing::internal::GetCapturedStdout();
   const int16_t knight = Mknight[ColorWhite][SquareOf("b1")];
   int16_t score = 0;
-  ScorePosition(opponent, &score);
+  score = ScorePosition(evalContext, position, opponent, dither);
 
   const auto lines = Lines(out);
   ASSERT_EQ(lines.size(), 10u) << out;

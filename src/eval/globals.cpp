@@ -1,0 +1,7 @@
+#include "eval/globals.h"
+
+namespace quorvane {
+
+EvalContext evalContext;
+
+}  // namespace quorvane

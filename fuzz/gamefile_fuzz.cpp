@@ -5,7 +5,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/state.h"
 #include "harness.h"
 #include "search/clock.h"
@@ -13,6 +12,7 @@
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/pgn.h"
 #include "ui/startup.h"
 #include "ui/turn.h"

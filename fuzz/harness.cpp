@@ -12,13 +12,11 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/invariants.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
 #include "board/state.h"
-#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/sqvalue.h"
 #include "eval/weights.h"
@@ -29,6 +27,7 @@
 #include "search/tt.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 namespace quorvane::fuzz {
 
@@ -122,12 +121,12 @@ std::string PrivatePath(const char* name) { return base + "/" + name; }
 void SetConfined(bool on) { confined = on; }
 
 void StartEngine() {
-  if (!AllocateHashTable()) Fail("start-up", "no memory for the table");
+  if (!AllocateHashTable(transposition)) Fail("start-up", "no memory for the table");
 }
 
 void ResetProcessState() {
   engineTurns = 0;
-  FreeBook();
+  FreeBook(openingBook);
   // Everything back to how the program starts: a session begins from nothing left over.
   engineSettings = EngineSettings{};
   sides = Sides{};
@@ -140,6 +139,7 @@ void ResetProcessState() {
   rootEstimate = RootEstimate{};
   timeSettings = TimeSettings{};
   clocks = Clocks{};
+  searchStatistics = SearchStatistics{};
   playFlags = PlayFlags{};
   protocol = Protocol{};
   position = Position{};
@@ -147,9 +147,10 @@ void ResetProcessState() {
   static GameHistory emptyHistory;
   moveTree = emptyTree;
   gameHistory = emptyHistory;
-  quit = timeout = bothsides = 0;
-  // Whatever draws from rand() then draws the same for every input.
-  std::srand(1);
+  quit = bothsides = stopSearch = 0;
+  timeout = 0;
+  // Whatever draws from the noise generator then draws the same for every input.
+  evalContext.noise = GlibcRand(1);
 }
 
 std::vector<uint16_t> LegalMoves(int16_t side) {

@@ -1,6 +1,7 @@
 // Engine state that the layers share: the settings the search and the evaluation read, the
-// colours in play, and what the search remembers between its nodes and moves (read by move
-// generation for its ordering keys, and by the evaluation for the iteration depth).
+// colours in play, what the search remembers between its nodes and moves (read by move
+// generation for its ordering keys, and by the evaluation for the iteration depth), and what
+// it counts.
 #pragma once
 
 #include <array>
@@ -43,6 +44,15 @@ struct SearchMemory {
   // engine expects.
   int16_t Sdepth = 0;
   uint16_t hint = 0;
+};
+
+// What a search counts: the nodes (and when the clock is read next), the full evaluations, the
+// table's hits.
+struct SearchStatistics {
+  uint32_t NodeCnt = 0;
+  uint32_t ETnodes = 0;
+  uint32_t EvalNodes = 0;
+  uint32_t HashCnt = 0;
 };
 
 }  // namespace quorvane

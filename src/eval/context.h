@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/glibc_rand.h"
 #include "board/types.h"
 
 namespace quorvane {
@@ -57,9 +58,12 @@ struct LeafState {
   std::array<int16_t, kMaxPly> ChkFlag{};  // nonzero: the move at that ply gives check
   int16_t slk = 0;                         // a bare-king ending
   int16_t InChk = 0;                       // the side to move is in check
-  uint32_t EvalNodes = 0;
 };
-// The whole of it, so the short names read as members: ev.stage, ev.c1, ev.Pscore.
-struct EvalContext : Weights, GameFacts, ScoringContext, LeafState {};
+// The whole of it, so the short names read as members: ev.stage, ev.c1, ev.Pscore. The noise
+// of "random" play is drawn from the context's own generator (glibc's rand(), as before, but
+// one per engine object); the book's draw shares it.
+struct EvalContext : Weights, GameFacts, ScoringContext, LeafState {
+  GlibcRand noise;
+};
 
 }  // namespace quorvane

@@ -4,7 +4,6 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/state.h"
 #include "eval/sqvalue.h"
 #include "eval/weights.h"
@@ -85,21 +84,22 @@ Score ScorePosition(EvalContext& ev, Position& pos, int16_t side, int16_t dither
   }
 
   int s = pos.mtl[side] + sum[side] - pos.mtl[xside] - sum[xside] + 10;
-  if (dither != 0) s += std::rand() % dither;
+  if (dither != 0) s += ev.noise.Next() % dither;
   s = DrawishMaterial(pos, s, side, xside);
   if (pos.mtl[xside] == kKingValue && pos.emtl[side] > 355) s += 200;
   if (pos.mtl[side] == kKingValue && pos.emtl[xside] > 355) s -= 200;
   return I16(s);
 }
 
-Score EvaluateLeaf(EvalContext& ev, Position& pos, const LeafSettings& settings, int16_t side,
-                   int16_t xside, int16_t ply, int16_t depth, int16_t alpha, int16_t beta) {
+Score EvaluateLeaf(EvalContext& ev, Position& pos, SearchStatistics& stats,
+                   const LeafSettings& settings, int16_t side, int16_t xside, int16_t ply,
+                   int16_t depth, int16_t alpha, int16_t beta) {
   ev.hung = {0, 0};
   ev.Xscore = I16(pos.mtl[side] - pos.mtl[xside] - ev.Pscore[ply - 1] - pos.INCscore);
   ev.slk = BareKingNode(pos) ? 1 : 0;
 
   if (ev.slk == 0 && NeedsFullEvaluation(ev, settings, ply, depth, alpha, beta)) {
-    ++ev.EvalNodes;
+    ++stats.EvalNodes;
     ataks(pos, side, pos.atak[side]);
     if (pos.atak[side][pos.PieceList[xside][0]] > 0) return I16(kKingCapture - ply);
     ataks(pos, xside, pos.atak[xside]);

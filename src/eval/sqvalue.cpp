@@ -5,7 +5,6 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/rays.h"
 #include "eval/weights.h"
 

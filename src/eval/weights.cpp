@@ -4,7 +4,6 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/globals.h"
 
 namespace quorvane {
 

@@ -7,7 +7,6 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -20,6 +19,7 @@
 #include "uci/io.h"
 #include "uci/reporter.h"
 #include "uci/session.h"
+#include "ui/globals.h"
 
 namespace quorvane::uci {
 
@@ -109,12 +109,12 @@ std::string Search(UciReporter& reporter, const GoLimits& go, const TurnOptions&
   const Position before = position;
   const auto history = std::make_unique<GameHistory>(gameHistory);
 
-  InstallReporter(&reporter);
-  ElapsedTime(kTurnBoundary);  // the turn starts now
-  const MoveDecision d = SelectMove(side, kPlayMove, options);
+  InstallReporter(theSearch, &reporter);
+  ElapsedTime(theSearch, kTurnBoundary);  // the turn starts now
+  const MoveDecision d = SelectMove(theSearch, side, kPlayMove, options);
   reporter.FinishReport(d.played ? d.move : 0, d.flags, d.score);
   reporter.WaitForRelease();
-  InstallReporter(nullptr);
+  InstallReporter(theSearch, nullptr);
 
   const std::string move = d.played ? UciMoveText(d.move, d.flags) : "0000";
   if (useBook && d.played && d.stats.nodes == 0) Tell("book move " + move);

@@ -4,7 +4,6 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -15,6 +14,7 @@
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
+#include "ui/globals.h"
 #include "ui/platform.h"
 
 namespace quorvane::uci {
@@ -92,7 +92,7 @@ void UciReporter::SendLine(const Line& line) const {
   if (line.mark == '-') text += " upperbound";
   text += " nodes " + std::to_string(NodeCnt);
   text += " nps " + std::to_string(static_cast<int64_t>(NodeCnt) * 1000 / std::max<int64_t>(ms, 1));
-  text += " hashfull " + std::to_string(HashFullPermille());
+  text += " hashfull " + std::to_string(HashFullPermille(transposition));
   text += " time " + std::to_string(ms);
   text += " pv" + line.pv;
   Send(text);

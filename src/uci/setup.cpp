@@ -5,17 +5,16 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/fen.h"
-#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
-#include "eval/globals.h"
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
+#include "ui/globals.h"
 
 namespace quorvane::uci {
 
@@ -113,8 +112,8 @@ void NewGame() {
   SetupStartingPosition(position, gameHistory);
   searchMemory = SearchMemory{};
   gameFacts = GameFacts{};
-  AgeHashTable();
-  GetOpenings();
+  AgeHashTable(transposition, hashflag);
+  GetOpenings(openingBook);
   session.sideToMove = ColorWhite;
   session.fromStart = true;
   session.hasPosition = true;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/movetext.h"
 #include "board/state.h"
 #include "search/book.h"
@@ -17,6 +16,7 @@
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
@@ -82,7 +82,7 @@ void LevelCommand(const char* line) {
   } else {
     TCflag = kTimePerMove;
   }
-  SetTimeControl();
+  SetTimeControl(theSearch);
   const long secs = TCflag ? TCminutes * 60L + TCseconds : TCminutes;
   if (moves == 0 && minutes == 9999 && inc == 9999) {
     std::printf("time control = infinite [wb analysis mode]\n");
@@ -101,7 +101,7 @@ void AnalyzeCommand() {
   computer = player;
   if (AnalyzeUsesLongControl()) {
     TCminutes = 57600;
-    SetTimeControl();
+    SetTimeControl(theSearch);
   }
   const int16_t side = computer;
   const int16_t before = GameCnt;
@@ -196,7 +196,7 @@ bool Result(const char*, const char*) {
 }
 
 bool NoBook(const char*, const char*) {
-  FreeBook();
+  FreeBook(openingBook);
   Book = nullptr;
   return false;
 }
@@ -248,7 +248,7 @@ bool Hint(const char*, const char*) {
 }
 
 bool Zero(const char*, const char*) {
-  EmptyHashTable();
+  EmptyHashTable(transposition, hashflag);
   return false;
 }
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 
 namespace quorvane {

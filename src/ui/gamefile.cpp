@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/placement.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "ui/display.h"
 #include "ui/edit.h"
+#include "ui/globals.h"
 #include "ui/input.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
@@ -187,7 +187,7 @@ void InstallGame(const SavedGame& g) {
   for (int c = 0; c < 2; ++c) {
     castld[c] = static_cast<int16_t>(g.castled[c]);
     kingmoved[c] = static_cast<int16_t>(g.kingMoves[c]);
-    SetClockSeconds(static_cast<int16_t>(c), static_cast<int32_t>(g.clockSeconds[c]));
+    SetClockSeconds(clocks, static_cast<int16_t>(c), static_cast<int32_t>(g.clockSeconds[c]));
     TimeControl.movesLeft[c] = static_cast<int16_t>(g.movesLeft[c]);
   }
   TCflag = static_cast<int16_t>(g.tcFlag);

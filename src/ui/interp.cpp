@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/state.h"
 #include "search/book.h"
 #include "search/clock.h"
@@ -17,6 +16,7 @@
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
@@ -151,7 +151,7 @@ void InputCommand() {
     if (ends || moved) break;
   }
 
-  ElapsedTime(kTurnBoundary);
+  ElapsedTime(theSearch, kTurnBoundary);
   if (force) {
     computer = opponent;
     opponent = otherside[computer];

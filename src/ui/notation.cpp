@@ -5,13 +5,13 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 namespace quorvane {
 
@@ -105,12 +105,12 @@ void RecordTypedMove() {
   rec.gameScore = 0;
   rec.searchDepth = 0;
   rec.nodeCount = 0;
-  ElapsedTime(kTurnBoundary);
+  ElapsedTime(theSearch, kTurnBoundary);
   rec.elapsed = static_cast<uint16_t>(et);
   if (xboard_mode && TCflag != 0) {
-    ChargeMs(opponent, etMs);  // the interface's clock runs in milliseconds
+    ChargeMs(clocks, opponent, etMs);  // the interface's clock runs in milliseconds
   } else {
-    SetClockSeconds(opponent, TimeControl.clockSeconds[opponent] - et);
+    SetClockSeconds(clocks, opponent, TimeControl.clockSeconds[opponent] - et);
   }
   TimeControl.movesLeft[opponent] -= 1;
 }

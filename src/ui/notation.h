@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "board/globals.h"
 #include "board/movetext.h"
+#include "ui/globals.h"
 
 namespace quorvane {
 

@@ -11,7 +11,6 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/fen.h"
-#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -20,6 +19,7 @@
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/safefile.h"
 #include "ui/startup.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/globals.h"
 #include "board/state.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 #ifdef _WIN32
 #include <conio.h>

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "search/report.h"
@@ -11,6 +10,7 @@
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
@@ -33,6 +33,7 @@ class ClassicReporter : public SearchReporter {
     ShowResults(score, line, mark);
   }
   bool InputWaiting() override { return quorvane::InputWaiting(); }
+  bool StopNow() override { return stopSearch != 0; }
 };
 
 ClassicReporter classic;
@@ -95,7 +96,7 @@ void Announce(const MoveDecision& d) {
 
 }  // namespace
 
-void InstallClassicReporter() { InstallReporter(&classic); }
+void InstallClassicReporter() { InstallReporter(theSearch, &classic); }
 
 void EngineMove(int16_t side, int16_t mode) {
   if (mode != kPonder && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
@@ -113,7 +114,8 @@ void EngineMove(int16_t side, int16_t mode) {
   options.listen = mode == kPonder || analyze_on != 0;
   // Under xboard the analysed position belongs to the interface.
   options.play = !(analyze_on && xboard_mode);
-  const MoveDecision d = SelectMove(side, mode, options);
+  stopSearch = 0;  // an interrupt from before the turn stops nothing
+  const MoveDecision d = SelectMove(theSearch, side, mode, options);
   if (mode == kPonder) return;
   if (!options.play) {
     bothsides = 0;  // self-play cannot go on without a move

@@ -19,11 +19,12 @@ namespace quorvane::evaltest {
 
 inline int16_t Sq(const char* name) { return static_cast<int16_t>(test::SquareOf(name)); }
 
-// The board state, an evaluation context and the settings the evaluation reads, in the
-// starting position.
+// The board state, an evaluation context, the settings the evaluation reads and the counts
+// it keeps, in the starting position.
 struct Eval : test::Board {
   EvalContext ev;
   EngineSettings settings;
+  SearchStatistics stats;
 
   // The sticky facts and the cache as a new game leaves them, so one position cannot leak
   // into the next.

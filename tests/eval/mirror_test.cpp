@@ -133,7 +133,8 @@ TEST(Mirror, LeafEvaluationIsColourBlind) {
       e.ev.Pscore[0] = 0;
       e.pos.INCscore = 0;
       e.pos.TOsquare = -1;
-      scores[copy] = EvaluateLeaf(e.ev, e.pos, e.Leaf(), side, otherside[side], 1, 1, -9000, 9000);
+      scores[copy] =
+          EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), side, otherside[side], 1, 1, -9000, 9000);
       flags[copy] = e.ev.InChk;
       if (copy == 0) bareKing += e.ev.slk;
     }

@@ -95,7 +95,7 @@ class EvaluateLeafTest : public ::testing::Test, public evaltest::Eval {
     pos.INCscore = 0;
     ev.Pscore.fill(0);
     ev.ChkFlag.fill(-7);
-    ev.EvalNodes = 0;
+    stats.EvalNodes = 0;
   }
   void TearDown() override { mem.Sdepth = 0; }
 };
@@ -111,12 +111,12 @@ TEST_F(EvaluateLeafTest, KingCaptureAfterAnIllegalMove) {
   const Case cases[] = {{1, 1, 1}, {2, 1, 0}, {2, 0, 1}};
   for (const Case& c : cases) {
     e.Prepare("w: Ke1 Re2 Pa2 b: Ke8 Pa7");
-    e.ev.EvalNodes = 0;
+    e.stats.EvalNodes = 0;
     e.ev.Pscore[c.ply] = 55;
-    const int16_t score =
-        EvaluateLeaf(e.ev, e.pos, e.Leaf(), ColorWhite, ColorBlack, c.ply, c.depth, -1000, 1000);
+    const int16_t score = EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack,
+                                       c.ply, c.depth, -1000, 1000);
     EXPECT_EQ(score, 10001 - c.ply) << "ply " << c.ply;
-    EXPECT_EQ(e.ev.EvalNodes, c.fullEvaluations) << "ply " << c.ply;
+    EXPECT_EQ(e.stats.EvalNodes, c.fullEvaluations) << "ply " << c.ply;
     EXPECT_EQ(e.ev.Pscore[c.ply], 55) << "Pscore is left alone";
     EXPECT_EQ(e.ev.ChkFlag[c.ply - 1], -7) << "ChkFlag is left alone";
   }
@@ -150,11 +150,11 @@ TEST_F(EvaluateLeafTest, FullOrQuickEvaluation) {
   for (const Case& c : cases) {
     e.Prepare("w: Ke1 Nb1 Pa2 b: Ke8 Nb8 Pa7");
     e.mem.Sdepth = c.sdepth;
-    e.ev.EvalNodes = 0;
+    e.stats.EvalNodes = 0;
     e.ev.Pscore[c.ply - 1] = 0;
-    const int16_t score = EvaluateLeaf(e.ev, e.pos, e.Leaf(), ColorWhite, ColorBlack, c.ply,
-                                       c.depth, c.alpha, c.beta);
-    EXPECT_EQ(e.ev.EvalNodes, c.full ? 1u : 0u)
+    const int16_t score = EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack,
+                                       c.ply, c.depth, c.alpha, c.beta);
+    EXPECT_EQ(e.stats.EvalNodes, c.full ? 1u : 0u)
         << "ply " << c.ply << " depth " << c.depth << " window " << c.alpha << ".." << c.beta;
     EXPECT_EQ(e.ev.slk, 0);
     if (c.full) {
@@ -175,7 +175,7 @@ TEST_F(EvaluateLeafTest, EstimateFromParentAndMove) {
   e.ev.Pscore[5] = 40;
   e.pos.INCscore = 6;
   const int16_t score =
-      EvaluateLeaf(e.ev, e.pos, e.Leaf(), ColorBlack, ColorWhite, 6, 3, -100, 100);
+      EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorBlack, ColorWhite, 6, 3, -100, 100);
   EXPECT_EQ(score, -350 - 40 - 6);
   EXPECT_EQ(e.ev.Xscore, score);
   EXPECT_EQ(e.ev.Pscore[6], -46);
@@ -192,14 +192,14 @@ TEST_F(EvaluateLeafTest, CheckFlagsTheMovedPiece) {
     e.Prepare("w: Ke1 Pa2 b: Ke8 Re7 Pa7");
     e.mem.Sdepth = 2;
     e.pos.TOsquare = Sq("e7");
-    EvaluateLeaf(e.ev, e.pos, e.Leaf(), ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
+    EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
     EXPECT_EQ(e.ev.InChk, 1) << "ply " << c.ply;
     EXPECT_EQ(e.ev.ChkFlag[c.ply - 1], e.pos.Pindex[Sq("e7")]) << "ply " << c.ply;
     EXPECT_NE(e.ev.ChkFlag[c.ply - 1], 0);
 
     e.Prepare("w: Ke1 Pa2 b: Ke8 Rd7 Pa7");
     e.pos.TOsquare = Sq("d7");
-    EvaluateLeaf(e.ev, e.pos, e.Leaf(), ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
+    EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
     EXPECT_EQ(e.ev.InChk, 0) << "ply " << c.ply;
     EXPECT_EQ(e.ev.ChkFlag[c.ply - 1], 0) << "ply " << c.ply;
   }
@@ -249,12 +249,12 @@ TEST_F(EvaluateLeafTest, BareKingEndings) {
   for (const Case& c : cases) {
     e.Prepare(c.position);
     e.mem.Sdepth = 1;
-    e.ev.EvalNodes = 0;
+    e.stats.EvalNodes = 0;
     const int16_t score =
-        EvaluateLeaf(e.ev, e.pos, e.Leaf(), c.side, otherside[c.side], 2, 1, -100, 100);
+        EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), c.side, otherside[c.side], 2, 1, -100, 100);
     EXPECT_EQ(score, c.score) << c.position << (c.side == W ? " white" : " black") << " to move";
     EXPECT_EQ(e.ev.slk, 1) << c.position;
-    EXPECT_EQ(e.ev.EvalNodes, 0u) << c.position;
+    EXPECT_EQ(e.stats.EvalNodes, 0u) << c.position;
     EXPECT_EQ(e.ev.Pscore[2], score - e.pos.mtl[c.side] + e.pos.mtl[otherside[c.side]])
         << c.position;
   }
@@ -263,8 +263,9 @@ TEST_F(EvaluateLeafTest, BareKingEndings) {
 TEST_F(EvaluateLeafTest, BareKingFullEvaluationIsNeverRunEvenAtPlyOne) {
   evaltest::Eval& e = *this;
   e.Prepare("w: Kd4 Bc1 Nb1 b: Ka8");
-  EXPECT_EQ(EvaluateLeaf(e.ev, e.pos, e.Leaf(), ColorWhite, ColorBlack, 1, 3, -100, 100), 424);
-  EXPECT_EQ(e.ev.EvalNodes, 0u);
+  EXPECT_EQ(EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack, 1, 3, -100, 100),
+            424);
+  EXPECT_EQ(e.stats.EvalNodes, 0u);
 }
 
 TEST_F(EvaluateLeafTest, StaleMaterialLeavesAPieceAmongThePawns) {
@@ -274,7 +275,7 @@ TEST_F(EvaluateLeafTest, StaleMaterialLeavesAPieceAmongThePawns) {
   e.Prepare("w: Ka1 Pe7 Nb1 b: Kh1");
   e.pos.emtl[ColorWhite] = 0;  // as if the knight had just appeared
   const int16_t score =
-      EvaluateLeaf(e.ev, e.pos, e.Leaf(), ColorWhite, ColorBlack, 2, 1, -100, 100);
+      EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack, 2, 1, -100, 100);
   EXPECT_EQ(e.ev.slk, 1);
   EXPECT_EQ(score, 792);
 }

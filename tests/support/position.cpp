@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "board/attacks.h"
-#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 
@@ -128,20 +127,6 @@ std::vector<MoveNode> LegalMoves(Position& pos, MoveTree& tree, GameHistory& gam
     UnmakeMove(pos, game, side, node, undo);
   }
   return legal;
-}
-
-void ResetEngine() { ResetEngine(position, moveTree, gameHistory, searchMemory); }
-
-void SetPosition(const std::string& text) {
-  SetPosition(position, moveTree, gameHistory, searchMemory, text);
-}
-
-std::string PlayLine(const std::string& moves, int16_t side) {
-  return PlayLine(position, moveTree, gameHistory, searchMemory, moves, side);
-}
-
-std::vector<MoveNode> LegalMoves(int16_t side) {
-  return LegalMoves(position, moveTree, gameHistory, searchMemory, side);
 }
 
 }  // namespace quorvane::test

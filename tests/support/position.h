@@ -57,12 +57,6 @@ inline std::vector<MoveNode> LegalMoves(Board& b, int16_t side) {
   return LegalMoves(b.pos, b.tree, b.game, b.mem, side);
 }
 
-// Transitional: the same on the program's one state, for the layers above the board.
-void ResetEngine();
-void SetPosition(const std::string& text);
-std::string PlayLine(const std::string& moves, int16_t side);
-std::vector<MoveNode> LegalMoves(int16_t side);
-
 // Coordinate text of a square, e.g. "e4", and back.
 std::string SquareName(int sq);
 int SquareOf(const std::string& name);

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/invariants.h"
 #include "board/state.h"
-#include "eval/globals.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "files_fixture.h"
 #include "search/clock.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/input.h"
 
 namespace quorvane::test {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -21,6 +20,7 @@
 #include "support/interface.h"
 #include "support/position.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 namespace quorvane::test {
 

@@ -15,16 +15,17 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/state.h"
 #include "files_fixture.h"
 #include "search/clock.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/commands.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/pgn.h"
 
 namespace quorvane::test {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "support/interface.h"
 #include "support/position.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 namespace quorvane {
 namespace {

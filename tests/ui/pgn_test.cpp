@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/invariants.h"
 #include "board/movegen.h"
 #include "board/state.h"
 #include "files_fixture.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/edit.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 
 namespace quorvane::test {
 namespace {

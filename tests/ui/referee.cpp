@@ -2,11 +2,12 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "support/interface.h"
 #include "support/position.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 
 namespace quorvane::test {

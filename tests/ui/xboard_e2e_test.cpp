@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/globals.h"
 #include "board/types.h"
 #include "referee.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
+#include "ui/globals.h"
 
 namespace quorvane::test {
 namespace {

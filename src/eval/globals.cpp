@@ -1,7 +1,0 @@
-#include "eval/globals.h"
-
-namespace quorvane {
-
-EvalContext evalContext;
-
-}  // namespace quorvane

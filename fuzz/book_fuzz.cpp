@@ -9,6 +9,7 @@
 #include "search/clock.h"
 #include "search/select.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/startup.h"
 #include "ui/turn.h"
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::WriteSandboxFile("quorvane.book", data, size);
   fuzz::SetConfined(true);
-  GetOpenings();
+  GetOpenings(openingBook);
   fuzz::SetConfined(false);
   CheckBook(size);
 
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   fuzz::CheckGame("after book play");
 
-  FreeBook();
+  FreeBook(openingBook);
   if (Book != nullptr) fuzz::Fail("book", "FreeBook left lines behind");
   return 0;
 }

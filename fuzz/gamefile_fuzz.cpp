@@ -12,6 +12,7 @@
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/pgn.h"
 #include "ui/startup.h"
 #include "ui/turn.h"

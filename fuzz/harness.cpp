@@ -27,6 +27,7 @@
 #include "search/tt.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 namespace quorvane::fuzz {
 
@@ -120,12 +121,12 @@ std::string PrivatePath(const char* name) { return base + "/" + name; }
 void SetConfined(bool on) { confined = on; }
 
 void StartEngine() {
-  if (!AllocateHashTable()) Fail("start-up", "no memory for the table");
+  if (!AllocateHashTable(transposition)) Fail("start-up", "no memory for the table");
 }
 
 void ResetProcessState() {
   engineTurns = 0;
-  FreeBook();
+  FreeBook(openingBook);
   // Everything back to how the program starts: a session begins from nothing left over.
   engineSettings = EngineSettings{};
   sides = Sides{};
@@ -138,6 +139,7 @@ void ResetProcessState() {
   rootEstimate = RootEstimate{};
   timeSettings = TimeSettings{};
   clocks = Clocks{};
+  searchStatistics = SearchStatistics{};
   playFlags = PlayFlags{};
   protocol = Protocol{};
   position = Position{};
@@ -145,9 +147,10 @@ void ResetProcessState() {
   static GameHistory emptyHistory;
   moveTree = emptyTree;
   gameHistory = emptyHistory;
-  quit = timeout = bothsides = 0;
-  // Whatever draws from rand() then draws the same for every input.
-  std::srand(1);
+  quit = bothsides = stopSearch = 0;
+  timeout = 0;
+  // Whatever draws from the noise generator then draws the same for every input.
+  evalContext.noise = GlibcRand(1);
 }
 
 std::vector<uint16_t> LegalMoves(int16_t side) {
@@ -164,14 +167,14 @@ std::vector<uint16_t> LegalMoves(int16_t side) {
 
   std::vector<uint16_t> legal;
   TrPnt[1] = 0;
-  MoveList(side, 1);
+  MoveList(position, moveTree, searchMemory, side, 1);
   for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
     const MoveNode node = Tree[i];
     if (board[node.toSq] == PieceKing) continue;  // never a move: the game is already over
-    int16_t b = 0, c = 0, sf = 0, st = 0;
-    MakeMove(side, &node, &b, &c, &sf, &st);
-    const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
-    UnmakeMove(side, &node, b, c, sf, st);
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side, node, undo);
+    const bool attacked = SqAtakd(position, PieceList[side][0], otherside[side]) != 0;
+    UnmakeMove(position, gameHistory, side, node, undo);
     epsquare = savedEp;
     if (!attacked) legal.push_back(PackMove(node.fromSq, node.toSq));
   }
@@ -184,10 +187,10 @@ std::vector<uint16_t> LegalMoves(int16_t side) {
 }
 
 void CheckGame(const char* where) {
-  const std::string bad = BoardInconsistency();
+  const std::string bad = BoardInconsistency(position);
   if (!bad.empty()) Fail(where, "board inconsistent: " + bad);
   if (!PlacementIsSound(board, color)) Fail(where, "a position nobody can play from");
-  if (BothKingsAttacked()) Fail(where, "both kings attacked");
+  if (BothKingsAttacked(position)) Fail(where, "both kings attacked");
   if (GameCnt < -1 || GameCnt > kMaxGamePlies) {
     Fail(where, "GameCnt out of range: " + std::to_string(GameCnt));
   }

@@ -23,9 +23,9 @@ void Coordinates(int16_t from, int16_t to, char* out) {
 }
 }  // namespace
 
-MoveText algbr(int16_t from, int16_t to, int16_t castle) {
+MoveText algbr(const Position& pos, int16_t from, int16_t to, int16_t castle) {
   MoveText t{};
-  const char letter = kPieceLetters[board[from]];
+  const char letter = kPieceLetters[pos.board[from]];
   Coordinates(from, to, t.mvstr1);
 
   t.mvstr2[0] = letter;
@@ -35,8 +35,8 @@ MoveText algbr(int16_t from, int16_t to, int16_t castle) {
   if (castle != 0) std::strcpy(t.mvstr2, from < to ? "O-O" : "O-O-O");
 
   char* s = t.mvstr3;
-  const bool capture = color[to] != ColorNone;
-  if (board[from] == PiecePawn) {
+  const bool capture = pos.color[to] != ColorNone;
+  if (pos.board[from] == PiecePawn) {
     *s++ = FileOf(from);
     if (!capture) {
       *s++ = RankOf(to);  // e2e4 is e4, and e5d6 in passing is e6

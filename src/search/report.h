@@ -24,8 +24,4 @@ class SearchReporter {
   virtual bool StopNow() { return false; }
 };
 
-// The reporter in use; a silent one until a front end installs its own.
-SearchReporter& Reporter();
-void InstallReporter(SearchReporter* reporter);
-
 }  // namespace quorvane

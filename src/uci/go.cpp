@@ -19,6 +19,7 @@
 #include "uci/io.h"
 #include "uci/reporter.h"
 #include "uci/session.h"
+#include "ui/globals.h"
 
 namespace quorvane::uci {
 
@@ -28,10 +29,11 @@ namespace {
 std::vector<MoveNode> LegalMoves(int16_t side) {
   std::vector<MoveNode> moves;
   TrPnt[2] = 0;
-  MoveList(side, 2);
+  MoveList(position, moveTree, searchMemory, side, 2);
   for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
     const MoveNode node = Tree[i];
-    if (board[node.toSq] != PieceKing && !LeavesKingAttacked(side, node)) moves.push_back(node);
+    if (board[node.toSq] != PieceKing && !LeavesKingAttacked(position, gameHistory, side, node))
+      moves.push_back(node);
   }
   return moves;
 }
@@ -71,7 +73,7 @@ std::vector<uint16_t> ListedRootMoves(const std::vector<std::string>& words, int
 
 // No legal move: the side to move is mated or stalemated, and says so.
 void AnswerWithoutMove(UciReporter& reporter, int16_t side) {
-  const bool inCheck = SqAtakd(PieceList[side][0], otherside[side]);
+  const bool inCheck = SqAtakd(position, PieceList[side][0], otherside[side]);
   Send(inCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
   reporter.WaitForRelease();
   Send("bestmove 0000");
@@ -107,12 +109,12 @@ std::string Search(UciReporter& reporter, const GoLimits& go, const TurnOptions&
   const Position before = position;
   const auto history = std::make_unique<GameHistory>(gameHistory);
 
-  InstallReporter(&reporter);
-  ElapsedTime(kTurnBoundary);  // the turn starts now
-  const MoveDecision d = SelectMove(side, kPlayMove, options);
+  InstallReporter(theSearch, &reporter);
+  ElapsedTime(theSearch, kTurnBoundary);  // the turn starts now
+  const MoveDecision d = SelectMove(theSearch, side, kPlayMove, options);
   reporter.FinishReport(d.played ? d.move : 0, d.flags, d.score);
   reporter.WaitForRelease();
-  InstallReporter(nullptr);
+  InstallReporter(theSearch, nullptr);
 
   const std::string move = d.played ? UciMoveText(d.move, d.flags) : "0000";
   if (useBook && d.played && d.stats.nodes == 0) Tell("book move " + move);

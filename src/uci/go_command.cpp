@@ -4,6 +4,7 @@
 
 #include "board/types.h"
 #include "uci/io.h"
+#include "ui/globals.h"
 
 namespace quorvane::uci {
 

@@ -3,6 +3,7 @@
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
+#include "ui/globals.h"
 #include "ui/startup.h"
 
 namespace quorvane::uci {
@@ -38,7 +39,7 @@ void SetHash(const std::string& value) {
     Tell("bad value for Hash: " + value);
     return;
   }
-  if (!ResizeHashTable(static_cast<int>(mb))) {
+  if (!ResizeHashTable(transposition, static_cast<int>(mb))) {
     Tell("no memory for a Hash of " + value + " MB; the table stays as it was (Hash " +
          std::to_string(session.options.hashMb) + ")");
     return;
@@ -70,7 +71,8 @@ void SetOption(const std::vector<std::string>& words) {
   if (id == "hash") {
     SetHash(value);
   } else if (id == "clear hash") {
-    AgeHashTable();  // every entry reads as wiped, at no cost whatever the size
+    AgeHashTable(transposition,
+                 hashflag);  // every entry reads as wiped, at no cost whatever the size
   } else if (id == "ownbook") {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {

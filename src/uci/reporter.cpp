@@ -14,6 +14,7 @@
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
+#include "ui/globals.h"
 #include "ui/platform.h"
 
 namespace quorvane::uci {
@@ -35,14 +36,15 @@ std::string PvText(const uint16_t* line, int16_t side) {
   TrPnt[kPly] = static_cast<int16_t>(kTreeLimit);
   std::string text;
   for (int i = 1; i < kMaxPly && line[i] != 0 && GameCnt + 1 < kGameListSize - 1; ++i) {
-    MoveList(side, kPly);
+    MoveList(position, moveTree, searchMemory, side, kPly);
     bool played = false;
     for (int k = TrPnt[kPly]; k < TrPnt[kPly + 1]; ++k) {
       const MoveNode node = Tree[k];
       if (PackMove(node.fromSq, node.toSq) != line[i] || board[node.toSq] == PieceKing) continue;
-      int16_t b, c, sf, st;
-      MakeMove(side, &node, &b, &c, &sf, &st);
-      if (SqAtakd(PieceList[side][0], otherside[side])) break;  // stays made: all is put back
+      MoveUndo undo;
+      MakeMove(position, gameHistory, side, node, undo);
+      if (SqAtakd(position, PieceList[side][0], otherside[side]))
+        break;  // stays made: all is put back
       text += ' ';
       text += UciMoveText(line[i], node.moveFlags);
       played = true;
@@ -90,7 +92,7 @@ void UciReporter::SendLine(const Line& line) const {
   if (line.mark == '-') text += " upperbound";
   text += " nodes " + std::to_string(NodeCnt);
   text += " nps " + std::to_string(static_cast<int64_t>(NodeCnt) * 1000 / std::max<int64_t>(ms, 1));
-  text += " hashfull " + std::to_string(HashFullPermille());
+  text += " hashfull " + std::to_string(HashFullPermille(transposition));
   text += " time " + std::to_string(ms);
   text += " pv" + line.pv;
   Send(text);

@@ -14,6 +14,7 @@
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
+#include "ui/globals.h"
 
 namespace quorvane::uci {
 
@@ -52,7 +53,7 @@ bool PlayUciMove(const std::string& text) {
   const int16_t side = session.sideToMove;
   const int16_t ep = epsquare;
   TrPnt[2] = 0;
-  MoveList(side, 2);
+  MoveList(position, moveTree, searchMemory, side, 2);
   for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
     const MoveNode node = Tree[i];
     if (text.compare(0, 4, CoordinateText(PackMove(node.fromSq, node.toSq)).mvstr1) != 0) {
@@ -61,16 +62,16 @@ bool PlayUciMove(const std::string& text) {
     const bool promotes = (node.moveFlags & MovePromote) != 0;
     if (text.size() == 5 && !promotes) return false;
     if (board[node.toSq] == PieceKing) return false;
-    int16_t b, c, sf, st;
-    MakeMove(side, &node, &b, &c, &sf, &st);
-    if (SqAtakd(PieceList[side][0], otherside[side])) {
-      UnmakeMove(side, &node, b, c, sf, st);
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side, node, undo);
+    if (SqAtakd(position, PieceList[side][0], otherside[side])) {
+      UnmakeMove(position, gameHistory, side, node, undo);
       epsquare = ep;
       return false;
     }
     if (promotes && piece != PieceQueen) {
       board[node.toSq] = piece;  // the interface's choice; the lists follow
-      InitializeStats();
+      InitializeStats(position);
     }
     RecordPlayedMove(node);
     session.sideToMove = otherside[side];
@@ -82,7 +83,7 @@ bool PlayUciMove(const std::string& text) {
 // Nothing to search until the next valid position; the board is the start position again so
 // that whatever reads it finds a sound one.
 void Refuse(const std::string& why) {
-  SetupStartingPosition();
+  SetupStartingPosition(position, gameHistory);
   session.sideToMove = ColorWhite;
   session.fromStart = false;
   session.hasPosition = false;
@@ -92,7 +93,8 @@ void Refuse(const std::string& why) {
 bool SetFen(const std::string& fen) {
   FenPosition p;
   std::string fault;
-  if (!ParseFen(fen, &p, &fault, FenCastling::Drop) || !SetFenPosition(p, &fault)) {
+  if (!ParseFen(fen, &p, &fault, FenCastling::Drop) ||
+      !SetFenPosition(position, gameHistory, p, &fault)) {
     Refuse("bad FEN (" + fault + ")");
     return false;
   }
@@ -107,11 +109,11 @@ bool SetFen(const std::string& fen) {
 }  // namespace
 
 void NewGame() {
-  SetupStartingPosition();
+  SetupStartingPosition(position, gameHistory);
   searchMemory = SearchMemory{};
   gameFacts = GameFacts{};
-  AgeHashTable();
-  GetOpenings();
+  AgeHashTable(transposition, hashflag);
+  GetOpenings(openingBook);
   session.sideToMove = ColorWhite;
   session.fromStart = true;
   session.hasPosition = true;
@@ -120,7 +122,7 @@ void NewGame() {
 void SetPositionCommand(const std::vector<std::string>& w) {
   size_t i = 1;
   if (i < w.size() && w[i] == "startpos") {
-    SetupStartingPosition();
+    SetupStartingPosition(position, gameHistory);
     session.sideToMove = ColorWhite;
     session.fromStart = true;
     ++i;

@@ -11,6 +11,7 @@
 #include "uci/session.h"
 #include "uci/setup.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
 
@@ -62,8 +63,8 @@ int RunUci() {
   Handshake();
   std::string line;
   while (!session.quit && NextLine(&line)) Execute(line);
-  FreeBook();
-  FreeHashTable();
+  FreeBook(openingBook);
+  FreeHashTable(transposition);
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
@@ -81,7 +82,7 @@ void LevelCommand(const char* line) {
   } else {
     TCflag = kTimePerMove;
   }
-  SetTimeControl();
+  SetTimeControl(theSearch);
   const long secs = TCflag ? TCminutes * 60L + TCseconds : TCminutes;
   if (moves == 0 && minutes == 9999 && inc == 9999) {
     std::printf("time control = infinite [wb analysis mode]\n");
@@ -100,7 +101,7 @@ void AnalyzeCommand() {
   computer = player;
   if (AnalyzeUsesLongControl()) {
     TCminutes = 57600;
-    SetTimeControl();
+    SetTimeControl(theSearch);
   }
   const int16_t side = computer;
   const int16_t before = GameCnt;
@@ -195,7 +196,7 @@ bool Result(const char*, const char*) {
 }
 
 bool NoBook(const char*, const char*) {
-  FreeBook();
+  FreeBook(openingBook);
   Book = nullptr;
   return false;
 }
@@ -226,7 +227,7 @@ bool List(const char*, const char*) {
 bool Hash(const char*, const char*) {
   hashflag = !hashflag;
   // The keys were not kept up to date while the table was off.
-  if (hashflag) RecomputeKeys();
+  if (hashflag) RecomputeKeys(position);
   return false;
 }
 
@@ -241,13 +242,13 @@ bool Recapture(const char*, const char*) {
 }
 
 bool Hint(const char*, const char*) {
-  notation = algbr(MoveFrom(hint), MoveTo(hint), 0);
+  notation = algbr(position, MoveFrom(hint), MoveTo(hint), 0);
   std::printf("try %s\n", mvstr1);
   return false;
 }
 
 bool Zero(const char*, const char*) {
-  EmptyHashTable();
+  EmptyHashTable(transposition, hashflag);
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include "board/state.h"
 #include "search/clock.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 
 namespace quorvane {
@@ -44,7 +45,7 @@ void ShowResults(int16_t score, const uint16_t* line, char mark) {
   std::printf("%2d%c  %5d %4ld %8ld   ", Sdepth, mark, score, static_cast<long>(et),
               static_cast<long>(NodeCnt));
   for (int i = 1; i <= 20 && line[i] != 0; ++i) {
-    notation = algbr(MoveFrom(line[i]), MoveTo(line[i]), 0);
+    notation = algbr(position, MoveFrom(line[i]), MoveTo(line[i]), 0);
     std::printf("%s ", mvstr1);
   }
   std::printf("\n");

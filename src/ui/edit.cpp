@@ -16,6 +16,7 @@
 #include "search/clock.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/input.h"
 #include "ui/pgn.h"
 
@@ -74,8 +75,8 @@ void ClearBoard() {
 void FinishEdit(const Position& before) {
   bool playable = PlacementIsSound(board, color);
   if (playable) {
-    InitializeStats();
-    playable = !BothKingsAttacked();
+    InitializeStats(position);
+    playable = !BothKingsAttacked(position);
   }
   if (!playable) {
     position = before;
@@ -89,7 +90,7 @@ void FinishEdit(const Position& before) {
   GameCnt = -1;
   Game50 = 0;
   Sdepth = 0;
-  InitializeStats();
+  InitializeStats(position);
   RememberEditedStart();
   UpdateDisplay(0, 0, 1, 0);
 }
@@ -185,7 +186,7 @@ int16_t Undo() {
   const Position before = position;
   const bool castling = IsCastlingTakeBack(rec, from, to);
   if (castling) {
-    castle(color[to], from, to, kCastleUnmake);
+    castle(position, color[to], from, to, kCastleUnmake);
   } else {
     TakeBackOrdinary(rec, from, to);
   }
@@ -193,8 +194,8 @@ int16_t Undo() {
   // would leave a position nobody can play from is refused.
   bool playable = PlacementIsSound(board, color);
   if (playable) {
-    InitializeStats();
-    playable = !BothKingsAttacked();
+    InitializeStats(position);
+    playable = !BothKingsAttacked(position);
   }
   if (!playable) {
     position = before;
@@ -214,7 +215,7 @@ int16_t Undo() {
   Sdepth = 0;
   GameCnt = static_cast<int16_t>(g - 1);
   UpdateDisplay(0, 0, 1, 0);
-  InitializeStats();
+  InitializeStats(position);
   return mover;
 }
 
@@ -235,24 +236,24 @@ void SetContemptCommand() {
 }
 
 void ShowPositionValues() {
-  ExaminePosition();
+  ExaminePosition(evalContext, position);
   for (int16_t sq = 0; sq < 64; ++sq) {
     if (color[sq] == ColorNone) {
       std::printf("  - ");
     } else {
-      SetScoringContext(color[sq]);
-      std::printf("%3d ", SqValue(sq, opponent));
+      SetScoringContext(evalContext, position, color[sq]);
+      std::printf("%3d ", SqValue(evalContext, position, sq, opponent));
     }
     if (sq % 8 == 7) std::printf("\n");
   }
   int16_t score = 0;
-  ScorePosition(opponent, &score);
+  score = ScorePosition(evalContext, position, opponent, dither);
   std::printf("\nScore= %d\n", score);
 }
 
 void DebugValues() {
   if (xboard_mode) return;
-  ExaminePosition();
+  ExaminePosition(evalContext, position);
   ShowMessage("Enter piece: ");
   std::fflush(stdout);
   char word[kWordSize];
@@ -264,17 +265,17 @@ void DebugValues() {
     const int16_t savedColor = color[sq];
     board[sq] = piece;
     color[sq] = side;
-    SetScoringContext(side);
+    SetScoringContext(evalContext, position, side);
     // Square values are only defined for a piece where it can stand: an unknown letter, and
     // a pawn on the first or last rank, score nothing.
     const bool defined = piece != PieceNone && !(piece == PiecePawn && OnBackRank(sq));
-    const int16_t v = defined ? SqValue(sq, opponent) : 0;
+    const int16_t v = defined ? SqValue(evalContext, position, sq, opponent) : 0;
     std::printf("%3d ", v);
     board[sq] = savedPiece;
     color[sq] = savedColor;
   }
   int16_t score = 0;
-  ScorePosition(opponent, &score);
+  score = ScorePosition(evalContext, position, opponent, dither);
   std::printf("Score= %d", score);
 }
 
@@ -282,7 +283,7 @@ void TestSpeed() {
   const auto t0 = std::chrono::steady_clock::now();
   long count = 0;
   for (int i = 0; i < 10000; ++i) {
-    MoveList(opponent, 2);
+    MoveList(position, moveTree, searchMemory, opponent, 2);
     count += TrPnt[3] - TrPnt[2];
   }
   const auto us =

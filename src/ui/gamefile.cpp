@@ -14,6 +14,7 @@
 #include "search/clock.h"
 #include "ui/display.h"
 #include "ui/edit.h"
+#include "ui/globals.h"
 #include "ui/input.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
@@ -186,7 +187,7 @@ void InstallGame(const SavedGame& g) {
   for (int c = 0; c < 2; ++c) {
     castld[c] = static_cast<int16_t>(g.castled[c]);
     kingmoved[c] = static_cast<int16_t>(g.kingMoves[c]);
-    SetClockSeconds(static_cast<int16_t>(c), static_cast<int32_t>(g.clockSeconds[c]));
+    SetClockSeconds(clocks, static_cast<int16_t>(c), static_cast<int32_t>(g.clockSeconds[c]));
     TimeControl.movesLeft[c] = static_cast<int16_t>(g.movesLeft[c]);
   }
   TCflag = static_cast<int16_t>(g.tcFlag);
@@ -250,7 +251,7 @@ bool LoadGameFrom(const char* path, int* error) {
   std::FILE* f = std::fopen(path, "r");
   if (error != nullptr) *error = f == nullptr ? (errno != 0 ? errno : EIO) : 0;
   if (f == nullptr) {
-    InitializeStats();
+    InitializeStats(position);
     UpdateDisplay(0, 0, 1, 0);
     Sdepth = 0;
     return false;
@@ -265,8 +266,8 @@ bool LoadGameFrom(const char* path, int* error) {
     const Position before = position;
     board = g.pieces;
     color = g.colors;
-    InitializeStats();
-    ok = !BothKingsAttacked();
+    InitializeStats(position);
+    ok = !BothKingsAttacked(position);
     if (!ok) position = before;
   }
   if (!ok) {
@@ -274,7 +275,7 @@ bool LoadGameFrom(const char* path, int* error) {
     return false;
   }
   InstallGame(g);
-  InitializeStats();
+  InitializeStats(position);
   RememberLoadedStart();
   UpdateDisplay(0, 0, 1, 0);
   Sdepth = 0;
@@ -304,7 +305,7 @@ bool ListGame(int* error) {
   for (int i = 0; i <= last; ++i) {
     const GameRecord& rec = GameList[i];
     f.Put(i % 2 == 0 ? "\n" : "         ");
-    notation = algbr(MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
+    notation = algbr(position, MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
     f.Print("%5s  %5d     %2d %6ld %5d", mvstr1, rec.gameScore, rec.searchDepth,
             static_cast<long>(rec.nodeCount), rec.elapsed);
   }

@@ -16,6 +16,7 @@
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
@@ -37,7 +38,7 @@ bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 void Ponder() {
   std::fflush(stdout);
   time0 = CurrentTime();
-  notation = algbr(MoveFrom(hint), MoveTo(hint), 0);
+  notation = algbr(position, MoveFrom(hint), MoveTo(hint), 0);
   char word[8];
   std::strcpy(word, mvstr1);
   const int16_t ep = epsquare;
@@ -71,7 +72,7 @@ void Underpromote(int16_t piece) {
   const int16_t to = MoveTo(rec.packedMove);
   if (!(rec.moveFlags & MovePromote) || to > 63 || board[to] != PieceQueen) return;
   board[to] = piece;
-  InitializeStats();
+  InitializeStats(position);
 }
 
 // Takes the line's end off and, from a coordinate move, its promotion letter: at the console
@@ -150,7 +151,7 @@ void InputCommand() {
     if (ends || moved) break;
   }
 
-  ElapsedTime(kTurnBoundary);
+  ElapsedTime(theSearch, kTurnBoundary);
   if (force) {
     computer = opponent;
     opponent = otherside[computer];

@@ -11,6 +11,7 @@
 #include "search/clock.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 namespace quorvane {
 
@@ -21,7 +22,7 @@ namespace {
 // Kept between calls so that a take-back can undo what the pondering move played.
 struct Verified {
   MoveNode xnode{};
-  int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
+  MoveUndo undo;
 };
 Verified verified;
 
@@ -31,10 +32,10 @@ enum class Match { None, One, Several };
 // match is kept in verified.xnode. Ambiguity is judged before any legality test.
 Match FindTypedMove(const char* text) {
   int cnt = 0;
-  MoveList(opponent, 2);
+  MoveList(position, moveTree, searchMemory, opponent, 2);
   for (int pnt = TrPnt[2]; pnt < TrPnt[3]; ++pnt) {
     const MoveNode& node = Tree[pnt];
-    notation = algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq),
+    notation = algbr(position, static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq),
                      static_cast<int16_t>(node.moveFlags & MoveCastle));
     if (std::strcmp(text, mvstr1) == 0 || std::strcmp(text, mvstr2) == 0 ||
         std::strcmp(text, mvstr3) == 0) {
@@ -70,14 +71,14 @@ bool PlayIfLegal() {
   // wrong side is to move, and the game would go on without a king.
   bool refused = board[to] == PieceKing;
   if (!refused) {
-    MakeMove(opponent, &v.xnode, &v.tempb, &v.tempc, &v.tempsf, &v.tempst);
-    refused = SqAtakd(PieceList[opponent][0], computer) != 0;
-    if (refused) UnmakeMove(opponent, &v.xnode, v.tempb, v.tempc, v.tempsf, v.tempst);
+    MakeMove(position, gameHistory, opponent, v.xnode, v.undo);
+    refused = SqAtakd(position, PieceList[opponent][0], computer) != 0;
+    if (refused) UnmakeMove(position, gameHistory, opponent, v.xnode, v.undo);
   }
   if (!refused) return true;
   epsquare = ep;  // a refused move must not cost the right to take en passant
   if (xboard_mode) {
-    notation = algbr(from, to, static_cast<int16_t>(v.xnode.moveFlags & MoveCastle));
+    notation = algbr(position, from, to, static_cast<int16_t>(v.xnode.moveFlags & MoveCastle));
     std::printf("Illegal move %s\n", mvstr2);
   } else {
     ShowMessage("Illegal Move!!");
@@ -104,12 +105,12 @@ void RecordTypedMove() {
   rec.gameScore = 0;
   rec.searchDepth = 0;
   rec.nodeCount = 0;
-  ElapsedTime(kTurnBoundary);
+  ElapsedTime(theSearch, kTurnBoundary);
   rec.elapsed = static_cast<uint16_t>(et);
   if (xboard_mode && TCflag != 0) {
-    ChargeMs(opponent, etMs);  // the interface's clock runs in milliseconds
+    ChargeMs(clocks, opponent, etMs);  // the interface's clock runs in milliseconds
   } else {
-    SetClockSeconds(opponent, TimeControl.clockSeconds[opponent] - et);
+    SetClockSeconds(clocks, opponent, TimeControl.clockSeconds[opponent] - et);
   }
   TimeControl.movesLeft[opponent] -= 1;
 }
@@ -120,7 +121,7 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   *packed = 0;
   Verified& v = verified;
   if (mode == kTakeBackPonderMove) {
-    UnmakeMove(opponent, &v.xnode, v.tempb, v.tempc, v.tempsf, v.tempst);
+    UnmakeMove(position, gameHistory, opponent, v.xnode, v.undo);
     return 0;
   }
   const Match match = FindTypedMove(text);
@@ -134,7 +135,7 @@ int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
   const int16_t to = static_cast<int16_t>(v.xnode.toSq);
   // The notation of the move as played (a castling move as the king's move), written while
   // the piece still stands on its square.
-  const MoveText played = algbr(from, to, 0);
+  const MoveText played = algbr(position, from, to, 0);
   notation = played;
   if (!PlayIfLegal()) return 0;
   if (mode == kPonderMove) return 1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/movetext.h"
+#include "ui/globals.h"
 
 namespace quorvane {
 

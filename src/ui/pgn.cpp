@@ -19,6 +19,7 @@
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/safefile.h"
 #include "ui/startup.h"
 
@@ -141,7 +142,6 @@ struct ReplayState {
   MoveTree moveTree;
   GameHistory gameHistory;
   SearchMemory searchMemory;  // the generator's preferred moves
-  std::array<int16_t, 7> dstart, dstop;
 };
 
 void Capture(ReplayState* s) {
@@ -149,8 +149,6 @@ void Capture(ReplayState* s) {
   s->moveTree = moveTree;
   s->gameHistory = gameHistory;
   s->searchMemory = searchMemory;
-  s->dstart = Dstart;
-  s->dstop = Dstop;
 }
 
 void Restore(const ReplayState& s) {
@@ -158,8 +156,6 @@ void Restore(const ReplayState& s) {
   moveTree = s.moveTree;
   gameHistory = s.gameHistory;
   searchMemory = s.searchMemory;
-  Dstart = s.dstart;
-  Dstop = s.dstop;
 }
 
 // Puts the remembered start on the board with an empty record; false when no side could
@@ -173,19 +169,19 @@ bool PlaceStart() {
   Mvboard.fill(0);
   GameCnt = -1;
   Game50 = 0;
-  InitializeStats();
-  return !BothKingsAttacked();
+  InitializeStats(position);
+  return !BothKingsAttacked(position);
 }
 
 // --- legal moves and their notation -----------------------------------------------------
 
 // A generated move is legal unless it takes the king or leaves the mover's king attacked.
 bool IsLegal(int16_t side, const MoveNode& node) {
-  return board[node.toSq] != PieceKing && !LeavesKingAttacked(side, node);
+  return board[node.toSq] != PieceKing && !LeavesKingAttacked(position, gameHistory, side, node);
 }
 
 std::vector<MoveNode> LegalMoves(int16_t side, int16_t ply) {
-  MoveList(side, ply);
+  MoveList(position, moveTree, searchMemory, side, ply);
   std::vector<MoveNode> legal;
   for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
     const MoveNode node = Tree[i];
@@ -195,7 +191,7 @@ std::vector<MoveNode> LegalMoves(int16_t side, int16_t ply) {
 }
 
 bool HasLegalMove(int16_t side, int16_t ply) {
-  MoveList(side, ply);
+  MoveList(position, moveTree, searchMemory, side, ply);
   for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
     const MoveNode node = Tree[i];
     if (IsLegal(side, node)) return true;
@@ -249,7 +245,8 @@ std::string SanAfterMove(const MoveNode& m, int16_t side) {
     san += kLetters[board[m.toSq]];
   }
   const int16_t xside = otherside[side];
-  if (SqAtakd(PieceList[xside][0], side)) san += HasLegalMove(xside, kReplyPly) ? '+' : '#';
+  if (SqAtakd(position, PieceList[xside][0], side))
+    san += HasLegalMove(xside, kReplyPly) ? '+' : '#';
   return san;
 }
 
@@ -265,8 +262,8 @@ bool ReplayRecords(const std::vector<GameRecord>& records, int16_t side,
     if (it == legal.end()) return false;
     const MoveNode node = *it;
     std::string san = SanBeforeMove(node, legal);
-    int16_t b, c, sf, st;
-    MakeMove(side, &node, &b, &c, &sf, &st);
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side, node, undo);
     sans->push_back(san + SanAfterMove(node, side));
     side = otherside[side];
   }
@@ -276,7 +273,7 @@ bool ReplayRecords(const std::vector<GameRecord>& records, int16_t side,
 // The result as far as the position tells it. Resignation or repetition would be told here.
 const char* GameResult(int16_t toMove) {
   if (!HasLegalMove(toMove, kMovePly)) {
-    if (!SqAtakd(PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
+    if (!SqAtakd(position, PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
     return toMove == ColorWhite ? "0-1" : "1-0";
   }
   if (GameCnt - Game50 >= 100) return "1/2-1/2";
@@ -369,7 +366,7 @@ Game ReplayGame(int16_t toMove) {
   g.result = GameResult(toMove);
   bool replayed = fits && PlaceStart();
   if (replayed) {
-    g.startFen = WriteFen(g.startSide, 0, 1);
+    g.startFen = WriteFen(position, g.startSide, 0, 1);
     replayed =
         ReplayRecords(records, g.startSide, &g.sans) && board == boardNow && color == colorNow;
   }
@@ -383,7 +380,7 @@ Game ReplayGame(int16_t toMove) {
     g.setUp = true;
     g.startNumber = 1 + (plies + (g.startSide == ColorBlack ? 1 : 0)) / 2;
     g.startSide = toMove;
-    g.startFen = WriteFen(toMove, std::max(0, GameCnt - Game50), g.startNumber);
+    g.startFen = WriteFen(position, toMove, std::max(0, GameCnt - Game50), g.startNumber);
   }
   return g;
 }

@@ -17,6 +17,7 @@
 #include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/interp.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
@@ -31,8 +32,8 @@ namespace {
 
 // The keys once came from std::rand() at start-up and took the first kHashCodeDraws values;
 // the noise of "random" play without a book has always begun after them, and still does.
-void SkipTheKeysDraws() {
-  for (int i = 0; i < kHashCodeDraws; ++i) std::rand();
+void SkipTheKeysDraws(GlibcRand& noise) {
+  for (int i = 0; i < kHashCodeDraws; ++i) noise.Next();
 }
 
 // A command-line number as atoi reads it, bounded so the clock arithmetic stays in range.
@@ -58,14 +59,14 @@ void ReadCommandLine(int argc, char** argv) {
     } else {
       TCflag = kTimePerMove;  // the second number is then the time per move in seconds
     }
-    SetTimeControl();
+    SetTimeControl(theSearch);
   }
 }
 
 // A fresh build or an unpacked copy finds its book beside the program.
 void FindBookBesideExecutable(const char* argv0) {
   const std::string dir = ExecutableDirectory(argv0);
-  if (!dir.empty()) SetBookBesideExecutable((dir + "quorvane.book").c_str());
+  if (!dir.empty()) SetBookBesideExecutable(openingBook, (dir + "quorvane.book").c_str());
 }
 
 void PrintBanner() {
@@ -110,8 +111,8 @@ void RequestUci() {
 int RunMain(int argc, char** argv, int (*uciMain)()) {
   uciEntry = uciMain;
   uciRequested = false;
-  if (!AllocateHashTable()) return -1;
-  SkipTheKeysDraws();
+  if (!AllocateHashTable(transposition)) return -1;
+  SkipTheKeysDraws(theSearch.eval.noise);
   Level = 0;
   TCflag = 0;
   OperatorTime = 0;
@@ -126,7 +127,7 @@ int RunMain(int argc, char** argv, int (*uciMain)()) {
   NewGame();
   MainLoop();
   if (uciRequested) return uciEntry();
-  FreeHashTable();
+  FreeHashTable(transposition);
   ExitChess();
   return 0;
 }
@@ -135,7 +136,8 @@ void NewGame() {
   bothsides = 0;
   quit = 0;
   playFlags = PlayFlags{};            // mate, force, reverse off; post, beep, easy on
-  engineSettings = EngineSettings{};  // the table on, no noise, no contempt, depth 29
+  engineSettings = EngineSettings{};  // no noise, no contempt, depth 29
+  hashflag = 1;                       // the table on
   gameFacts = GameFacts{};
   sides = Sides{};  // the engine plays black
   et0 = 0;
@@ -151,13 +153,13 @@ void NewGame() {
   Pscore[0] = kNoScoreYet;
   Tscore[0] = kNoScoreYet;
   ReportedEngineCs = ReportedOpponentCs = -1;
-  PlaceStartingPieces();
+  PlaceStartingPieces(position);
   RememberNewGame();
   UpdateDisplay(0, 0, 1, 0);
-  InitializeStats();
+  InitializeStats(position);
   time0 = CurrentTime();
-  ElapsedTime(kTurnBoundary);
-  GetOpenings();
+  ElapsedTime(theSearch, kTurnBoundary);
+  GetOpenings(openingBook);
 }
 
 void ExitChess() { ListGame(); }
@@ -172,7 +174,7 @@ void Die(int) {
 
 void TerminateSearch(int) {
   InstallInterruptHandler(catch_sigint);
-  timeout = 1;
+  stopSearch = 1;
   bothsides = 0;
   InstallInterruptHandler(Die);
 }

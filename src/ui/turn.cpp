@@ -10,6 +10,7 @@
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 #include "ui/platform.h"
 #include "ui/startup.h"
@@ -32,6 +33,7 @@ class ClassicReporter : public SearchReporter {
     ShowResults(score, line, mark);
   }
   bool InputWaiting() override { return quorvane::InputWaiting(); }
+  bool StopNow() override { return stopSearch != 0; }
 };
 
 ClassicReporter classic;
@@ -94,7 +96,7 @@ void Announce(const MoveDecision& d) {
 
 }  // namespace
 
-void InstallClassicReporter() { InstallReporter(&classic); }
+void InstallClassicReporter() { InstallReporter(theSearch, &classic); }
 
 void EngineMove(int16_t side, int16_t mode) {
   if (mode != kPonder && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
@@ -112,7 +114,8 @@ void EngineMove(int16_t side, int16_t mode) {
   options.listen = mode == kPonder || analyze_on != 0;
   // Under xboard the analysed position belongs to the interface.
   options.play = !(analyze_on && xboard_mode);
-  const MoveDecision d = SelectMove(side, mode, options);
+  stopSearch = 0;  // an interrupt from before the turn stops nothing
+  const MoveDecision d = SelectMove(theSearch, side, mode, options);
   if (mode == kPonder) return;
   if (!options.play) {
     bothsides = 0;  // self-play cannot go on without a move
@@ -120,7 +123,8 @@ void EngineMove(int16_t side, int16_t mode) {
   }
 
   if (d.played) {
-    notation = algbr(MoveFrom(d.move), MoveTo(d.move), static_cast<int16_t>(d.flags & MoveCastle));
+    notation = algbr(position, MoveFrom(d.move), MoveTo(d.move),
+                     static_cast<int16_t>(d.flags & MoveCastle));
   } else {
     mvstr1[0] = '\0';
   }

@@ -9,8 +9,7 @@
 
 #include "board/board.h"
 #include "board/state.h"
-#include "search/clock.h"
-#include "search/select.h"
+#include "search/engine.h"
 #include "support/engine_state.h"
 #include "support/position.h"
 
@@ -48,25 +47,25 @@ inline const BenchPosition kPositions[] = {
     {"queen-vs-rook", "w: Kd4 Qe5 b: Kg8 Rf7", "", ColorWhite, 6},
 };
 
-// Sets up a position and the engine state of a fresh game, with no book and no clock
+// Sets up a position and the engine state of a fresh game on s, with no book and no clock
 // pressure; returns the side to move. Throws std::runtime_error when it cannot.
-inline int16_t Prepare(const BenchPosition& p) {
+inline int16_t Prepare(Search& s, const BenchPosition& p) {
   if (p.placement) {
-    SetPosition(p.placement);
+    SetPosition(s, p.placement);
   } else {
-    ResetEngine();
+    ResetEngine(s);
   }
-  if (!PrepareQuietSearch()) throw std::runtime_error("no memory for the table");
+  if (!PrepareQuietSearch(s)) throw std::runtime_error("no memory for the table");
   int16_t side = p.side;
-  const std::string refused = PlayLine(p.moves, side);
+  const std::string refused = PlayLine(s, p.moves, side);
   if (!refused.empty()) throw std::runtime_error(std::string(p.name) + ": no move " + refused);
   std::istringstream in(p.moves);
   std::string word;
   while (in >> word) side = otherside[side];
-  Game50 = 0;
-  computer = side;
-  opponent = otherside[side];
-  MaxSearchDepth = p.depth;
+  s.Game50 = 0;
+  s.computer = side;
+  s.opponent = otherside[side];
+  s.MaxSearchDepth = p.depth;
   return side;
 }
 

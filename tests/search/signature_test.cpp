@@ -10,15 +10,17 @@ namespace quorvane::test {
 namespace {
 
 TEST(SignatureTest, BenchPositionsSearchTheSameNodes) {
+  test::Engine engine;
+  Search& s = engine.s;
   unsigned long total = 0;
   for (const BenchPosition& p : kPositions) {
-    const int16_t side = Prepare(p);
+    const int16_t side = Prepare(s, p);
     ::testing::internal::CaptureStdout();
-    SelectMove(side, 1);
+    SelectMove(s, side, 1);
     ::testing::internal::GetCapturedStdout();
     std::printf("%-18s depth %2d  nodes %9lu\n", p.name, p.depth,
-                static_cast<unsigned long>(NodeCnt));
-    total += NodeCnt;
+                static_cast<unsigned long>(s.NodeCnt));
+    total += s.NodeCnt;
   }
   EXPECT_EQ(total, kSearchSignature)
       << "the search visits other nodes than before; if that is meant, change kSearchSignature "

@@ -4,6 +4,7 @@
 // the same nodes.
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "search/bench_positions.h"
 
@@ -12,11 +13,12 @@ int main() {
   using namespace quorvane::test;
   unsigned long total = 0;
   try {
+    const auto engine = std::make_unique<Search>();  // large: kept off the stack
     for (const BenchPosition& p : kPositions) {
-      SelectMove(Prepare(p), 1);
+      SelectMove(*engine, Prepare(*engine, p), 1);
       std::printf("%-18s depth %2d  nodes %9lu\n", p.name, p.depth,
-                  static_cast<unsigned long>(NodeCnt));
-      total += NodeCnt;
+                  static_cast<unsigned long>(engine->NodeCnt));
+      total += engine->NodeCnt;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quorvane_signature: %s\n", e.what());

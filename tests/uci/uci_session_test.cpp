@@ -13,7 +13,9 @@
 #include "board/board.h"
 #include "board/types.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
+#include "ui/globals.h"
 #include "ui/referee.h"
 
 namespace quorvane::test {

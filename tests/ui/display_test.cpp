@@ -13,6 +13,7 @@
 #include "support/position.h"
 #include "ui/commands.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 namespace quorvane {
 namespace {

@@ -15,8 +15,10 @@
 #include "files_fixture.h"
 #include "search/clock.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/input.h"
 
 namespace quorvane::test {
@@ -67,7 +69,7 @@ TEST_F(Editor, WordsPlaceAndRemovePieces) {
     Edit(c.words);
     EXPECT_EQ(board, wantBoard) << c.words;
     EXPECT_EQ(color, wantColor) << c.words;
-    EXPECT_EQ(BoardInconsistency(), "") << c.words;
+    EXPECT_EQ(BoardInconsistency(position), "") << c.words;
   }
 }
 
@@ -108,7 +110,7 @@ TEST_F(Editor, NewPositionStartsAFreshRecord) {
   EXPECT_EQ(kingmoved, (std::array<int16_t, 2>{3, 5}));  // both kings at home
   EXPECT_EQ(Mvboard, (std::array<int16_t, 64>{}));
   EXPECT_EQ(mtl, (std::array<int16_t, 2>{1750, 1200}));
-  EXPECT_EQ(BoardInconsistency(), "");
+  EXPECT_EQ(BoardInconsistency(position), "");
 }
 
 TEST_F(Editor, KingsAwayFromHomeCannotCastle) {
@@ -127,7 +129,7 @@ TEST_F(Editor, EditedPositionCanCastle) {
   Edit("# Ke1 Rh1 Ng1 c Ke8 Ra8 .");
   const auto castles = [](int16_t side) {
     TrPnt[2] = 0;
-    MoveList(side, 2);
+    MoveList(position, moveTree, searchMemory, side, 2);
     std::vector<std::string> found;
     for (int i = TrPnt[2]; i < TrPnt[3]; ++i)
       if (Tree[i].moveFlags & MoveCastle) found.push_back(SquareName(Tree[i].toSq));
@@ -245,7 +247,7 @@ TEST_F(TakeBack, RestoresThePositionBeforeTheMove) {
     Sdepth = 3;
     Undo();
     EXPECT_TRUE(before == Now()) << c.name;
-    EXPECT_EQ(BoardInconsistency(), "") << c.name;
+    EXPECT_EQ(BoardInconsistency(position), "") << c.name;
     EXPECT_EQ(GameCnt, count) << c.name;
     EXPECT_EQ(mate, 0) << c.name;
     EXPECT_EQ(Sdepth, 0) << c.name;
@@ -271,7 +273,7 @@ TEST_F(TakeBack, WholeGameBackToTheStart) {
   for (int i = 0; i < 11; ++i) Undo();
   EXPECT_EQ(GameCnt, -1);
   EXPECT_TRUE(start == Now());
-  EXPECT_EQ(BoardInconsistency(), "");
+  EXPECT_EQ(BoardInconsistency(position), "");
 }
 
 TEST_F(Prompts, DepthAndContemptClampAndLeaveEachOtherAlone) {
@@ -322,7 +324,7 @@ TEST_F(Dumps, SquareValuesOfTheStartingPosition) {
   const std::string out = testing::internal::GetCapturedStdout();
   const int16_t knight = Mknight[ColorWhite][SquareOf("b1")];
   int16_t score = 0;
-  ScorePosition(opponent, &score);
+  score = ScorePosition(evalContext, position, opponent, dither);
 
   const auto lines = Lines(out);
   ASSERT_EQ(lines.size(), 10u) << out;

@@ -8,21 +8,22 @@
 #include "support/engine_run.h"
 #include "support/interface.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 #include "ui/turn.h"
 
 namespace quorvane {
 namespace {
 
+using test::FrontEndTest;
 using test::PlayMoves;
 using test::RootEntry;
-using test::SearchTest;
 using test::SetPosition;
 
-class SelectMoveTest : public SearchTest {
+class SelectMoveTest : public FrontEndTest {
  protected:
   void SetUp() override {
-    SearchTest::SetUp();
+    FrontEndTest::SetUp();
     test::QuietInterface();
     beep = 0;
   }
@@ -156,7 +157,7 @@ TEST_F(SelectMoveTest, FiftyMovesWithoutProgressIsADrawForLegalMovesOnly) {
   Game50 = 0;
   const std::string out = Think(ColorWhite);
   EXPECT_EQ(GameCnt, 100);
-  EXPECT_EQ(SqAtakd(PieceList[ColorWhite][0], ColorBlack), 0) << LastMove();
+  EXPECT_EQ(SqAtakd(position, PieceList[ColorWhite][0], ColorBlack), 0) << LastMove();
   int draws = 0, illegal = 0;
   for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
     if (Tree[i].moveFlags & MoveDraw) {
@@ -281,7 +282,7 @@ TEST_F(SelectMoveTest, SingleRootMoveIsPlayedAfterOneIteration) {
   computer = ColorWhite;
   MaxSearchDepth = 6;
   TrPnt[1] = 0;
-  MoveList(ColorWhite, 1);
+  MoveList(position, moveTree, searchMemory, ColorWhite, 1);
   ASSERT_EQ(TrPnt[2] - TrPnt[1], 1);
   Tree[1].moveScore = 500;  // left over from an earlier search: must not be read
   Tree[1].moveFlags = 0;
@@ -346,7 +347,7 @@ TEST_F(SelectMoveTest, BookIsDroppedEvenWithoutAnyRootMove) {
   // Every black unit is walled in by its own men or a white pawn: not one move is
   // generated. The book still has its say, finds nothing and is gone for the game.
   SetPosition("w: Ka1 Pe6 Pf5 Ph5 b: Kh8 Rg8 Bf8 Bg7 Ph7 Ph6 Pf6 Pe7");
-  ASSERT_TRUE(ReadBookFile(test::ShippedBookPath().c_str()));
+  ASSERT_TRUE(ReadBookFile(openingBook, test::ShippedBookPath().c_str()));
   ASSERT_NE(Book, nullptr);
   computer = ColorBlack;
   MaxSearchDepth = 4;
@@ -390,7 +391,7 @@ TEST_F(SelectMoveTest, EngineMoveIsRecorded) {
   TCflag = 1;
   TCmoves = 40;
   TCminutes = 5;
-  SetTimeControl();
+  SetTimeControl(theSearch);
   increment = 4;
   Think(ColorWhite);
   ASSERT_EQ(GameCnt, 0);
@@ -413,7 +414,7 @@ TEST_F(SelectMoveTest, LastMoveOfThePeriodRefillsTheClocks) {
   TCflag = 1;
   TCmoves = 40;
   TCminutes = 5;
-  SetTimeControl();
+  SetTimeControl(theSearch);
   TimeControl.movesLeft = {1, 1};
   TimeControl.clockSeconds = {12, 200};
   Think(ColorWhite);

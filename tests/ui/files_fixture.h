@@ -20,6 +20,7 @@
 #include "support/interface.h"
 #include "support/position.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 namespace quorvane::test {
 
@@ -110,12 +111,12 @@ inline uint16_t PlayMove(int16_t side, const std::string& from, const std::strin
                          uint16_t elapsed = 0) {
   const int f = SquareOf(from), t = SquareOf(to);
   TrPnt[2] = 0;
-  MoveList(side, 2);
+  MoveList(position, moveTree, searchMemory, side, 2);
   for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
     MoveNode node = Tree[i];
     if (node.fromSq != f || node.toSq != t) continue;
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side, node, undo);
     GameRecord& rec = GameList[GameCnt];
     rec.gameScore = score;
     rec.searchDepth = depth;

@@ -19,11 +19,13 @@
 #include "files_fixture.h"
 #include "search/clock.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/commands.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 #include "ui/pgn.h"
 
 namespace quorvane::test {
@@ -73,7 +75,7 @@ TEST_F(Files, SaveThenGetRestoresTheGameAndItsListing) {
   ASSERT_TRUE(SaveGameTo("game.sav"));
   ListGame();
   const std::string listing = ReadFile("chess.lst");
-  InitializeStats();  // the load rebuilds the piece lists in square order
+  InitializeStats(position);  // the load rebuilds the piece lists in square order
   GameState expected = CaptureGameState();
   for (auto& r : expected.records) r.moveFlags = 0;
   expected.Mvboard = RecordCounts();
@@ -368,7 +370,7 @@ TEST_F(Files, FileFaultsAreReportedAndLoseNothing) {
   const std::string full = std::strerror(ENOSPC), tooBig = std::strerror(EFBIG);
   const std::string longName(300, 'n');
   PlaySampleGame();
-  InitializeStats();
+  InitializeStats(position);
   ASSERT_TRUE(SaveGameTo("ref.sav"));
   ASSERT_TRUE(WritePgnTo("ref.pgn"));
   const std::string saved = ReadFile("ref.sav"), pgn = ReadFile("ref.pgn");
@@ -427,7 +429,7 @@ TEST_F(Files, FileFaultsAreReportedAndLoseNothing) {
     SCOPED_TRACE(std::string(c.xboard ? "xboard: " : "console: ") + c.line);
     ResetPlayState();
     PlaySampleGame();
-    InitializeStats();
+    InitializeStats(position);
     xboard_mode = c.xboard;
     if (c.directory) {
       ASSERT_EQ(mkdir(c.file.c_str(), 0700), 0);

@@ -11,6 +11,7 @@
 #include "support/interface.h"
 #include "support/position.h"
 #include "ui/flags.h"
+#include "ui/globals.h"
 
 namespace quorvane {
 namespace {
@@ -69,7 +70,8 @@ TEST_F(NotationTest, AlgbrWritesTheThreeForms) {
       {"e1", "g1", 0, "e1g1", "kg1", "ke1g1"},
   };
   for (const Case& c : cases) {
-    notation = algbr(static_cast<int16_t>(Sq(c.from)), static_cast<int16_t>(Sq(c.to)), c.castle);
+    notation =
+        algbr(position, static_cast<int16_t>(Sq(c.from)), static_cast<int16_t>(Sq(c.to)), c.castle);
     EXPECT_STREQ(mvstr1, c.s1) << c.from << c.to;
     EXPECT_STREQ(mvstr2, c.s2) << c.from << c.to;
     EXPECT_STREQ(mvstr3, c.s3) << c.from << c.to;

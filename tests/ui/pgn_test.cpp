@@ -14,9 +14,11 @@
 #include "board/movegen.h"
 #include "board/state.h"
 #include "files_fixture.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/edit.h"
 #include "ui/gamefile.h"
+#include "ui/globals.h"
 
 namespace quorvane::test {
 namespace {
@@ -218,7 +220,7 @@ std::string ExpectUntouched(const char* what) {
   const std::string first = GamePgn();
   EXPECT_EQ(FirstDifference(game, CaptureGameState()), "") << what;
   EXPECT_TRUE(scratch == CaptureScratch()) << what;
-  EXPECT_EQ(BoardInconsistency(), "") << what;
+  EXPECT_EQ(BoardInconsistency(position), "") << what;
   EXPECT_EQ(GamePgn(), first) << what;
   return first;
 }
@@ -231,7 +233,7 @@ TEST_F(Pgn, WritingLeavesTheGameExactlyAsItWas) {
             "f8d6", "g1e2", "d8h4", "e1g1", "e8c8", "d2d3", "g8h6", "a2a4"});
   // A search's leftovers: the root list at ply 1, a line behind the game, scratch values.
   TrPnt[1] = 0;
-  MoveList(opponent, 1);
+  MoveList(position, moveTree, searchMemory, opponent, 1);
   for (int i = 1; i <= 4; ++i) {
     GameList[GameCnt + i] = GameRecord{uint16_t(i), 7, 7, 7, 7, 7, 7, 7};
   }
@@ -252,13 +254,13 @@ TEST_F(Pgn, WritingLeavesTheGameExactlyAsItWas) {
   const auto before = board;
   board[SquareOf("a7")] = PieceNone;
   color[SquareOf("a7")] = ColorNone;
-  InitializeStats();
+  InitializeStats(position);
   EXPECT_NE(ExpectUntouched("a board the records do not lead to")
                 .find("{The moves before this position cannot be recovered}"),
             std::string::npos);
   board = before;
   color[SquareOf("a7")] = ColorBlack;
-  InitializeStats();
+  InitializeStats(position);
   GameList[3].packedMove = PackMove(SquareOf("a2"), SquareOf("a3"));
   EXPECT_NE(ExpectUntouched("records that do not replay")
                 .find("{The moves before this position cannot be recovered}"),

@@ -5,7 +5,9 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
+#include "support/interface.h"
 #include "support/position.h"
+#include "ui/globals.h"
 #include "ui/notation.h"
 
 namespace quorvane::test {
@@ -19,16 +21,17 @@ struct Legal {
 std::vector<Legal> Generate(int16_t side) {
   const int16_t ep = epsquare;  // taking a move back clears it
   TrPnt[1] = 0;
-  MoveList(side, 1);
+  MoveList(position, moveTree, searchMemory, side, 1);
   std::vector<Legal> out;
   for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
     MoveNode node = Tree[i];
-    int16_t tb, tc, tsf, tst;
-    notation = algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq), 0);
+    MoveUndo undo;
+    notation =
+        algbr(position, static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq), 0);
     const std::string text = mvstr1;
-    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
-    const bool legal = !SqAtakd(PieceList[side][0], otherside[side]);
-    UnmakeMove(side, &node, tb, tc, tsf, tst);
+    MakeMove(position, gameHistory, side, node, undo);
+    const bool legal = !SqAtakd(position, PieceList[side][0], otherside[side]);
+    UnmakeMove(position, gameHistory, side, node, undo);
     epsquare = ep;
     if (legal) out.push_back({text, node});
   }
@@ -44,15 +47,15 @@ std::vector<std::string> Referee::LegalMoves() {
   return out;
 }
 
-bool Referee::InCheck() { return SqAtakd(PieceList[side_][0], otherside[side_]) != 0; }
+bool Referee::InCheck() { return SqAtakd(position, PieceList[side_][0], otherside[side_]) != 0; }
 
 bool Referee::Play(const std::string& move) {
   const std::string coord = move.substr(0, 4);
   for (const Legal& m : Generate(side_)) {
     if (m.text != coord) continue;
     MoveNode node = m.node;
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side_, &node, &tb, &tc, &tsf, &tst);
+    MoveUndo undo;
+    MakeMove(position, gameHistory, side_, node, undo);
     GameCnt = -1;  // the referee keeps no record, so no game is too long for it
     side_ = otherside[side_];
     ++plies_;

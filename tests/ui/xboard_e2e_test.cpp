@@ -12,7 +12,9 @@
 #include "board/types.h"
 #include "referee.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
+#include "ui/globals.h"
 
 namespace quorvane::test {
 namespace {

@@ -1,0 +1,7 @@
+#include "ui/globals.h"
+
+namespace quorvane {
+
+Search theSearch;
+
+}  // namespace quorvane

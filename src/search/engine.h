@@ -58,6 +58,12 @@ struct Search : MoveTree,
   OpeningBook& book() { return *this; }
   const MoveTree& tree() const { return *this; }
   const GameHistory& game() const { return *this; }
+  const EngineSettings& settings() const { return *this; }
+  const Sides& sides() const { return *this; }
+  const SearchMemory& memory() const { return *this; }
+  const TimeSettings& control() const { return *this; }
+  const Clocks& clocks() const { return *this; }
+  const SearchStatistics& stats() const { return *this; }
   const TranspositionTable& table() const { return *this; }
 };
 

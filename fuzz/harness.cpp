@@ -13,6 +13,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/invariants.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -137,35 +138,27 @@ void ResetProcessState() {
 }
 
 std::vector<uint16_t> LegalMoves(Search& s, int16_t side) {
-  // Everything MoveList, MakeMove and UnmakeMove may touch.
-  static Position savedPosition;
-  static MoveTree savedTree;
-  static GameHistory savedHistory;
-  static SearchMemory savedMemory;
-  savedPosition = s.pos;
-  savedTree = s.tree();
-  savedHistory = s.game();
-  savedMemory = s.memory();
-  const int16_t savedEp = s.pos.epsquare;
+  // Everything MoveList, MakeMove and UnmakeMove may touch, kept off the stack.
+  struct Saved {
+    Position pos;
+    MoveTree tree;
+    GameHistory game;
+    SearchMemory memory;
+  };
+  const auto saved = std::make_unique<Saved>(Saved{s.pos, s.tree(), s.game(), s.memory()});
 
   std::vector<uint16_t> legal;
   s.TrPnt[1] = 0;
-  MoveList(s.pos, s.tree(), s.memory(), side, 1);
-  for (int i = s.TrPnt[1]; i < s.TrPnt[2]; ++i) {
-    const MoveNode node = s.Tree[i];
-    if (s.pos.board[node.toSq] == PieceKing) continue;  // never a move: the game is already over
-    MoveUndo undo;
-    MakeMove(s.pos, s.game(), side, node, undo);
-    const bool attacked = SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side]) != 0;
-    UnmakeMove(s.pos, s.game(), side, node, undo);
-    s.pos.epsquare = savedEp;
-    if (!attacked) legal.push_back(PackMove(node.fromSq, node.toSq));
+  // Taking a king is never a move: the game is already over.
+  for (const MoveNode& node :
+       quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 1)) {
+    legal.push_back(PackMove(node.fromSq, node.toSq));
   }
 
-  s.pos = savedPosition;
-  s.tree() = savedTree;
-  s.game() = savedHistory;
-  s.memory() = savedMemory;
+  s.pos = saved->pos;
+  s.tree() = saved->tree;
+  s.game() = saved->game;
+  s.memory() = saved->memory;
   return legal;
 }
 

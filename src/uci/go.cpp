@@ -7,6 +7,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -27,15 +28,8 @@ namespace {
 
 // side's legal moves here, packed, with their flags.
 std::vector<MoveNode> LegalMoves(Search& s, int16_t side) {
-  std::vector<MoveNode> moves;
   s.TrPnt[2] = 0;
-  MoveList(s.pos, s.tree(), s.memory(), side, 2);
-  for (int i = s.TrPnt[2]; i < s.TrPnt[3]; ++i) {
-    const MoveNode node = s.Tree[i];
-    if (s.pos.board[node.toSq] != PieceKing && !LeavesKingAttacked(s.pos, s.game(), side, node))
-      moves.push_back(node);
-  }
-  return moves;
+  return quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 2);
 }
 
 // The reply as UCI writes it when it is legal for side here; "" when it is not.

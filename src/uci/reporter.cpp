@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -40,12 +41,9 @@ std::string PvText(Search& s, const uint16_t* line, int16_t side) {
     bool played = false;
     for (int k = s.TrPnt[kPly]; k < s.TrPnt[kPly + 1]; ++k) {
       const MoveNode node = s.Tree[k];
-      if (PackMove(node.fromSq, node.toSq) != line[i] || s.pos.board[node.toSq] == PieceKing)
-        continue;
+      if (PackMove(node.fromSq, node.toSq) != line[i]) continue;
       MoveUndo undo;
-      MakeMove(s.pos, s.game(), side, node, undo);
-      if (SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side]))
-        break;  // stays made: all is put back
+      if (!MakeIfLegal(s.pos, s.game(), side, node, undo)) break;
       text += ' ';
       text += UciMoveText(line[i], node.moveFlags);
       played = true;

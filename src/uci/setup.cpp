@@ -5,6 +5,7 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/fen.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -51,7 +52,6 @@ bool PlayUciMove(Search& s, const std::string& text) {
   const int16_t piece = text.size() == 5 ? PromotionPiece(text[4]) : PieceQueen;
   if (piece == PieceNone) return false;
   const int16_t side = session.sideToMove;
-  const int16_t ep = s.pos.epsquare;
   s.TrPnt[2] = 0;
   MoveList(s.pos, s.tree(), s.memory(), side, 2);
   for (int i = s.TrPnt[2]; i < s.TrPnt[3]; ++i) {
@@ -61,14 +61,8 @@ bool PlayUciMove(Search& s, const std::string& text) {
     }
     const bool promotes = (node.moveFlags & MovePromote) != 0;
     if (text.size() == 5 && !promotes) return false;
-    if (s.pos.board[node.toSq] == PieceKing) return false;
     MoveUndo undo;
-    MakeMove(s.pos, s.game(), side, node, undo);
-    if (SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side])) {
-      UnmakeMove(s.pos, s.game(), side, node, undo);
-      s.pos.epsquare = ep;
-      return false;
-    }
+    if (!MakeIfLegal(s.pos, s.game(), side, node, undo)) return false;
     if (promotes && piece != PieceQueen) {
       s.pos.board[node.toSq] = piece;  // the interface's choice; the lists follow
       InitializeStats(s.pos);

@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -66,17 +67,10 @@ bool PlayIfLegal(Search& s) {
   Verified& v = verified;
   const int16_t from = static_cast<int16_t>(v.xnode.fromSq);
   const int16_t to = static_cast<int16_t>(v.xnode.toSq);
-  const int16_t ep = s.pos.epsquare;
   // Taking the king is never legal: an edited or loaded position may offer it when the
-  // wrong side is to move, and the game would go on without a king.
-  bool refused = s.pos.board[to] == PieceKing;
-  if (!refused) {
-    MakeMove(s.pos, s.game(), s.opponent, v.xnode, v.undo);
-    refused = SqAtakd(s.pos, s.pos.PieceList[s.opponent][0], s.computer) != 0;
-    if (refused) UnmakeMove(s.pos, s.game(), s.opponent, v.xnode, v.undo);
-  }
-  if (!refused) return true;
-  s.pos.epsquare = ep;  // a refused move must not cost the right to take en passant
+  // wrong side is to move, and the game would go on without a king. A refused move changes
+  // nothing, not even the right to take en passant.
+  if (MakeIfLegal(s.pos, s.game(), s.opponent, v.xnode, v.undo)) return true;
   if (xboard_mode) {
     notation = algbr(s.pos, from, to, static_cast<int16_t>(v.xnode.moveFlags & MoveCastle));
     std::printf("Illegal move %s\n", mvstr2);

@@ -11,6 +11,7 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/fen.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -175,30 +176,6 @@ bool PlaceStart(Search& s) {
 
 // --- legal moves and their notation -----------------------------------------------------
 
-// A generated move is legal unless it takes the king or leaves the mover's king attacked.
-bool IsLegal(Search& s, int16_t side, const MoveNode& node) {
-  return s.pos.board[node.toSq] != PieceKing && !LeavesKingAttacked(s.pos, s.game(), side, node);
-}
-
-std::vector<MoveNode> LegalMoves(Search& s, int16_t side, int16_t ply) {
-  MoveList(s.pos, s.tree(), s.memory(), side, ply);
-  std::vector<MoveNode> legal;
-  for (int i = s.TrPnt[ply]; i < s.TrPnt[ply + 1]; ++i) {
-    const MoveNode node = s.Tree[i];
-    if (IsLegal(s, side, node)) legal.push_back(node);
-  }
-  return legal;
-}
-
-bool HasLegalMove(Search& s, int16_t side, int16_t ply) {
-  MoveList(s.pos, s.tree(), s.memory(), side, ply);
-  for (int i = s.TrPnt[ply]; i < s.TrPnt[ply + 1]; ++i) {
-    const MoveNode node = s.Tree[i];
-    if (IsLegal(s, side, node)) return true;
-  }
-  return false;
-}
-
 char FileChar(int sq) { return static_cast<char>('a' + sq % 8); }
 char RankChar(int sq) { return static_cast<char>('1' + sq / 8); }
 std::string SquareText(int sq) { return {FileChar(sq), RankChar(sq)}; }
@@ -246,7 +223,7 @@ std::string SanAfterMove(Search& s, const MoveNode& m, int16_t side) {
   }
   const int16_t xside = otherside[side];
   if (SqAtakd(s.pos, s.pos.PieceList[xside][0], side))
-    san += HasLegalMove(s, xside, kReplyPly) ? '+' : '#';
+    san += HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), xside, kReplyPly) ? '+' : '#';
   return san;
 }
 
@@ -255,7 +232,8 @@ std::string SanAfterMove(Search& s, const MoveNode& m, int16_t side) {
 bool ReplayRecords(Search& s, const std::vector<GameRecord>& records, int16_t side,
                    std::vector<std::string>* sans) {
   for (const GameRecord& rec : records) {
-    const std::vector<MoveNode> legal = LegalMoves(s, side, kMovePly);
+    const std::vector<MoveNode> legal =
+        LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, kMovePly);
     const auto it = std::find_if(legal.begin(), legal.end(), [&](const MoveNode& n) {
       return PackMove(n.fromSq, n.toSq) == rec.packedMove;
     });
@@ -272,7 +250,7 @@ bool ReplayRecords(Search& s, const std::vector<GameRecord>& records, int16_t si
 
 // The result as far as the position tells it. Resignation or repetition would be told here.
 const char* GameResult(Search& s, int16_t toMove) {
-  if (!HasLegalMove(s, toMove, kMovePly)) {
+  if (!HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), toMove, kMovePly)) {
     if (!SqAtakd(s.pos, s.pos.PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
     return toMove == ColorWhite ? "0-1" : "1-0";
   }

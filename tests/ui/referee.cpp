@@ -2,6 +2,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -18,20 +19,12 @@ struct Legal {
 };
 
 std::vector<Legal> Generate(Board& b, int16_t side) {
-  const int16_t ep = b.pos.epsquare;  // taking a move back clears it
   b.tree.TrPnt[1] = 0;
-  MoveList(b.pos, b.tree, b.mem, side, 1);
   std::vector<Legal> out;
-  for (int i = b.tree.TrPnt[1]; i < b.tree.TrPnt[2]; ++i) {
-    MoveNode node = b.tree.Tree[i];
-    MoveUndo undo;
+  for (const MoveNode& node : LegalMoves(b.pos, b.tree, b.game, b.mem, side, 1)) {
     const std::string text =
         algbr(b.pos, static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq), 0).mvstr1;
-    MakeMove(b.pos, b.game, side, node, undo);
-    const bool legal = !SqAtakd(b.pos, b.pos.PieceList[side][0], otherside[side]);
-    UnmakeMove(b.pos, b.game, side, node, undo);
-    b.pos.epsquare = ep;
-    if (legal) out.push_back({text, node});
+    out.push_back({text, node});
   }
   return out;
 }

@@ -67,6 +67,17 @@ struct Search : MoveTree,
   const TranspositionTable& table() const { return *this; }
 };
 
+// What every reset of an engine object puts back, a new game's and a test's alike: the
+// settings (the table on, no noise, no contempt, depth 29), the sides (the engine plays black)
+// and the facts of the game. A fresh engine object is the whole reset; a new game keeps the
+// time control, the clocks and what the search remembers.
+inline void ResetSettings(Search& s) {
+  s.settings() = EngineSettings{};
+  s.pos.hashflag = 1;
+  s.sides() = Sides{};
+  static_cast<GameFacts&>(s.eval) = GameFacts{};
+}
+
 // The clock of the engine's turn brought up to date; the search stops once the time is up.
 inline void ElapsedTime(Search& s, int16_t mode) {
   if (ElapsedTime(s.clocks(), s.stats(), s.Sdepth, mode)) s.timeout = 1;

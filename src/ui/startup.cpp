@@ -141,11 +141,8 @@ int RunMain(int argc, char** argv, int (*uciMain)(Search&)) {
 void NewGame(Search& s) {
   bothsides = 0;
   quit = 0;
-  playFlags = PlayFlags{};          // mate, force, reverse off; post, beep, easy on
-  s.settings() = EngineSettings{};  // no noise, no contempt, depth 29
-  s.pos.hashflag = 1;               // the table on
-  static_cast<GameFacts&>(s.eval) = GameFacts{};
-  s.sides() = Sides{};  // the engine plays black
+  playFlags = PlayFlags{};  // mate, force, reverse off; post, beep, easy on
+  ResetSettings(s);
   s.et0 = 0;
   s.NodeCnt = 0;
   s.GameCnt = -1;

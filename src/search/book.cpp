@@ -7,6 +7,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/state.h"
 #include "search/clock.h"
@@ -190,8 +191,7 @@ void PickBookMove(Search& s) {
   for (int i = first; i < end; ++i) {
     if (PackMove(s.Tree[i].fromSq, s.Tree[i].toSq) == m) {
       // Taking the king is no move either (an edited position with the wrong side to move).
-      if (s.pos.board[s.Tree[i].toSq] == PieceKing ||
-          LeavesKingAttacked(s.pos, s.game(), s.pos.color[s.Tree[i].fromSq], s.Tree[i])) {
+      if (!IsLegal(s.pos, s.game(), s.pos.color[s.Tree[i].fromSq], s.Tree[i])) {
         m = 0;
       }
       break;

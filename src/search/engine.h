@@ -58,8 +58,25 @@ struct Search : MoveTree,
   OpeningBook& book() { return *this; }
   const MoveTree& tree() const { return *this; }
   const GameHistory& game() const { return *this; }
+  const EngineSettings& settings() const { return *this; }
+  const Sides& sides() const { return *this; }
+  const SearchMemory& memory() const { return *this; }
+  const TimeSettings& control() const { return *this; }
+  const Clocks& clocks() const { return *this; }
+  const SearchStatistics& stats() const { return *this; }
   const TranspositionTable& table() const { return *this; }
 };
+
+// What every reset of an engine object puts back, a new game's and a test's alike: the
+// settings (the table on, no noise, no contempt, depth 29), the sides (the engine plays black)
+// and the facts of the game. A fresh engine object is the whole reset; a new game keeps the
+// time control, the clocks and what the search remembers.
+inline void ResetSettings(Search& s) {
+  s.settings() = EngineSettings{};
+  s.pos.hashflag = 1;
+  s.sides() = Sides{};
+  static_cast<GameFacts&>(s.eval) = GameFacts{};
+}
 
 // The clock of the engine's turn brought up to date; the search stops once the time is up.
 inline void ElapsedTime(Search& s, int16_t mode) {

@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/repetition.h"
@@ -52,7 +53,7 @@ bool TakesKing(const Search& s, const MoveNode& node) {
 // does not take the king; -1 when there is none.
 int FirstLegalRootMove(Search& s, int16_t side) {
   for (int i = s.TrPnt[1]; i < s.TrPnt[2]; ++i) {
-    if (!TakesKing(s, s.Tree[i]) && !LeavesKingAttacked(s.pos, s.game(), side, s.Tree[i])) return i;
+    if (IsLegal(s.pos, s.game(), side, s.Tree[i])) return i;
   }
   return -1;
 }
@@ -214,23 +215,14 @@ bool Irreversible(const Search& s, const MoveNode& played) {
          s.pos.board[played.toSq] == PiecePawn;
 }
 
-// True when side has a legal move; the position and the last-move state are left as they were.
-bool HasLegalMove(Search& s, int16_t side) {
-  MoveList(s.pos, s.tree(), s.memory(), side, 2);
-  for (int i = s.TrPnt[2]; i < s.TrPnt[3]; ++i) {
-    if (!TakesKing(s, s.Tree[i]) && !LeavesKingAttacked(s.pos, s.game(), side, s.Tree[i]))
-      return true;
-  }
-  return false;
-}
-
 // After the engine's move: is the game now drawn by the rules? A search score of a draw is
 // not enough (its repetition count also matches positions with the other side to move).
 DrawKind DrawByRule(Search& s, const MoveNode& played, int16_t side) {
   const int16_t opp = otherside[side];
   if (PositionOccurrences(s.pos, s.game(), opp) >= 3) return DrawKind::Repetition;
   if (!Irreversible(s, played) && FiftyMovesPassed(s.game())) return DrawKind::FiftyMoves;
-  if (!SqAtakd(s.pos, s.pos.PieceList[opp][0], side) && !HasLegalMove(s, opp))
+  if (!SqAtakd(s.pos, s.pos.PieceList[opp][0], side) &&
+      !HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), opp, 2))
     return DrawKind::Stalemate;
   return DrawKind::None;
 }

@@ -4,7 +4,6 @@
 
 #include "board/types.h"
 #include "uci/io.h"
-#include "ui/globals.h"
 
 namespace quorvane::uci {
 

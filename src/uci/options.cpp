@@ -1,9 +1,9 @@
 #include "uci/options.h"
 
+#include "search/engine.h"
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
-#include "ui/globals.h"
 #include "ui/startup.h"
 
 namespace quorvane::uci {
@@ -33,13 +33,13 @@ bool ReadCheck(const std::string& value, bool* to) {
 }
 
 // A refused allocation keeps the table there was.
-void SetHash(const std::string& value) {
+void SetHash(Search& s, const std::string& value) {
   int64_t mb = 0;
   if (!ReadNumber(value, 0, kMaxHashMegabytes, &mb)) {
     Tell("bad value for Hash: " + value);
     return;
   }
-  if (!ResizeHashTable(transposition, static_cast<int>(mb))) {
+  if (!ResizeHashTable(s.table(), static_cast<int>(mb))) {
     Tell("no memory for a Hash of " + value + " MB; the table stays as it was (Hash " +
          std::to_string(session.options.hashMb) + ")");
     return;
@@ -61,7 +61,7 @@ void Handshake() {
   Send("uciok");
 }
 
-void SetOption(const std::vector<std::string>& words) {
+void SetOption(Search& s, const std::vector<std::string>& words) {
   std::string name, value;
   SplitOption(words, &name, &value);
   const std::string id = Lower(name);
@@ -69,10 +69,10 @@ void SetOption(const std::vector<std::string>& words) {
   int64_t v = 0;
   bool ok = true;
   if (id == "hash") {
-    SetHash(value);
+    SetHash(s, value);
   } else if (id == "clear hash") {
-    AgeHashTable(transposition,
-                 hashflag);  // every entry reads as wiped, at no cost whatever the size
+    AgeHashTable(s.table(),
+                 s.pos.hashflag);  // every entry reads as wiped, at no cost whatever the size
   } else if (id == "ownbook") {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {

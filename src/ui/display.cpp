@@ -7,8 +7,8 @@
 #include "board/board.h"
 #include "board/state.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "ui/flags.h"
-#include "ui/globals.h"
 #include "ui/notation.h"
 
 namespace quorvane {
@@ -17,35 +17,35 @@ namespace {
 constexpr char kWhitePieces[] = " PNBRQK";
 constexpr char kBlackPieces[] = " onbrqk";  // a black pawn is drawn as o
 
-void PrintSquare(int16_t sq) {
-  if (color[sq] == ColorNone) {
+void PrintSquare(Search& s, int16_t sq) {
+  if (s.pos.color[sq] == ColorNone) {
     std::fputs(" -", stdout);
   } else {
-    const char* letters = color[sq] == ColorWhite ? kWhitePieces : kBlackPieces;
-    std::printf(" %c", letters[board[sq]]);
+    const char* letters = s.pos.color[sq] == ColorWhite ? kWhitePieces : kBlackPieces;
+    std::printf(" %c", letters[s.pos.board[sq]]);
   }
 }
 }  // namespace
 
-void UpdateDisplay(int16_t, int16_t, int16_t redraw, int16_t) {
+void UpdateDisplay(Search& s, int16_t, int16_t, int16_t redraw, int16_t) {
   if (redraw == 0 || xboard_mode != 0) return;
   std::printf("\n");
   for (int line = 0; line < 8; ++line) {
     const int r = reverse ? line : 7 - line;
     for (int k = 0; k < 8; ++k) {
       const int c = reverse ? 7 - k : k;
-      PrintSquare(locn[r][c]);
+      PrintSquare(s, locn[r][c]);
     }
     std::printf("\n");
   }
   std::printf("\n");
 }
 
-void ShowResults(int16_t score, const uint16_t* line, char mark) {
-  std::printf("%2d%c  %5d %4ld %8ld   ", Sdepth, mark, score, static_cast<long>(et),
-              static_cast<long>(NodeCnt));
+void ShowResults(Search& s, int16_t score, const uint16_t* line, char mark) {
+  std::printf("%2d%c  %5d %4ld %8ld   ", s.Sdepth, mark, score, static_cast<long>(s.et),
+              static_cast<long>(s.NodeCnt));
   for (int i = 1; i <= 20 && line[i] != 0; ++i) {
-    notation = algbr(position, MoveFrom(line[i]), MoveTo(line[i]), 0);
+    notation = algbr(s.pos, MoveFrom(line[i]), MoveTo(line[i]), 0);
     std::printf("%s ", mvstr1);
   }
   std::printf("\n");

@@ -6,8 +6,10 @@
 
 namespace quorvane {
 
-void UpdateDisplay(int16_t from, int16_t to, int16_t redraw, int16_t special);
-void ShowResults(int16_t score, const uint16_t* line, char mark);
+struct Search;
+
+void UpdateDisplay(Search& s, int16_t from, int16_t to, int16_t redraw, int16_t special);
+void ShowResults(Search& s, int16_t score, const uint16_t* line, char mark);
 void ShowMessage(const char* text);
 
 // A command that could not do its work, in both modes: the text at the console ("Cannot

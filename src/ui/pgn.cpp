@@ -11,15 +11,16 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/fen.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
 #include "board/state.h"
+#include "search/engine.h"
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
-#include "ui/globals.h"
 #include "ui/safefile.h"
 #include "ui/startup.h"
 
@@ -49,39 +50,39 @@ struct GameStart {
 
 GameStart gameStart;
 
-GameStart CurrentAsStart(StartKind kind) {
-  GameStart s;
-  s.kind = kind;
-  s.board = board;
-  s.color = color;
-  s.castld = castld;
-  s.kingmoved = kingmoved;
-  return s;
+GameStart CurrentAsStart(Search& s, StartKind kind) {
+  GameStart start;
+  start.kind = kind;
+  start.board = s.pos.board;
+  start.color = s.pos.color;
+  start.castld = s.pos.castld;
+  start.kingmoved = s.pos.kingmoved;
+  return start;
 }
 
 // --- taking a loaded game back to its start ---------------------------------------------
 
 bool IsSide(int16_t c) { return c == ColorWhite || c == ColorBlack; }
 
-bool Holds(const GameStart& s, int sq, int16_t piece, int16_t side) {
-  return sq >= 0 && sq < 64 && s.board[sq] == piece && s.color[sq] == side;
+bool Holds(const GameStart& start, int sq, int16_t piece, int16_t side) {
+  return sq >= 0 && sq < 64 && start.board[sq] == piece && start.color[sq] == side;
 }
 
-void Put(GameStart& s, int sq, int16_t piece, int16_t side) {
-  s.board[sq] = piece;
-  s.color[sq] = side;
+void Put(GameStart& start, int sq, int16_t piece, int16_t side) {
+  start.board[sq] = piece;
+  start.color[sq] = side;
 }
 
 // The king's two steps along its home rank with the rook beside it, as castling leaves them.
-bool UndoesCastling(const GameStart& s, const GameRecord& rec, int from, int to) {
-  const int16_t side = s.color[to];
-  if (!IsSide(side) || s.board[to] != PieceKing || rec.takenColor != side) return false;
+bool UndoesCastling(const GameStart& start, const GameRecord& rec, int from, int to) {
+  const int16_t side = start.color[to];
+  if (!IsSide(side) || start.board[to] != PieceKing || rec.takenColor != side) return false;
   const int home = side == ColorWhite ? 4 : 60;
   if (from != home || (to != home + 2 && to != home - 2)) return false;
   const int rookTo = to > from ? to - 1 : to + 1;
   const int rookFrom = to > from ? from + 3 : from - 4;
-  return Holds(s, rookTo, PieceRook, side) && s.color[from] == ColorNone &&
-         s.color[rookFrom] == ColorNone;
+  return Holds(start, rookTo, PieceRook, side) && start.color[from] == ColorNone &&
+         start.color[rookFrom] == ColorNone;
 }
 
 // A file keeps no move flags, but a queen that made a pawn's last step onto the last rank
@@ -97,40 +98,40 @@ bool LooksLikePromotion(const GameRecord& rec, int16_t side, int16_t piece, int 
 }
 
 // Takes one record back on the copy: the mover returns, the taken piece reappears.
-void TakeBack(GameStart& s, const GameRecord& rec) {
+void TakeBack(GameStart& start, const GameRecord& rec) {
   const int from = MoveFrom(rec.packedMove);
   const int to = MoveTo(rec.packedMove);
   if (from > 63 || to > 63) return;
-  if (UndoesCastling(s, rec, from, to)) {
-    const int16_t side = s.color[to];
+  if (UndoesCastling(start, rec, from, to)) {
+    const int16_t side = start.color[to];
     const int rookTo = to > from ? to - 1 : to + 1;
     const int rookFrom = to > from ? from + 3 : from - 4;
-    Put(s, from, PieceKing, side);
-    Put(s, rookFrom, PieceRook, side);
-    Put(s, to, PieceNone, ColorNone);
-    Put(s, rookTo, PieceNone, ColorNone);
-    if (s.castld[side] > 0) s.castld[side] -= 1;
+    Put(start, from, PieceKing, side);
+    Put(start, rookFrom, PieceRook, side);
+    Put(start, to, PieceNone, ColorNone);
+    Put(start, rookTo, PieceNone, ColorNone);
+    if (start.castld[side] > 0) start.castld[side] -= 1;
     return;
   }
-  const int16_t side = s.color[to];
-  const int16_t piece = s.board[to];
+  const int16_t side = start.color[to];
+  const int16_t piece = start.board[to];
   const bool took =
       rec.takenColor <= ColorBlack && rec.takenPiece >= PiecePawn && rec.takenPiece <= PieceKing;
-  Put(s, from, piece, side);
+  Put(start, from, piece, side);
   if (took) {
-    Put(s, to, static_cast<int16_t>(rec.takenPiece), static_cast<int16_t>(rec.takenColor));
+    Put(start, to, static_cast<int16_t>(rec.takenPiece), static_cast<int16_t>(rec.takenColor));
   } else {
-    Put(s, to, PieceNone, ColorNone);
+    Put(start, to, PieceNone, ColorNone);
   }
   if (!IsSide(side)) return;
-  if (piece == PieceKing && s.kingmoved[side] > 0) s.kingmoved[side] -= 1;
+  if (piece == PieceKing && start.kingmoved[side] > 0) start.kingmoved[side] -= 1;
   // A pawn that went aside onto an empty square took en passant: its victim stood beside it.
   const int passed = from / 8 * 8 + to % 8;
   if (piece == PiecePawn && from % 8 != to % 8 && (!took || (rec.moveFlags & MoveEnPassant)) &&
-      s.color[passed] == ColorNone) {
-    Put(s, passed, PiecePawn, otherside[side]);
+      start.color[passed] == ColorNone) {
+    Put(start, passed, PiecePawn, otherside[side]);
   }
-  if (LooksLikePromotion(rec, side, piece, from, to, took)) s.board[from] = PiecePawn;
+  if (LooksLikePromotion(rec, side, piece, from, to, took)) start.board[from] = PiecePawn;
 }
 
 // --- the engine state a replay uses -----------------------------------------------------
@@ -138,66 +139,42 @@ void TakeBack(GameStart& s, const GameRecord& rec) {
 // Everything a replay changes. Putting a copy back restores the piece lists in their old order
 // too, which decides the order of the moves the search generates next.
 struct ReplayState {
-  Position position;
-  MoveTree moveTree;
-  GameHistory gameHistory;
-  SearchMemory searchMemory;  // the generator's preferred moves
+  Position pos;
+  MoveTree tree;
+  GameHistory game;
+  SearchMemory memory;  // the generator's preferred moves
 };
 
-void Capture(ReplayState* s) {
-  s->position = position;
-  s->moveTree = moveTree;
-  s->gameHistory = gameHistory;
-  s->searchMemory = searchMemory;
+void Capture(const Search& s, ReplayState* saved) {
+  saved->pos = s.pos;
+  saved->tree = s.tree();
+  saved->game = s.game();
+  saved->memory = s.memory();
 }
 
-void Restore(const ReplayState& s) {
-  position = s.position;
-  moveTree = s.moveTree;
-  gameHistory = s.gameHistory;
-  searchMemory = s.searchMemory;
+void Restore(Search& s, const ReplayState& saved) {
+  s.pos = saved.pos;
+  s.tree() = saved.tree;
+  s.game() = saved.game;
+  s.memory() = saved.memory;
 }
 
 // Puts the remembered start on the board with an empty record; false when no side could
 // play from it.
-bool PlaceStart() {
+bool PlaceStart(Search& s) {
   if (!PlacementIsSound(gameStart.board, gameStart.color)) return false;
-  board = gameStart.board;
-  color = gameStart.color;
-  castld = gameStart.castld;
-  kingmoved = gameStart.kingmoved;
-  Mvboard.fill(0);
-  GameCnt = -1;
-  Game50 = 0;
-  InitializeStats(position);
-  return !BothKingsAttacked(position);
+  s.pos.board = gameStart.board;
+  s.pos.color = gameStart.color;
+  s.pos.castld = gameStart.castld;
+  s.pos.kingmoved = gameStart.kingmoved;
+  s.pos.Mvboard.fill(0);
+  s.GameCnt = -1;
+  s.Game50 = 0;
+  InitializeStats(s.pos);
+  return !BothKingsAttacked(s.pos);
 }
 
 // --- legal moves and their notation -----------------------------------------------------
-
-// A generated move is legal unless it takes the king or leaves the mover's king attacked.
-bool IsLegal(int16_t side, const MoveNode& node) {
-  return board[node.toSq] != PieceKing && !LeavesKingAttacked(position, gameHistory, side, node);
-}
-
-std::vector<MoveNode> LegalMoves(int16_t side, int16_t ply) {
-  MoveList(position, moveTree, searchMemory, side, ply);
-  std::vector<MoveNode> legal;
-  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
-    const MoveNode node = Tree[i];
-    if (IsLegal(side, node)) legal.push_back(node);
-  }
-  return legal;
-}
-
-bool HasLegalMove(int16_t side, int16_t ply) {
-  MoveList(position, moveTree, searchMemory, side, ply);
-  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
-    const MoveNode node = Tree[i];
-    if (IsLegal(side, node)) return true;
-  }
-  return false;
-}
 
 char FileChar(int sq) { return static_cast<char>('a' + sq % 8); }
 char RankChar(int sq) { return static_cast<char>('1' + sq / 8); }
@@ -205,11 +182,11 @@ std::string SquareText(int sq) { return {FileChar(sq), RankChar(sq)}; }
 
 // The move's notation up to its target square, written before it is made. Another piece of
 // the same kind that may go to the same square calls for the file, else the rank, else both.
-std::string SanBeforeMove(const MoveNode& m, const std::vector<MoveNode>& legal) {
+std::string SanBeforeMove(Search& s, const MoveNode& m, const std::vector<MoveNode>& legal) {
   const int from = m.fromSq;
   const int to = m.toSq;
   if (m.moveFlags & MoveCastle) return to > from ? "O-O" : "O-O-O";
-  const int16_t piece = board[from];
+  const int16_t piece = s.pos.board[from];
   std::string san;
   if (piece == PiecePawn) {
     if (from % 8 != to % 8) {  // a capture, en passant too
@@ -221,7 +198,7 @@ std::string SanBeforeMove(const MoveNode& m, const std::vector<MoveNode>& legal)
   san += kLetters[piece];
   bool rival = false, sameFile = false, sameRank = false;
   for (const MoveNode& n : legal) {
-    if (n.toSq != to || n.fromSq == from || board[n.fromSq] != piece) continue;
+    if (n.toSq != to || n.fromSq == from || s.pos.board[n.fromSq] != piece) continue;
     rival = true;
     sameFile = sameFile || n.fromSq % 8 == from % 8;
     sameRank = sameRank || n.fromSq / 8 == from / 8;
@@ -233,50 +210,51 @@ std::string SanBeforeMove(const MoveNode& m, const std::vector<MoveNode>& legal)
   } else if (rival) {
     san += SquareText(from);
   }
-  if (color[to] != ColorNone) san += 'x';
+  if (s.pos.color[to] != ColorNone) san += 'x';
   return san + SquareText(to);
 }
 
 // The rest, once the move is made: the piece a pawn became, then check or mate.
-std::string SanAfterMove(const MoveNode& m, int16_t side) {
+std::string SanAfterMove(Search& s, const MoveNode& m, int16_t side) {
   std::string san;
   if (m.moveFlags & MovePromote) {
     san += '=';
-    san += kLetters[board[m.toSq]];
+    san += kLetters[s.pos.board[m.toSq]];
   }
   const int16_t xside = otherside[side];
-  if (SqAtakd(position, PieceList[xside][0], side))
-    san += HasLegalMove(xside, kReplyPly) ? '+' : '#';
+  if (SqAtakd(s.pos, s.pos.PieceList[xside][0], side))
+    san += HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), xside, kReplyPly) ? '+' : '#';
   return san;
 }
 
 // Plays the records from the position on the board, side first, and writes down each move.
 // False at the first record that is no legal move where it stands.
-bool ReplayRecords(const std::vector<GameRecord>& records, int16_t side,
+bool ReplayRecords(Search& s, const std::vector<GameRecord>& records, int16_t side,
                    std::vector<std::string>* sans) {
   for (const GameRecord& rec : records) {
-    const std::vector<MoveNode> legal = LegalMoves(side, kMovePly);
+    const std::vector<MoveNode> legal =
+        LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, kMovePly);
     const auto it = std::find_if(legal.begin(), legal.end(), [&](const MoveNode& n) {
       return PackMove(n.fromSq, n.toSq) == rec.packedMove;
     });
     if (it == legal.end()) return false;
     const MoveNode node = *it;
-    std::string san = SanBeforeMove(node, legal);
+    std::string san = SanBeforeMove(s, node, legal);
     MoveUndo undo;
-    MakeMove(position, gameHistory, side, node, undo);
-    sans->push_back(san + SanAfterMove(node, side));
+    MakeMove(s.pos, s.game(), side, node, undo);
+    sans->push_back(san + SanAfterMove(s, node, side));
     side = otherside[side];
   }
   return true;
 }
 
 // The result as far as the position tells it. Resignation or repetition would be told here.
-const char* GameResult(int16_t toMove) {
-  if (!HasLegalMove(toMove, kMovePly)) {
-    if (!SqAtakd(position, PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
+const char* GameResult(Search& s, int16_t toMove) {
+  if (!HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), toMove, kMovePly)) {
+    if (!SqAtakd(s.pos, s.pos.PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
     return toMove == ColorWhite ? "0-1" : "1-0";
   }
-  if (GameCnt - Game50 >= 100) return "1/2-1/2";
+  if (s.GameCnt - s.Game50 >= 100) return "1/2-1/2";
   return "*";
 }
 
@@ -304,21 +282,21 @@ std::string Tag(const char* name, const std::string& value) {
   return std::string("[") + name + " \"" + value + "\"]\n";
 }
 
-std::string Tags(const Game& g) {
+std::string Tags(const Search& s, const Game& g) {
   const std::string engine = std::string("Quorvane ") + kVersion;
-  std::string s;
-  s += Tag("Event", "Casual game");
-  s += Tag("Site", "?");
-  s += Tag("Date", Today());
-  s += Tag("Round", "-");
-  s += Tag("White", computer == ColorWhite ? engine : "Player");
-  s += Tag("Black", computer == ColorBlack ? engine : "Player");
-  s += Tag("Result", g.result);
+  std::string tags;
+  tags += Tag("Event", "Casual game");
+  tags += Tag("Site", "?");
+  tags += Tag("Date", Today());
+  tags += Tag("Round", "-");
+  tags += Tag("White", s.computer == ColorWhite ? engine : "Player");
+  tags += Tag("Black", s.computer == ColorBlack ? engine : "Player");
+  tags += Tag("Result", g.result);
   if (g.setUp) {
-    s += Tag("SetUp", "1");
-    s += Tag("FEN", g.startFen);
+    tags += Tag("SetUp", "1");
+    tags += Tag("FEN", g.startFen);
   }
-  return s;
+  return tags;
 }
 
 std::string Movetext(const Game& g) {
@@ -351,26 +329,27 @@ std::string Movetext(const Game& g) {
 }
 
 // Replays the game from its start on the engine's board and puts everything back after.
-Game ReplayGame(int16_t toMove) {
+Game ReplayGame(Search& s, int16_t toMove) {
   Game g;
-  const int plies = GameCnt + 1 > 0 ? GameCnt + 1 : 0;
+  const int plies = s.GameCnt + 1 > 0 ? s.GameCnt + 1 : 0;
   g.startSide = plies % 2 == 0 ? toMove : otherside[toMove];
   const bool fits = plies <= kMaxGamePlies;
-  const std::vector<GameRecord> records(GameList.begin(), GameList.begin() + (fits ? plies : 0));
-  const auto boardNow = board;
-  const auto colorNow = color;
+  const std::vector<GameRecord> records(s.GameList.begin(),
+                                        s.GameList.begin() + (fits ? plies : 0));
+  const auto boardNow = s.pos.board;
+  const auto colorNow = s.pos.color;
 
   const auto saved = std::make_unique<ReplayState>();  // large: kept off the stack
-  Capture(saved.get());
-  if (TrPnt[kMovePly] < 0 || TrPnt[kMovePly] > kTreeLimit) TrPnt[kMovePly] = 0;
-  g.result = GameResult(toMove);
-  bool replayed = fits && PlaceStart();
+  Capture(s, saved.get());
+  if (s.TrPnt[kMovePly] < 0 || s.TrPnt[kMovePly] > kTreeLimit) s.TrPnt[kMovePly] = 0;
+  g.result = GameResult(s, toMove);
+  bool replayed = fits && PlaceStart(s);
   if (replayed) {
-    g.startFen = WriteFen(position, g.startSide, 0, 1);
-    replayed =
-        ReplayRecords(records, g.startSide, &g.sans) && board == boardNow && color == colorNow;
+    g.startFen = WriteFen(s.pos, g.startSide, 0, 1);
+    replayed = ReplayRecords(s, records, g.startSide, &g.sans) && s.pos.board == boardNow &&
+               s.pos.color == colorNow;
   }
-  Restore(*saved);
+  Restore(s, *saved);
 
   g.setUp = gameStart.kind != StartKind::New || g.startFen != kStandardFen;
   if (!replayed) {
@@ -380,32 +359,32 @@ Game ReplayGame(int16_t toMove) {
     g.setUp = true;
     g.startNumber = 1 + (plies + (g.startSide == ColorBlack ? 1 : 0)) / 2;
     g.startSide = toMove;
-    g.startFen = WriteFen(position, toMove, std::max(0, GameCnt - Game50), g.startNumber);
+    g.startFen = WriteFen(s.pos, toMove, std::max(0, s.GameCnt - s.Game50), g.startNumber);
   }
   return g;
 }
 
 }  // namespace
 
-void RememberNewGame() { gameStart = CurrentAsStart(StartKind::New); }
+void RememberNewGame(Search& s) { gameStart = CurrentAsStart(s, StartKind::New); }
 
-void RememberEditedStart() { gameStart = CurrentAsStart(StartKind::Edited); }
+void RememberEditedStart(Search& s) { gameStart = CurrentAsStart(s, StartKind::Edited); }
 
-void RememberLoadedStart() {
-  GameStart s = CurrentAsStart(StartKind::Loaded);
-  const int last = std::min<int>(GameCnt, kGameListSize - 1);
-  for (int i = last; i >= 0; --i) TakeBack(s, GameList[i]);
-  gameStart = s;
+void RememberLoadedStart(Search& s) {
+  GameStart start = CurrentAsStart(s, StartKind::Loaded);
+  const int last = std::min<int>(s.GameCnt, kGameListSize - 1);
+  for (int i = last; i >= 0; --i) TakeBack(start, s.GameList[i]);
+  gameStart = start;
 }
 
-std::string GamePgn() {
-  const int16_t toMove = opponent == ColorBlack ? ColorBlack : ColorWhite;
-  const Game g = ReplayGame(toMove);
-  return Tags(g) + "\n" + Movetext(g);
+std::string GamePgn(Search& s) {
+  const int16_t toMove = s.opponent == ColorBlack ? ColorBlack : ColorWhite;
+  const Game g = ReplayGame(s, toMove);
+  return Tags(s, g) + "\n" + Movetext(g);
 }
 
-bool WritePgnTo(const char* path, int* error) {
-  const std::string text = GamePgn();
+bool WritePgnTo(Search& s, const char* path, int* error) {
+  const std::string text = GamePgn(s);
   SafeFile f(path);
   f.Put(text);
   const bool ok = f.Commit();
@@ -413,13 +392,13 @@ bool WritePgnTo(const char* path, int* error) {
   return ok;
 }
 
-void PgnCommand(const char* name) {
+void PgnCommand(Search& s, const char* name) {
   // Under xboard a prompted name would swallow the interface's next command.
   if (xboard_mode && name == nullptr) return;
   char path[kNameSize];
   if (!ChooseFileName("pgn", name, path, sizeof path, kDefaultName)) return;
   int error = 0;
-  if (!WritePgnTo(path, &error)) ShowFileFault("pgn", "write", path, error);
+  if (!WritePgnTo(s, path, &error)) ShowFileFault("pgn", "write", path, error);
 }
 
 }  // namespace quorvane

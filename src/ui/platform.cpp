@@ -9,7 +9,6 @@
 
 #include "board/state.h"
 #include "ui/flags.h"
-#include "ui/globals.h"
 
 #ifdef _WIN32
 #include <conio.h>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "board/board.h"
@@ -11,13 +12,13 @@
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/gamefile.h"
-#include "ui/globals.h"
 #include "ui/interp.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
@@ -45,28 +46,28 @@ long ArgNumber(const char* text, long lo, long hi) {
 }
 
 // None: the defaults. One number: seconds per move. Two: moves and minutes, read like "level".
-void ReadCommandLine(int argc, char** argv) {
+void ReadCommandLine(Search& s, int argc, char** argv) {
   if (argc == 2) {
-    Level = static_cast<int32_t>(ArgNumber(argv[1], -1000000, 1000000));
+    s.Level = static_cast<int32_t>(ArgNumber(argv[1], -1000000, 1000000));
   } else if (argc == 3) {
-    TCmoves = static_cast<int16_t>(ArgNumber(argv[1], -32768, 32767));
-    TCminutes = static_cast<int32_t>(ArgNumber(argv[2], -1000000, 1000000));
-    TCseconds = 0;
-    if (TCmoves == 0) {
-      TCflag = kWholeGame;
-    } else if (TCmoves >= 2) {
-      TCflag = kMovesInMinutes;
+    s.TCmoves = static_cast<int16_t>(ArgNumber(argv[1], -32768, 32767));
+    s.TCminutes = static_cast<int32_t>(ArgNumber(argv[2], -1000000, 1000000));
+    s.TCseconds = 0;
+    if (s.TCmoves == 0) {
+      s.TCflag = kWholeGame;
+    } else if (s.TCmoves >= 2) {
+      s.TCflag = kMovesInMinutes;
     } else {
-      TCflag = kTimePerMove;  // the second number is then the time per move in seconds
+      s.TCflag = kTimePerMove;  // the second number is then the time per move in seconds
     }
-    SetTimeControl(theSearch);
+    SetTimeControl(s);
   }
 }
 
 // A fresh build or an unpacked copy finds its book beside the program.
-void FindBookBesideExecutable(const char* argv0) {
+void FindBookBesideExecutable(Search& s, const char* argv0) {
   const std::string dir = ExecutableDirectory(argv0);
-  if (!dir.empty()) SetBookBesideExecutable(openingBook, (dir + "quorvane.book").c_str());
+  if (!dir.empty()) SetBookBesideExecutable(s.book(), (dir + "quorvane.book").c_str());
 }
 
 void PrintBanner() {
@@ -80,23 +81,23 @@ void PrintBanner() {
   std::printf("\n");
 }
 
-void MainLoop() {
+void MainLoop(Search& s) {
   while (!quit) {
     if (bothsides && !mate) {
-      EngineMove(opponent, kPlayMove);
+      EngineMove(s, s.opponent, kPlayMove);
     } else {
-      InputCommand();
+      InputCommand(s);
     }
     if (quit) break;
     if (mate || force) continue;
-    EngineMove(computer, kPlayMove);
+    EngineMove(s, s.computer, kPlayMove);
   }
 }
 
 }  // namespace
 
 namespace {
-int (*uciEntry)() = nullptr;
+int (*uciEntry)(Search&) = nullptr;
 bool uciRequested = false;
 }  // namespace
 
@@ -108,61 +109,63 @@ void RequestUci() {
   quit = 1;
 }
 
-int RunMain(int argc, char** argv, int (*uciMain)()) {
+int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&)) {
   uciEntry = uciMain;
   uciRequested = false;
-  if (!AllocateHashTable(transposition)) return -1;
-  SkipTheKeysDraws(theSearch.eval.noise);
-  Level = 0;
-  TCflag = 0;
-  OperatorTime = 0;
-  time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
-  time0Ms = CurrentTimeMs();
-  ReadCommandLine(argc, argv);
+  if (!AllocateHashTable(s.table())) return -1;
+  SkipTheKeysDraws(s.eval.noise);
+  s.Level = 0;
+  s.TCflag = 0;
+  s.OperatorTime = 0;
+  s.time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
+  s.time0Ms = CurrentTimeMs();
+  ReadCommandLine(s, argc, argv);
   MakeStreamsUnbuffered();
   InstallInterruptHandler(catch_sigint);
   PrintBanner();
-  if (Level == 0 && TCflag == 0) Level = 5;
-  FindBookBesideExecutable(argc > 0 ? argv[0] : nullptr);
-  NewGame();
-  MainLoop();
-  if (uciRequested) return uciEntry();
-  FreeHashTable(transposition);
-  ExitChess();
+  if (s.Level == 0 && s.TCflag == 0) s.Level = 5;
+  FindBookBesideExecutable(s, argc > 0 ? argv[0] : nullptr);
+  NewGame(s);
+  MainLoop(s);
+  if (uciRequested) return uciEntry(s);
+  FreeHashTable(s.table());
+  ExitChess(s);
   return 0;
 }
 
-void NewGame() {
-  bothsides = 0;
-  quit = 0;
-  playFlags = PlayFlags{};            // mate, force, reverse off; post, beep, easy on
-  engineSettings = EngineSettings{};  // no noise, no contempt, depth 29
-  hashflag = 1;                       // the table on
-  gameFacts = GameFacts{};
-  sides = Sides{};  // the engine plays black
-  et0 = 0;
-  NodeCnt = 0;
-  GameCnt = -1;
-  Game50 = 0;
-  epsquare = 0;
-  castld = {0, 0};
-  kingmoved = {0, 0};
-  Mvboard.fill(0);
-  CptrFlag[0] = 0;
-  PawnThreat[0] = 0;
-  Pscore[0] = kNoScoreYet;
-  Tscore[0] = kNoScoreYet;
-  ReportedEngineCs = ReportedOpponentCs = -1;
-  PlaceStartingPieces(position);
-  RememberNewGame();
-  UpdateDisplay(0, 0, 1, 0);
-  InitializeStats(position);
-  time0 = CurrentTime();
-  ElapsedTime(theSearch, kTurnBoundary);
-  GetOpenings(openingBook);
+int RunMain(int argc, char** argv, int (*uciMain)(Search&)) {
+  const auto engine = std::make_unique<Search>();  // the program's one engine object
+  return RunProgram(*engine, argc, argv, uciMain);
 }
 
-void ExitChess() { ListGame(); }
+void NewGame(Search& s) {
+  bothsides = 0;
+  quit = 0;
+  playFlags = PlayFlags{};  // mate, force, reverse off; post, beep, easy on
+  ResetSettings(s);
+  s.et0 = 0;
+  s.NodeCnt = 0;
+  s.GameCnt = -1;
+  s.Game50 = 0;
+  s.pos.epsquare = 0;
+  s.pos.castld = {0, 0};
+  s.pos.kingmoved = {0, 0};
+  s.pos.Mvboard.fill(0);
+  s.CptrFlag[0] = 0;
+  s.PawnThreat[0] = 0;
+  s.eval.Pscore[0] = kNoScoreYet;
+  s.Tscore[0] = kNoScoreYet;
+  s.ReportedEngineCs = s.ReportedOpponentCs = -1;
+  PlaceStartingPieces(s.pos);
+  RememberNewGame(s);
+  UpdateDisplay(s, 0, 0, 1, 0);
+  InitializeStats(s.pos);
+  s.time0 = CurrentTime();
+  ElapsedTime(s, kTurnBoundary);
+  GetOpenings(s.book());
+}
+
+void ExitChess(Search& s) { ListGame(s); }
 
 // The handlers re-install a handler and store whole flags, nothing else.
 void catch_sigint(int) { InstallInterruptHandler(catch_sigint); }

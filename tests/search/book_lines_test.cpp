@@ -10,6 +10,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/book.h"
@@ -64,9 +65,7 @@ std::string FirstIllegalMove(Search& s, const std::vector<uint16_t>& line) {
     const std::string where = "move " + std::to_string(k + 1) + " " + MoveText(line[k]);
     if (node == nullptr) return where + " is not generated";
     MoveUndo undo;
-    MakeMove(s.pos, s.game(), side, *node, undo);
-    if (SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side]))
-      return where + " leaves the king attacked";
+    if (!MakeIfLegal(s.pos, s.game(), side, *node, undo)) return where + " is not a legal move";
     side = otherside[side];
   }
   return "";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/gamemove.h"
 #include "board/invariants.h"
 #include "search_fixture.h"
 #include "support/engine_run.h"
@@ -38,25 +39,12 @@ std::vector<std::vector<uint16_t>> ShippedOpenings(Search& s) {
   return lines;
 }
 
-// The moves side may play: generated, made, and kept when the own king is not attacked
-// afterwards. The position, en passant square and last-move squares are left as they were.
+// The moves side may play, generated at ply 1. The position, en passant square and last-move
+// squares are left as they were.
 std::vector<MoveNode> LegalMoves(Search& s, int16_t side) {
-  const int16_t ep = s.pos.epsquare, to = s.pos.TOsquare, inc = s.pos.INCscore;
-  std::vector<MoveNode> legal;
   s.TrPnt[1] = 0;
-  MoveList(s.pos, s.tree(), s.memory(), side, 1);
-  const std::vector<MoveNode> generated(s.Tree.begin() + s.TrPnt[1], s.Tree.begin() + s.TrPnt[2]);
-  for (const MoveNode& node : generated) {
-    if (s.pos.board[node.toSq] == PieceKing) continue;
-    MoveUndo undo;
-    MakeMove(s.pos, s.game(), side, node, undo);
-    const bool attacked = SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side]) != 0;
-    UnmakeMove(s.pos, s.game(), side, node, undo);
-    s.pos.epsquare = ep;
-    if (!attacked) legal.push_back(node);
-  }
-  s.pos.TOsquare = to;
-  s.pos.INCscore = inc;
+  std::vector<MoveNode> legal =
+      quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 1);
   s.TrPnt[1] = 0;
   return legal;
 }

@@ -3,14 +3,11 @@
 namespace quorvane::test {
 
 void ResetEngineState(Search& s) {
-  s.settings() = EngineSettings{};
-  s.pos.hashflag = 1;
-  s.sides() = Sides{};
+  ResetSettings(s);
   s.memory() = SearchMemory{};
   static_cast<LeafState&>(s.eval) = LeafState{};
   static_cast<ScoringContext&>(s.eval) = ScoringContext{};
   static_cast<Weights&>(s.eval) = Weights{};
-  static_cast<GameFacts&>(s.eval) = GameFacts{};
   s.tables() = SearchTables{};
   s.root() = RootEstimate{};
   s.control() = TimeSettings{};

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "board/attacks.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 
@@ -117,16 +117,7 @@ std::string PlayLine(Position& pos, MoveTree& tree, GameHistory& game, SearchMem
 std::vector<MoveNode> LegalMoves(Position& pos, MoveTree& tree, GameHistory& game,
                                  SearchMemory& mem, int16_t side) {
   tree.TrPnt[1] = 0;
-  MoveList(pos, tree, mem, side, 1);
-  std::vector<MoveNode> legal;
-  for (int i = tree.TrPnt[1]; i < tree.TrPnt[2]; ++i) {
-    MoveNode node = tree.Tree[i];
-    MoveUndo undo;
-    MakeMove(pos, game, side, node, undo);
-    if (!SqAtakd(pos, pos.PieceList[side][0], otherside[side])) legal.push_back(node);
-    UnmakeMove(pos, game, side, node, undo);
-  }
-  return legal;
+  return quorvane::LegalMoves(pos, tree, game, mem, side, 1);
 }
 
 }  // namespace quorvane::test

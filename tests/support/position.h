@@ -30,8 +30,8 @@ std::string MirrorPosition(const std::string& text);
 std::string PlayLine(Position& pos, MoveTree& tree, GameHistory& game, SearchMemory& mem,
                      const std::string& moves, int16_t side);
 
-// The legal moves of side in generation order: generated at ply 1, each made, kept unless it
-// leaves side's king attacked, and unmade (which leaves epsquare cleared, as unmaking does).
+// The legal moves of side in generation order, generated at ply 1 (the board's own
+// LegalMoves); the position is left as it was.
 std::vector<MoveNode> LegalMoves(Position& pos, MoveTree& tree, GameHistory& game,
                                  SearchMemory& mem, int16_t side);
 

@@ -315,7 +315,7 @@ TEST_P(UciSessionTest, AnswersAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, UciSessionTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [&](const auto& info) { return std::string(info.param.name); });
 
 // The variation of the last info line before the bestmove, and that move.
 void LastReport(const std::string& out, std::string* pv, std::string* best) {

@@ -15,7 +15,6 @@
 #include "support/engine_run.h"
 #include "support/interface.h"
 #include "support/position.h"
-#include "ui/globals.h"
 #include "ui/referee.h"
 
 namespace quorvane::test {

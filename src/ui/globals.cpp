@@ -1,7 +1,0 @@
-#include "ui/globals.h"
-
-namespace quorvane {
-
-Search theSearch;
-
-}  // namespace quorvane

@@ -16,12 +16,13 @@
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
-#include "ui/startup.h"
 #include "ui/turn.h"
+#include "ui/version.h"
 
 namespace quorvane {
 

@@ -9,9 +9,10 @@
 #include "search/clock.h"
 #include "search/engine.h"
 #include "ui/flags.h"
-#include "ui/notation.h"
 
 namespace quorvane {
+
+MoveText notation{};
 
 namespace {
 constexpr char kWhitePieces[] = " PNBRQK";

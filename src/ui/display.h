@@ -4,9 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "board/movetext.h"
+
 namespace quorvane {
 
 struct Search;
+
+// The notations of the move written last (by VerifyMove, the reports, the engine's move).
+extern MoveText notation;
+inline constexpr auto& mvstr1 = notation.mvstr1;
+inline constexpr auto& mvstr2 = notation.mvstr2;
+inline constexpr auto& mvstr3 = notation.mvstr3;
 
 void UpdateDisplay(Search& s, int16_t from, int16_t to, int16_t redraw, int16_t special);
 void ShowResults(Search& s, int16_t score, const uint16_t* line, char mark);

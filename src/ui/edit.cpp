@@ -17,8 +17,8 @@
 #include "search/engine.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/input.h"
-#include "ui/pgn.h"
 
 namespace quorvane {
 

@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "ui/display.h"
 
 namespace quorvane {
 
@@ -37,6 +40,22 @@ bool ReadNumber(long* value) {
   if (end == word) return false;
   *value = v;
   return true;
+}
+
+bool ChooseFileName(const char* command, const char* given, char* name, int size,
+                    const char* defaultName) {
+  bool tooLong = false;
+  if (given != nullptr) {
+    tooLong = std::strlen(given) >= static_cast<size_t>(size);
+    std::snprintf(name, size, "%s", given);
+  } else {
+    std::printf("Enter file name: ");
+    std::fflush(stdout);
+    if (!ReadWord(name, size, &tooLong)) std::snprintf(name, size, "%s", defaultName);
+  }
+  // A name cut short would name another file.
+  if (tooLong) ShowCommandFault(command, "File name too long");
+  return !tooLong;
 }
 
 }  // namespace quorvane

@@ -14,4 +14,10 @@ bool ReadWord(char* buf, int size, bool* tooLong = nullptr);
 // number or nothing can be read.
 bool ReadNumber(long* value);
 
+// The file command works on: given (the name on its line) when there is one, else the word
+// typed after the prompt "Enter file name: " (defaultName when none can be read). False, with
+// a message, when the typed name is too long for size.
+bool ChooseFileName(const char* command, const char* given, char* name, int size,
+                    const char* defaultName);
+
 }  // namespace quorvane

@@ -16,11 +16,11 @@
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
-#include "ui/startup.h"
 #include "ui/turn.h"
 
 namespace quorvane {

@@ -16,8 +16,6 @@
 
 namespace quorvane {
 
-MoveText notation{};
-
 namespace {
 
 // Kept between calls so that a take-back can undo what the pondering move played.

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/letters.h"
 
 namespace quorvane {
 
 namespace {
 constexpr char kFiles[] = "abcdefgh";
 constexpr char kRanks[] = "12345678";
-constexpr char kPieceLetters[] = " pnbrqk";
 
 char FileOf(int16_t sq) { return kFiles[column[sq]]; }
 char RankOf(int16_t sq) { return kRanks[row[sq]]; }
@@ -25,7 +25,7 @@ void Coordinates(int16_t from, int16_t to, char* out) {
 
 MoveText algbr(const Position& pos, int16_t from, int16_t to, int16_t castle) {
   MoveText t{};
-  const char letter = kPieceLetters[pos.board[from]];
+  const char letter = LowerPieceLetter(pos.board[from]);
   Coordinates(from, to, t.mvstr1);
 
   t.mvstr2[0] = letter;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "search/engine.h"
@@ -15,15 +16,14 @@ namespace quorvane {
 MoveText notation{};
 
 namespace {
-constexpr char kWhitePieces[] = " PNBRQK";
 constexpr char kBlackPieces[] = " onbrqk";  // a black pawn is drawn as o
 
 void PrintSquare(Search& s, int16_t sq) {
   if (s.pos.color[sq] == ColorNone) {
     std::fputs(" -", stdout);
   } else {
-    const char* letters = s.pos.color[sq] == ColorWhite ? kWhitePieces : kBlackPieces;
-    std::printf(" %c", letters[s.pos.board[sq]]);
+    const int16_t piece = s.pos.board[sq];
+    std::printf(" %c", s.pos.color[sq] == ColorWhite ? PieceLetter(piece) : kBlackPieces[piece]);
   }
 }
 }  // namespace

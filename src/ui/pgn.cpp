@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "board/fen.h"
 #include "board/gamemove.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -34,7 +35,6 @@ constexpr int kNameSize = 256;
 constexpr size_t kLineLimit = 79;  // movetext lines stay below 80 columns
 constexpr const char* kStandardFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* kLostMoves = "{The moves before this position cannot be recovered}";
-constexpr char kLetters[] = " PNBRQK";
 
 // The root list lives at ply 1; these two segments lie above it.
 constexpr int16_t kMovePly = 2;   // the mover's moves
@@ -101,7 +101,7 @@ std::string SanBeforeMove(Search& s, const MoveNode& m, const std::vector<MoveNo
     }
     return san + SquareText(to);
   }
-  san += kLetters[piece];
+  san += PieceLetter(piece);
   bool rival = false, sameFile = false, sameRank = false;
   for (const MoveNode& n : legal) {
     if (n.toSq != to || n.fromSq == from || s.pos.board[n.fromSq] != piece) continue;
@@ -125,7 +125,7 @@ std::string SanAfterMove(Search& s, const MoveNode& m, int16_t side) {
   std::string san;
   if (m.moveFlags & MovePromote) {
     san += '=';
-    san += kLetters[s.pos.board[m.toSq]];
+    san += PieceLetter(s.pos.board[m.toSq]);
   }
   const int16_t xside = otherside[side];
   if (SqAtakd(s.pos, s.pos.PieceList[xside][0], side))

@@ -20,6 +20,7 @@
 #include "ui/flags.h"
 #include "ui/game.h"
 #include "ui/gamefile.h"
+#include "ui/input.h"
 #include "ui/interp.h"
 #include "ui/platform.h"
 #include "ui/turn.h"
@@ -35,11 +36,11 @@ void SkipTheKeysDraws(GlibcRand& noise) {
   for (int i = 0; i < kHashCodeDraws; ++i) noise.Next();
 }
 
-// A command-line number as atoi reads it, bounded so the clock arithmetic stays in range.
+// A command-line number as atoi reads it (none: 0), bounded so the clock arithmetic stays in
+// range.
 long ArgNumber(const char* text, long lo, long hi) {
-  long v = std::strtol(text, nullptr, 10);
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
+  long v = 0;
+  ScanNumber(text, lo, hi, &v);
   return v;
 }
 

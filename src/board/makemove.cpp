@@ -220,7 +220,7 @@ struct CastleSquares {
   int16_t rookFrom, rookTo, passed;  // passed: the square the king crosses
 };
 
-CastleSquares SquaresOf(int16_t kingFrom, int16_t kingTo) {
+CastleSquares SquaresOf(Square kingFrom, Square kingTo) {
   if (kingTo > kingFrom) {
     return {static_cast<int16_t>(kingFrom + 3), static_cast<int16_t>(kingTo - 1),
             static_cast<int16_t>(kingFrom + 1)};
@@ -231,7 +231,7 @@ CastleSquares SquaresOf(int16_t kingFrom, int16_t kingTo) {
 
 // King and rook at home and unmoved, the squares between empty, and the king neither in check
 // nor crossing or reaching an attacked square.
-bool CastlingAllowed(const Position& pos, int16_t side, int16_t kingFrom, int16_t kingTo,
+bool CastlingAllowed(const Position& pos, int16_t side, Square kingFrom, Square kingTo,
                      const CastleSquares& c) {
   const int16_t xside = otherside[side];
   // Only a king on its own home square castles; this also keeps every square on the board.
@@ -247,8 +247,8 @@ bool CastlingAllowed(const Position& pos, int16_t side, int16_t kingFrom, int16_
 }
 
 // Puts king and rook from their squares to the others, lists and keys included.
-void MoveKingAndRook(Position& pos, int16_t side, int16_t kFrom, int16_t kTo, int16_t rFrom,
-                     int16_t rTo) {
+void MoveKingAndRook(Position& pos, int16_t side, Square kFrom, Square kTo, Square rFrom,
+                     Square rTo) {
   pos.board[kTo] = PieceKing;
   pos.color[kTo] = side;
   pos.Pindex[kTo] = 0;
@@ -272,7 +272,7 @@ void MoveKingAndRook(Position& pos, int16_t side, int16_t kFrom, int16_t kTo, in
 
 }  // namespace
 
-bool CanCastle(const Position& pos, int16_t side, int16_t kingFrom, int16_t kingTo) {
+bool CanCastle(const Position& pos, int16_t side, Square kingFrom, Square kingTo) {
   return CastlingAllowed(pos, side, kingFrom, kingTo, SquaresOf(kingFrom, kingTo));
 }
 
@@ -290,7 +290,7 @@ bool LeavesKingAttacked(Position& pos, GameHistory& game, int16_t side, const Mo
   return attacked;
 }
 
-int16_t castle(Position& pos, int16_t side, int16_t kingFrom, int16_t kingTo, int16_t mode) {
+int16_t castle(Position& pos, int16_t side, Square kingFrom, Square kingTo, int16_t mode) {
   const CastleSquares c = SquaresOf(kingFrom, kingTo);
   if (mode == kCastleTest) return CastlingAllowed(pos, side, kingFrom, kingTo, c) ? 1 : 0;
   if (mode == kCastleMake) {

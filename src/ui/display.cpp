@@ -18,7 +18,7 @@ MoveText notation{};
 namespace {
 constexpr char kBlackPieces[] = " onbrqk";  // a black pawn is drawn as o
 
-void PrintSquare(Search& s, int16_t sq) {
+void PrintSquare(Search& s, Square sq) {
   if (s.pos.color[sq] == ColorNone) {
     std::fputs(" -", stdout);
   } else {
@@ -42,7 +42,7 @@ void UpdateDisplay(Search& s, int16_t, int16_t, int16_t redraw, int16_t) {
   std::printf("\n");
 }
 
-void ShowResults(Search& s, int16_t score, const uint16_t* line, char mark) {
+void ShowResults(Search& s, Score score, const PackedMove* line, char mark) {
   std::printf("%2d%c  %5d %4ld %8ld   ", s.Sdepth, mark, score, static_cast<long>(s.et),
               static_cast<long>(s.NodeCnt));
   for (int i = 1; i <= 20 && line[i] != 0; ++i) {

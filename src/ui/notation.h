@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "board/types.h"
+
 namespace quorvane {
 
 struct Search;
 
 // mode 0: play a typed move; 1: play a move for pondering; 2: take the pondering move back.
-int16_t VerifyMove(Search& s, const char* text, int16_t mode, uint16_t* packed);
+int16_t VerifyMove(Search& s, const char* text, int16_t mode, PackedMove* packed);
 
 }  // namespace quorvane

@@ -91,6 +91,35 @@ void Promote(Position& pos, int16_t side, int16_t f, int16_t t) {
   Toggle(pos, side, PieceQueen, f);
 }
 
+// The queen a pawn became is the pawn again, on its square before the move.
+inline void Demote(Position& pos, int16_t side, int16_t f, int16_t t) {
+  pos.mtl[side] -= 1000;
+  pos.pmtl[side] += 100;
+  pos.board[f] = PiecePawn;
+  pos.kinds[PieceQueen] ^= uint64_t{1} << f;
+  pos.kinds[PiecePawn] ^= uint64_t{1} << f;
+  pos.PawnCnt[side][column[t]] += 1;
+}
+
+// The piece taken (code taken, colour takenColor) comes back on t, at the end of its side's
+// list; a capturing pawn goes back to its file.
+inline void PutBackTaken(Position& pos, int16_t side, int16_t f, int16_t t, int16_t taken,
+                         int16_t takenColor) {
+  pos.occupied[takenColor] ^= uint64_t{1} << t;
+  pos.kinds[taken] ^= uint64_t{1} << t;
+  pos.PieceCnt[takenColor] += 1;
+  pos.Pindex[t] = pos.PieceCnt[takenColor];
+  pos.PieceList[takenColor][pos.PieceCnt[takenColor]] = t;
+  if (taken == PiecePawn) pos.PawnCnt[takenColor][column[t]] += 1;
+  if (pos.board[f] == PiecePawn) {
+    pos.PawnCnt[side][column[t]] -= 1;
+    pos.PawnCnt[side][column[f]] += 1;
+  }
+  const int16_t xside = otherside[side];
+  pos.mtl[xside] += value[taken];
+  if (taken == PiecePawn) pos.pmtl[xside] += 100;
+}
+
 }  // namespace
 
 void MakeMove(Position& pos, GameHistory& game, int16_t side, const MoveNode& node,
@@ -179,28 +208,8 @@ void UnmakeMove(Position& pos, GameHistory& game, int16_t side, const MoveNode& 
   pos.color[t] = tempc;
   pos.board[t] = tempb;
   pos.svalue[t] = tempst;
-  if (flags & MovePromote) {
-    pos.mtl[side] -= 1000;
-    pos.pmtl[side] += 100;
-    pos.board[f] = PiecePawn;
-    pos.kinds[PieceQueen] ^= uint64_t{1} << f;
-    pos.kinds[PiecePawn] ^= uint64_t{1} << f;
-    pos.PawnCnt[side][column[t]] += 1;
-  }
-  if (tempc != ColorNone) {
-    pos.occupied[tempc] ^= uint64_t{1} << t;
-    pos.kinds[tempb] ^= uint64_t{1} << t;
-    pos.PieceCnt[tempc] += 1;
-    pos.Pindex[t] = pos.PieceCnt[tempc];
-    pos.PieceList[tempc][pos.PieceCnt[tempc]] = t;
-    if (tempb == PiecePawn) pos.PawnCnt[tempc][column[t]] += 1;
-    if (pos.board[f] == PiecePawn) {
-      pos.PawnCnt[side][column[t]] -= 1;
-      pos.PawnCnt[side][column[f]] += 1;
-    }
-    pos.mtl[xside] += value[tempb];
-    if (tempb == PiecePawn) pos.pmtl[xside] += 100;
-  }
+  if (flags & MovePromote) Demote(pos, side, f, t);
+  if (tempc != ColorNone) PutBackTaken(pos, side, f, t, tempb, tempc);
   if (pos.board[f] == PieceKing) pos.kingmoved[side] -= 1;
   if (flags & MoveEnPassant) {
     const int16_t e = f >= t ? static_cast<int16_t>(t + 8) : static_cast<int16_t>(t - 8);

@@ -80,6 +80,16 @@ int16_t RepetitionCount(const Search& s) {
   return maybe ? CountRepetitions(s) : 0;
 }
 
+// Step 2: the node's repetition count, near the root and where the record allows one; true
+// when the node is a draw by it (at the root only a repetition by the rules, with the same
+// side to move and rights, stops play).
+inline bool EndsAsRepetition(const Search& s, int16_t ply, int16_t* repeats) {
+  *repeats = 0;
+  if (ply > s.Sdepth + 3 || s.GameCnt <= s.Game50 + 3) return false;
+  *repeats = RepetitionCount(s);
+  return *repeats > 1 && (ply > 1 || s.RootRepeatsByRule);
+}
+
 // Whether the move just made (still on the board) resets the fifty-move count.
 inline bool ResetsFiftyMoveCount(const Search& s, const MoveNode& node) {
   return (node.moveFlags & (MoveCapture | MoveCastle | MovePromote | MoveEnPassant)) != 0 ||
@@ -278,12 +288,7 @@ Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, S
              PackedMove* line, int16_t* repeats) {
   s.NodeCnt += 1;
   if (ply > s.SelDepth) s.SelDepth = ply;
-  *repeats = 0;
-  if (ply <= s.Sdepth + 3 && s.GameCnt > s.Game50 + 3) {
-    *repeats = RepetitionCount(s);
-    // At the root only a repetition by the rules (same side to move, same rights) stops play.
-    if (*repeats > 1 && (ply > 1 || s.RootRepeatsByRule)) return 0;
-  }
+  if (EndsAsRepetition(s, ply, repeats)) return 0;
 
   int16_t score = EvaluateLeaf(s.eval, s.pos, s.stats(), LeafSettingsOf(s), side, otherside[side],
                                ply, depth, alpha, beta);

@@ -10,7 +10,7 @@
 #include "search/engine.h"
 #include "search/select.h"
 #include "ui/flags.h"
-#include "ui/startup.h"
+#include "ui/game.h"
 #include "ui/turn.h"
 
 namespace {

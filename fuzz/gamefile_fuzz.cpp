@@ -12,9 +12,9 @@
 #include "search/select.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 #include "ui/pgn.h"
-#include "ui/startup.h"
 #include "ui/turn.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "board/board.h"
 #include "board/gamemove.h"
 #include "board/invariants.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -198,7 +199,7 @@ std::string Situation(const Search& s, const std::vector<uint16_t>& legal) {
   for (int r = 7; r >= 0; --r) {
     for (int c = 0; c < 8; ++c) {
       const int sq = r * 8 + c;
-      const char letter = " pnbrqk"[s.pos.board[sq]];
+      const char letter = LowerPieceLetter(s.pos.board[sq]);
       out += s.pos.color[sq] == ColorWhite ? static_cast<char>(letter - 32)
                                            : (s.pos.color[sq] == ColorNone ? '.' : letter);
     }

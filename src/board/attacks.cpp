@@ -28,7 +28,7 @@ inline bool LineFrom(int square, int first, int last, SquareSet sliders, SquareS
 
 // The pawn, knight and king squares are each one test of the kind's squares; a line counts
 // only if a rook or queen (bishop or queen) stands first on it.
-int16_t SqAtakd(const Position& pos, int16_t square, int16_t side) {
+int16_t SqAtakd(const Position& pos, Square square, int16_t side) {
   const SquareSet mine = pos.occupied[side];
   // Pawns attack from the two squares diagonally behind the target, as seen from side.
   if (PawnSets[otherside[side]][square] & mine & pos.kinds[PiecePawn]) return 1;

@@ -6,14 +6,12 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/placement.h"
 
 namespace quorvane {
 
 namespace {
-
-constexpr char kWhiteLetters[] = " PNBRQK";
-constexpr char kBlackLetters[] = " pnbrqk";
 
 bool Holds(const Position& pos, int sq, int16_t piece, int16_t side) {
   return pos.board[sq] == piece && pos.color[sq] == side;
@@ -39,7 +37,7 @@ void AppendPlacement(const Position& pos, std::string& fen) {
       }
       if (empty > 0) fen += static_cast<char>('0' + empty);
       empty = 0;
-      fen += side == ColorWhite ? kWhiteLetters[piece] : kBlackLetters[piece];
+      fen += side == ColorWhite ? PieceLetter(piece) : LowerPieceLetter(piece);
     }
     if (empty > 0) fen += static_cast<char>('0' + empty);
     if (r > 0) fen += '/';
@@ -71,18 +69,6 @@ std::string EnPassantField(const Position& pos, int16_t sideToMove) {
   return std::string{static_cast<char>('a' + c), static_cast<char>('1' + ep / 8)};
 }
 
-int16_t PieceOf(char letter) {
-  switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'p': return PiecePawn;
-    case 'n': return PieceKnight;
-    case 'b': return PieceBishop;
-    case 'r': return PieceRook;
-    case 'q': return PieceQueen;
-    case 'k': return PieceKing;
-    default: return PieceNone;
-  }
-}
-
 bool ReadPlacement(const std::string& field, FenPosition* p) {
   p->board.fill(PieceNone);
   p->color.fill(ColorNone);
@@ -96,7 +82,7 @@ bool ReadPlacement(const std::string& field, FenPosition* p) {
       file += ch - '0';
       if (file > 8) return false;
     } else {
-      const int16_t piece = PieceOf(ch);
+      const int16_t piece = PieceOfLetter(ch);
       if (piece == PieceNone || file > 7) return false;
       p->board[rank * 8 + file] = piece;
       p->color[rank * 8 + file] =

@@ -91,6 +91,35 @@ void Promote(Position& pos, int16_t side, int16_t f, int16_t t) {
   Toggle(pos, side, PieceQueen, f);
 }
 
+// The queen a pawn became is the pawn again, on its square before the move.
+inline void Demote(Position& pos, int16_t side, int16_t f, int16_t t) {
+  pos.mtl[side] -= 1000;
+  pos.pmtl[side] += 100;
+  pos.board[f] = PiecePawn;
+  pos.kinds[PieceQueen] ^= uint64_t{1} << f;
+  pos.kinds[PiecePawn] ^= uint64_t{1} << f;
+  pos.PawnCnt[side][column[t]] += 1;
+}
+
+// The piece taken (code taken, colour takenColor) comes back on t, at the end of its side's
+// list; a capturing pawn goes back to its file.
+inline void PutBackTaken(Position& pos, int16_t side, int16_t f, int16_t t, int16_t taken,
+                         int16_t takenColor) {
+  pos.occupied[takenColor] ^= uint64_t{1} << t;
+  pos.kinds[taken] ^= uint64_t{1} << t;
+  pos.PieceCnt[takenColor] += 1;
+  pos.Pindex[t] = pos.PieceCnt[takenColor];
+  pos.PieceList[takenColor][pos.PieceCnt[takenColor]] = t;
+  if (taken == PiecePawn) pos.PawnCnt[takenColor][column[t]] += 1;
+  if (pos.board[f] == PiecePawn) {
+    pos.PawnCnt[side][column[t]] -= 1;
+    pos.PawnCnt[side][column[f]] += 1;
+  }
+  const int16_t xside = otherside[side];
+  pos.mtl[xside] += value[taken];
+  if (taken == PiecePawn) pos.pmtl[xside] += 100;
+}
+
 }  // namespace
 
 void MakeMove(Position& pos, GameHistory& game, int16_t side, const MoveNode& node,
@@ -179,28 +208,8 @@ void UnmakeMove(Position& pos, GameHistory& game, int16_t side, const MoveNode& 
   pos.color[t] = tempc;
   pos.board[t] = tempb;
   pos.svalue[t] = tempst;
-  if (flags & MovePromote) {
-    pos.mtl[side] -= 1000;
-    pos.pmtl[side] += 100;
-    pos.board[f] = PiecePawn;
-    pos.kinds[PieceQueen] ^= uint64_t{1} << f;
-    pos.kinds[PiecePawn] ^= uint64_t{1} << f;
-    pos.PawnCnt[side][column[t]] += 1;
-  }
-  if (tempc != ColorNone) {
-    pos.occupied[tempc] ^= uint64_t{1} << t;
-    pos.kinds[tempb] ^= uint64_t{1} << t;
-    pos.PieceCnt[tempc] += 1;
-    pos.Pindex[t] = pos.PieceCnt[tempc];
-    pos.PieceList[tempc][pos.PieceCnt[tempc]] = t;
-    if (tempb == PiecePawn) pos.PawnCnt[tempc][column[t]] += 1;
-    if (pos.board[f] == PiecePawn) {
-      pos.PawnCnt[side][column[t]] -= 1;
-      pos.PawnCnt[side][column[f]] += 1;
-    }
-    pos.mtl[xside] += value[tempb];
-    if (tempb == PiecePawn) pos.pmtl[xside] += 100;
-  }
+  if (flags & MovePromote) Demote(pos, side, f, t);
+  if (tempc != ColorNone) PutBackTaken(pos, side, f, t, tempb, tempc);
   if (pos.board[f] == PieceKing) pos.kingmoved[side] -= 1;
   if (flags & MoveEnPassant) {
     const int16_t e = f >= t ? static_cast<int16_t>(t + 8) : static_cast<int16_t>(t - 8);
@@ -220,7 +229,7 @@ struct CastleSquares {
   int16_t rookFrom, rookTo, passed;  // passed: the square the king crosses
 };
 
-CastleSquares SquaresOf(int16_t kingFrom, int16_t kingTo) {
+CastleSquares SquaresOf(Square kingFrom, Square kingTo) {
   if (kingTo > kingFrom) {
     return {static_cast<int16_t>(kingFrom + 3), static_cast<int16_t>(kingTo - 1),
             static_cast<int16_t>(kingFrom + 1)};
@@ -231,7 +240,7 @@ CastleSquares SquaresOf(int16_t kingFrom, int16_t kingTo) {
 
 // King and rook at home and unmoved, the squares between empty, and the king neither in check
 // nor crossing or reaching an attacked square.
-bool CastlingAllowed(const Position& pos, int16_t side, int16_t kingFrom, int16_t kingTo,
+bool CastlingAllowed(const Position& pos, int16_t side, Square kingFrom, Square kingTo,
                      const CastleSquares& c) {
   const int16_t xside = otherside[side];
   // Only a king on its own home square castles; this also keeps every square on the board.
@@ -247,8 +256,8 @@ bool CastlingAllowed(const Position& pos, int16_t side, int16_t kingFrom, int16_
 }
 
 // Puts king and rook from their squares to the others, lists and keys included.
-void MoveKingAndRook(Position& pos, int16_t side, int16_t kFrom, int16_t kTo, int16_t rFrom,
-                     int16_t rTo) {
+void MoveKingAndRook(Position& pos, int16_t side, Square kFrom, Square kTo, Square rFrom,
+                     Square rTo) {
   pos.board[kTo] = PieceKing;
   pos.color[kTo] = side;
   pos.Pindex[kTo] = 0;
@@ -272,7 +281,7 @@ void MoveKingAndRook(Position& pos, int16_t side, int16_t kFrom, int16_t kTo, in
 
 }  // namespace
 
-bool CanCastle(const Position& pos, int16_t side, int16_t kingFrom, int16_t kingTo) {
+bool CanCastle(const Position& pos, int16_t side, Square kingFrom, Square kingTo) {
   return CastlingAllowed(pos, side, kingFrom, kingTo, SquaresOf(kingFrom, kingTo));
 }
 
@@ -290,7 +299,7 @@ bool LeavesKingAttacked(Position& pos, GameHistory& game, int16_t side, const Mo
   return attacked;
 }
 
-int16_t castle(Position& pos, int16_t side, int16_t kingFrom, int16_t kingTo, int16_t mode) {
+int16_t castle(Position& pos, int16_t side, Square kingFrom, Square kingTo, int16_t mode) {
   const CastleSquares c = SquaresOf(kingFrom, kingTo);
   if (mode == kCastleTest) return CastlingAllowed(pos, side, kingFrom, kingTo, c) ? 1 : 0;
   if (mode == kCastleMake) {

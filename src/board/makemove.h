@@ -31,9 +31,9 @@ bool LeavesKingAttacked(Position& pos, GameHistory& game, int16_t side, const Mo
 
 // Whether side may castle with its king from kingFrom to kingTo now: king and rook at home
 // and unmoved, the squares between empty, no square of the king's passage attacked.
-bool CanCastle(const Position& pos, int16_t side, int16_t kingFrom, int16_t kingTo);
+bool CanCastle(const Position& pos, int16_t side, Square kingFrom, Square kingTo);
 
 // mode 0: test legality only; 1: perform; 2: take back.
-int16_t castle(Position& pos, int16_t side, int16_t kingFrom, int16_t kingTo, int16_t mode);
+int16_t castle(Position& pos, int16_t side, Square kingFrom, Square kingTo, int16_t mode);
 
 }  // namespace quorvane

@@ -209,14 +209,14 @@ struct Adder {
 }  // namespace
 
 void LinkMove(const Position& pos, MoveTree& tree, const SearchMemory& mem, int16_t ply,
-              int16_t from, int16_t to, int16_t xside) {
+              Square from, Square to, int16_t xside) {
   Adder add(pos, tree, mem, tree.TrPnt[ply + 1], xside);
   add.Any(from, to);
   tree.TrPnt[ply + 1] = static_cast<int16_t>(add.n);
 }
 
 void PieceMoves(const Position& pos, MoveTree& tree, const SearchMemory& mem, int16_t ply,
-                int16_t square, int16_t side, int16_t xside) {
+                Square square, int16_t side, int16_t xside) {
   Adder add(pos, tree, mem, tree.TrPnt[ply + 1], xside);
   add.Piece(square, side);
   tree.TrPnt[ply + 1] = static_cast<int16_t>(add.n);

@@ -14,9 +14,9 @@ namespace quorvane {
 void MoveList(const Position& pos, MoveTree& tree, SearchMemory& mem, int16_t side, int16_t ply);
 // One move, or the moves of the piece on square, appended at TrPnt[ply + 1].
 void LinkMove(const Position& pos, MoveTree& tree, const SearchMemory& mem, int16_t ply,
-              int16_t from, int16_t to, int16_t xside);
+              Square from, Square to, int16_t xside);
 void PieceMoves(const Position& pos, MoveTree& tree, const SearchMemory& mem, int16_t ply,
-                int16_t square, int16_t side, int16_t xside);
+                Square square, int16_t side, int16_t xside);
 // The captures of side and its pawns' pushes to the last rank, appended at TrPnt[ply].
 void GenerateCaptures(const Position& pos, MoveTree& tree, int16_t side, int16_t xside,
                       int16_t ply);

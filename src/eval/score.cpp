@@ -26,7 +26,10 @@ const std::array<int16_t, 64> KBNK = {
 
 namespace {
 
-constexpr int kKingValue = 1200;  // mtl of a side with nothing but its king
+constexpr int kKingValue = value[PieceKing];      // mtl of a side with nothing but its king
+constexpr int kTempo = 10;                        // the side to move's due
+constexpr int kBelowRook = value[PieceRook] - 1;  // too little to win without pawns
+constexpr int kBareKingPush = 200;                // a bare king facing more than a minor piece
 
 int16_t I16(int v) { return static_cast<int16_t>(v); }
 
@@ -35,16 +38,16 @@ int Manhattan(int a, int b) { return std::abs(row[a] - row[b]) + std::abs(column
 // A side without pawns cannot win with less than a rook; a small edge with more is halved.
 int DrawishMaterial(const Position& pos, int score, int side, int xside) {
   if (score > 0 && pos.pmtl[side] == 0) {
-    if (pos.emtl[side] <= 549) {
+    if (pos.emtl[side] <= kBelowRook) {
       score = 0;
-    } else if (score <= 549) {
+    } else if (score <= kBelowRook) {
       score /= 2;
     }
   }
   if (score < 0 && pos.pmtl[xside] == 0) {
-    if (pos.emtl[xside] <= 549) {
+    if (pos.emtl[xside] <= kBelowRook) {
       score = 0;
-    } else if (score >= -549) {
+    } else if (score >= -kBelowRook) {
       score /= 2;
     }
   }
@@ -83,17 +86,17 @@ Score ScorePosition(EvalContext& ev, Position& pos, int16_t side, int16_t dither
     if (ev.hung[x] > 1) sum[x] = I16(sum[x] + HUNGX);
   }
 
-  int s = pos.mtl[side] + sum[side] - pos.mtl[xside] - sum[xside] + 10;
+  int s = pos.mtl[side] + sum[side] - pos.mtl[xside] - sum[xside] + kTempo;
   if (dither != 0) s += ev.noise.Next() % dither;
   s = DrawishMaterial(pos, s, side, xside);
-  if (pos.mtl[xside] == kKingValue && pos.emtl[side] > 355) s += 200;
-  if (pos.mtl[side] == kKingValue && pos.emtl[xside] > 355) s -= 200;
+  if (pos.mtl[xside] == kKingValue && pos.emtl[side] > value[PieceBishop]) s += kBareKingPush;
+  if (pos.mtl[side] == kKingValue && pos.emtl[xside] > value[PieceBishop]) s -= kBareKingPush;
   return I16(s);
 }
 
 Score EvaluateLeaf(EvalContext& ev, Position& pos, SearchStatistics& stats,
                    const LeafSettings& settings, int16_t side, int16_t xside, int16_t ply,
-                   int16_t depth, int16_t alpha, int16_t beta) {
+                   int16_t depth, Score alpha, Score beta) {
   ev.hung = {0, 0};
   ev.Xscore = I16(pos.mtl[side] - pos.mtl[xside] - ev.Pscore[ply - 1] - pos.INCscore);
   ev.slk = BareKingNode(pos) ? 1 : 0;
@@ -143,16 +146,16 @@ Score BareKingScore(EvalContext& ev, Position& pos, int16_t side) {
   return side == winner ? c : I16(-c);
 }
 
-Score BishopKnightScore(const EvalContext& ev, const Position& pos, int16_t winner, int16_t wk,
-                        int16_t lk) {
+Score BishopKnightScore(const EvalContext& ev, const Position& pos, int16_t winner, Square wk,
+                        Square lk) {
   // For a light-squared bishop the table is read mirrored left to right.
   const int corner = ev.KBNKsq == 0 ? lk : row[lk] * 8 + (7 - column[lk]);
   return I16(405 + KBNK[corner] - Manhattan(wk, lk) - SquareDistance(pos.PieceList[winner][1], lk) -
              SquareDistance(pos.PieceList[winner][2], lk));
 }
 
-Score PawnRaceScore(const Position& pos, int16_t side, int16_t winner, int16_t loser, int16_t wk,
-                    int16_t lk, int16_t q) {
+Score PawnRaceScore(const Position& pos, int16_t side, int16_t winner, int16_t loser, Square wk,
+                    Square lk, Square q) {
   const int r = row[q];
   const int t = side == loser ? 1 : 0;
   const int b = pos.PieceCnt[winner] == 1 ? 50 : 120;

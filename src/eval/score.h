@@ -30,12 +30,12 @@ Score ScorePosition(EvalContext& ev, Position& pos, int16_t side, int16_t dither
 // Counts a full evaluation in stats.EvalNodes.
 Score EvaluateLeaf(EvalContext& ev, Position& pos, SearchStatistics& stats,
                    const LeafSettings& settings, int16_t side, int16_t xside, int16_t ply,
-                   int16_t depth, int16_t alpha, int16_t beta);
+                   int16_t depth, Score alpha, Score beta);
 // A bare king against more: the winner drives it to the edge (or its pawns race home).
 Score BareKingScore(EvalContext& ev, Position& pos, int16_t side);
-Score BishopKnightScore(const EvalContext& ev, const Position& pos, int16_t winner, int16_t wk,
-                        int16_t lk);
-Score PawnRaceScore(const Position& pos, int16_t side, int16_t winner, int16_t loser, int16_t wk,
-                    int16_t lk, int16_t q);
+Score BishopKnightScore(const EvalContext& ev, const Position& pos, int16_t winner, Square wk,
+                        Square lk);
+Score PawnRaceScore(const Position& pos, int16_t side, int16_t winner, int16_t loser, Square wk,
+                    Square lk, Square q);
 
 }  // namespace quorvane

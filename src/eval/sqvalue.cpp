@@ -360,7 +360,7 @@ namespace {
 // The value of a piece of kind K and colour C (c1) on sq, both known at compile time in the
 // loops over each kind.
 template <int K, int C>
-inline int16_t ValueOf(EvalContext& ev, const Position& pos, int16_t sq, int16_t side) {
+inline int16_t ValueOf(EvalContext& ev, const Position& pos, Square sq, int16_t side) {
   const uint16_t a1 = ev.atk1[sq] & kMask;
   const uint16_t a2 = ev.atk2[sq] & kMask;
   int s = 0;
@@ -388,7 +388,7 @@ inline int16_t ValueOf(EvalContext& ev, const Position& pos, int16_t sq, int16_t
 }
 
 template <int C>
-int16_t SqValueOf(EvalContext& ev, const Position& pos, int16_t sq, int16_t side) {
+int16_t SqValueOf(EvalContext& ev, const Position& pos, Square sq, int16_t side) {
   switch (pos.board[sq]) {
     case PiecePawn: return ValueOf<PiecePawn, C>(ev, pos, sq, side);
     case PieceKnight: return ValueOf<PieceKnight, C>(ev, pos, sq, side);
@@ -402,7 +402,7 @@ int16_t SqValueOf(EvalContext& ev, const Position& pos, int16_t sq, int16_t side
 
 }  // namespace
 
-int16_t SqValue(EvalContext& ev, const Position& pos, int16_t sq, int16_t side) {
+Score SqValue(EvalContext& ev, const Position& pos, Square sq, int16_t side) {
   return ev.c1 == ColorWhite ? SqValueOf<ColorWhite>(ev, pos, sq, side)
                              : SqValueOf<ColorBlack>(ev, pos, sq, side);
 }

@@ -14,7 +14,7 @@ void SetScoringContext(EvalContext& ev, const Position& pos, int16_t c);
 
 // The value of the piece on sq, of the colour the context is set for; counts it in hung when
 // it hangs.
-int16_t SqValue(EvalContext& ev, const Position& pos, int16_t sq, int16_t side);
+Score SqValue(EvalContext& ev, const Position& pos, Square sq, int16_t side);
 
 // Sets the context for colour c, stores the SqValue of each of its pieces in svalue and
 // returns their sum (as a 16-bit value).

@@ -107,14 +107,18 @@ void CountPieceKinds(Position& pos) {
 }
 
 // The piece kind alone is looked at, so an enemy piece on a home square also counts.
-bool MinorsAtHome(const Position& pos, int b1, int c1sq, int f1, int g1) {
-  return pos.board[b1] == PieceKnight || pos.board[c1sq] == PieceBishop ||
-         pos.board[f1] == PieceBishop || pos.board[g1] == PieceKnight;
+bool MinorsAtHome(const Position& pos, const std::array<int, 4>& home) {
+  return pos.board[home[0]] == PieceKnight || pos.board[home[1]] == PieceBishop ||
+         pos.board[home[2]] == PieceBishop || pos.board[home[3]] == PieceKnight;
 }
 
+// The minor pieces' home squares of each side: b, c, f and g on the first or last rank.
+constexpr std::array<std::array<int, 4>, 2> kMinorHomes = {{{1, 2, 5, 6}, {57, 58, 61, 62}}};
+
 void UpdateStickyFacts(EvalContext& ev, const Position& pos) {
-  if (ev.Developed[ColorWhite] == 0 && !MinorsAtHome(pos, 1, 2, 5, 6)) ev.Developed[ColorWhite] = 1;
-  if (ev.Developed[ColorBlack] == 0 && !MinorsAtHome(pos, 57, 58, 61, 62))
+  if (ev.Developed[ColorWhite] == 0 && !MinorsAtHome(pos, kMinorHomes[ColorWhite]))
+    ev.Developed[ColorWhite] = 1;
+  if (ev.Developed[ColorBlack] == 0 && !MinorsAtHome(pos, kMinorHomes[ColorBlack]))
     ev.Developed[ColorBlack] = 1;
   if (ev.PawnStorm == 0 && ev.stage <= 4) {
     if (column[ev.wking] <= 2) {

@@ -21,7 +21,7 @@ namespace quorvane {
 
 namespace {
 
-inline int16_t DrawScore(const Search& s, int16_t side) {
+inline Score DrawScore(const Search& s, int16_t side) {
   return static_cast<int16_t>(side == s.computer ? s.contempt : -s.contempt);
 }
 
@@ -80,6 +80,16 @@ int16_t RepetitionCount(const Search& s) {
   return maybe ? CountRepetitions(s) : 0;
 }
 
+// Step 2: the node's repetition count, near the root and where the record allows one; true
+// when the node is a draw by it (at the root only a repetition by the rules, with the same
+// side to move and rights, stops play).
+inline bool EndsAsRepetition(const Search& s, int16_t ply, int16_t* repeats) {
+  *repeats = 0;
+  if (ply > s.Sdepth + 3 || s.GameCnt <= s.Game50 + 3) return false;
+  *repeats = RepetitionCount(s);
+  return *repeats > 1 && (ply > 1 || s.RootRepeatsByRule);
+}
+
 // Whether the move just made (still on the board) resets the fifty-move count.
 inline bool ResetsFiftyMoveCount(const Search& s, const MoveNode& node) {
   return (node.moveFlags & (MoveCapture | MoveCastle | MovePromote | MoveEnPassant)) != 0 ||
@@ -111,7 +121,7 @@ inline void PickBest(Search& s, int j, int end) {
 }
 
 // Time allowed for the next root move, from how the search of this move is going.
-void SetRootExtraTime(Search& s, int16_t best, int16_t alpha, int16_t previous) {
+void SetRootExtraTime(Search& s, Score best, Score alpha, Score previous) {
   const int d = best - s.Zscore;
   const int z = s.zwndw;
   if (best < alpha) {
@@ -141,8 +151,8 @@ inline void CheckClock(Search& s) {
 // Step 5: the check, pawn-threat and recapture extensions at full width; in quiescence, a
 // full ply for checks, threats and a root move that leaves pieces hanging, or for the same
 // side checking twice running with different pieces.
-inline int16_t ExtendedDepth(Search& s, int16_t side, int16_t ply, int16_t depth, int16_t score,
-                             int16_t alpha, int16_t beta) {
+inline Score ExtendedDepth(Search& s, int16_t side, int16_t ply, int16_t depth, Score score,
+                           Score alpha, Score beta) {
   if (depth > 0) {
     if (s.eval.InChk || s.PawnThreat[ply - 1]) return static_cast<int16_t>(depth + 1);
     // A recapture, only on a line that has not been extended yet.
@@ -185,8 +195,8 @@ inline bool IsDrawingMove(const Search& s, int16_t ply, int16_t v, int16_t child
 
 // Step 12.5: the value of one move of the node, searched, or its final score when it has
 // one; the move's moveScore and flags are brought up to date.
-int16_t ScoreMove(Search& s, int16_t side, int16_t ply, int16_t depth, int16_t beta, int16_t ralpha,
-                  MoveNode& node, uint16_t* childLine) {
+Score ScoreMove(Search& s, int16_t side, int16_t ply, int16_t depth, Score beta, Score ralpha,
+                MoveNode& node, uint16_t* childLine) {
   if (node.moveFlags & MoveExact) return node.moveScore;
   MoveUndo undo;
   MakeMove(s.pos, s.game(), side, node, undo);
@@ -223,8 +233,8 @@ struct NodeBest {
 
 // Step 12.6: a better move becomes the node's best and heads its line, with the depth bonus
 // when it raised alpha; at the root it moves to the front of the list and is reported.
-void TakeBetterMove(Search& s, int16_t ply, int16_t depth, int16_t beta, int j, int16_t v,
-                    NodeBest& n, uint16_t* line, const uint16_t* childLine) {
+void TakeBetterMove(Search& s, int16_t ply, int16_t depth, Score beta, int j, int16_t v,
+                    NodeBest& n, PackedMove* line, const PackedMove* childLine) {
   MoveNode& node = s.Tree[j];
   if (depth > 0 && v > n.ralpha && !(node.moveFlags & MoveExact)) {
     v = static_cast<int16_t>(v + depth);
@@ -249,7 +259,7 @@ void TakeBetterMove(Search& s, int16_t ply, int16_t depth, int16_t beta, int j, 
 
 // Steps 14 to 16: the node's best move goes into the table, the history and the killers.
 void RememberBestMove(Search& s, int16_t side, int16_t ply, int16_t depth, const NodeBest& n,
-                      int16_t beta, int16_t alpha0, int16_t beta0, int16_t repeats) {
+                      Score beta, int16_t alpha0, int16_t beta0, int16_t repeats) {
   const MoveNode& chosen = s.Tree[n.index];
   const uint16_t m = PackMove(chosen.fromSq, chosen.toSq);
   if (s.pos.hashflag && repeats == 0) RecordPosition(s, side, depth, m, n.best, alpha0, beta0);
@@ -274,16 +284,11 @@ void RememberBestMove(Search& s, int16_t side, int16_t ply, int16_t depth, const
 
 }  // namespace
 
-int16_t search(Search& s, int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta,
-               uint16_t* line, int16_t* repeats) {
+Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, Score beta,
+             PackedMove* line, int16_t* repeats) {
   s.NodeCnt += 1;
   if (ply > s.SelDepth) s.SelDepth = ply;
-  *repeats = 0;
-  if (ply <= s.Sdepth + 3 && s.GameCnt > s.Game50 + 3) {
-    *repeats = RepetitionCount(s);
-    // At the root only a repetition by the rules (same side to move, same rights) stops play.
-    if (*repeats > 1 && (ply > 1 || s.RootRepeatsByRule)) return 0;
-  }
+  if (EndsAsRepetition(s, ply, repeats)) return 0;
 
   int16_t score = EvaluateLeaf(s.eval, s.pos, s.stats(), LeafSettingsOf(s), side, otherside[side],
                                ply, depth, alpha, beta);

@@ -32,7 +32,7 @@ struct Search;
 
 // The node at ply for side, searched to depth within alpha..beta; line gets its principal
 // variation from index ply, repeats its repetition count.
-int16_t search(Search& s, int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta,
-               uint16_t* line, int16_t* repeats);
+Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, Score beta,
+             PackedMove* line, int16_t* repeats);
 
 }  // namespace quorvane

@@ -228,7 +228,7 @@ DrawKind DrawByRule(Search& s, const MoveNode& played, int16_t side) {
 }
 
 // The game record of the move made, and the fifty-move base.
-void RecordMove(Search& s, const MoveNode& head, int16_t score) {
+void RecordMove(Search& s, const MoveNode& head, Score score) {
   if (Irreversible(s, head)) s.Game50 = s.GameCnt;
   GameRecord& rec = s.GameList[s.GameCnt];
   rec.gameScore = score;
@@ -238,7 +238,7 @@ void RecordMove(Search& s, const MoveNode& head, int16_t score) {
 }
 
 // What the turn came to, as the front end announces it.
-MoveDecision Conclude(Search& s, Verdict verdict, const MoveNode& head, int16_t score,
+MoveDecision Conclude(Search& s, Verdict verdict, const MoveNode& head, Score score,
                       DrawKind draw) {
   MoveDecision d;
   d.score = score;
@@ -319,7 +319,7 @@ void ChargeClock(Search& s, int16_t side, const MoveDecision& decision) {
 
 }  // namespace
 
-int MateInMoves(int16_t score) {
+int MateInMoves(Score score) {
   constexpr int kMatePlies = 2 * kMaxPly;
   if (score >= kNoReply - kMatePlies) return std::max((kNoReply - score + 1) / 2, 1);
   if (score <= -(kNoReply - kMatePlies)) return -std::max((kNoReply + score + 1) / 2, 1);

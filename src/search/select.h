@@ -77,7 +77,7 @@ struct MoveDecision {
 // mates, negative when it is mated, 0 when the score is no mate. Mate scores lie within a few
 // dozen plies of kNoReply (the search goes no deeper); an evaluation just above kMateRange is
 // no mate.
-int MateInMoves(int16_t score);
+int MateInMoves(Score score);
 
 struct Search;
 

@@ -101,8 +101,8 @@ int HashFullPermille(const TranspositionTable& tt) {
   return static_cast<int>(used * 1000 / n);
 }
 
-bool LookupPosition(Search& s, int16_t side, int16_t ply, int16_t depth, int16_t* alpha,
-                    int16_t* beta, int16_t* score, uint16_t* line) {
+bool LookupPosition(Search& s, int16_t side, int16_t ply, int16_t depth, Score* alpha, Score* beta,
+                    Score* score, PackedMove* line) {
   HashEntry* const ptbl = SlotOf(s, s.pos.hashkey, side);
   s.ptbl = ptbl;
   // An entry of an earlier search reads as a wiped one: check and depth 0, the rest kept.
@@ -136,8 +136,8 @@ bool LookupPosition(Search& s, int16_t side, int16_t ply, int16_t depth, int16_t
   return *alpha >= *beta && s.pos.color[MoveFrom(ptbl->bestMove) & 63] == side;
 }
 
-void RecordPosition(Search& s, int16_t side, int16_t depth, uint16_t bestMove, int16_t score,
-                    int16_t alpha, int16_t beta) {
+void RecordPosition(Search& s, int16_t side, int16_t depth, PackedMove bestMove, Score score,
+                    Score alpha, Score beta) {
   HashEntry* const ptbl = SlotOf(s, s.pos.hashkey, side);
   s.ptbl = ptbl;
   ptbl->boardCheck = s.pos.hashbd;

@@ -54,10 +54,10 @@ int HashFullPermille(const TranspositionTable& tt);
 
 // Probe of the search's table: may replace *score, set PV and line[ply], narrow the window;
 // true when the node should return *alpha at once.
-bool LookupPosition(Search& s, int16_t side, int16_t ply, int16_t depth, int16_t* alpha,
-                    int16_t* beta, int16_t* score, uint16_t* line);
+bool LookupPosition(Search& s, int16_t side, int16_t ply, int16_t depth, Score* alpha, Score* beta,
+                    Score* score, PackedMove* line);
 // Store: alpha and beta are the window as it stood before the move loop.
-void RecordPosition(Search& s, int16_t side, int16_t depth, uint16_t bestMove, int16_t score,
-                    int16_t alpha, int16_t beta);
+void RecordPosition(Search& s, int16_t side, int16_t depth, PackedMove bestMove, Score score,
+                    Score alpha, Score beta);
 
 }  // namespace quorvane

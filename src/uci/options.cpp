@@ -4,7 +4,7 @@
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
-#include "ui/startup.h"
+#include "ui/version.h"
 
 namespace quorvane::uci {
 

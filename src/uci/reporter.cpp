@@ -27,7 +27,7 @@ constexpr int64_t kCurrMoveEveryMs = 1000;
 // The principal variation as the GUI reads it: played out on the board, each move checked
 // legal (the line stops at the first that is not: past a mate the search's line can hold a
 // move of the mated king), promotions with their letter. The position is left as it was.
-std::string PvText(Search& s, const uint16_t* line, int16_t side) {
+std::string PvText(Search& s, const PackedMove* line, int16_t side) {
   const Position saved = s.pos;
   const int16_t savedCnt = s.GameCnt;
   const GameRecord savedNext = s.GameList[s.GameCnt + 1];
@@ -62,12 +62,12 @@ std::string PvText(Search& s, const uint16_t* line, int16_t side) {
 
 }  // namespace
 
-std::string ScoreText(int16_t score) {
+std::string ScoreText(Score score) {
   const int mate = MateInMoves(score);
   return mate != 0 ? "mate " + std::to_string(mate) : "cp " + std::to_string(score);
 }
 
-std::string UciMoveText(uint16_t move, uint16_t flags) {
+std::string UciMoveText(PackedMove move, uint16_t flags) {
   std::string text = CoordinateText(move).mvstr1;
   if (flags & MovePromote) text += 'q';
   return text;
@@ -99,7 +99,7 @@ void UciReporter::SendLine(const Line& line) const {
   Send(text);
 }
 
-void UciReporter::Iteration(int16_t score, const uint16_t* line, char mark) {
+void UciReporter::Iteration(Score score, const PackedMove* line, char mark) {
   // A root whose moves were not scored yet (a search stopped at once) has nothing to say.
   if (score < kUnsearched || score > kKingCapture) return;
   lastDepth_ = s_.Sdepth;
@@ -122,7 +122,7 @@ void UciReporter::Iteration(int16_t score, const uint16_t* line, char mark) {
   SendLine(l);
 }
 
-void UciReporter::FinishReport(uint16_t bestMove, uint16_t flags, int16_t score) {
+void UciReporter::FinishReport(PackedMove bestMove, uint16_t flags, Score score) {
   if (!unfinished_ || bestMove == 0) return;
   if (best_.valid && best_.move == bestMove) {
     SendLine(best_);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/types.h"
 #include "search/report.h"
 #include "uci/time_budget.h"
 
@@ -15,10 +16,10 @@ struct Search;
 namespace quorvane::uci {
 
 // "cp S", or "mate N" (moves, negative when the side to move is mated) for a real mate score.
-std::string ScoreText(int16_t score);
+std::string ScoreText(Score score);
 
 // A move as UCI writes it; the engine's own promotions make queens.
-std::string UciMoveText(uint16_t move, uint16_t flags);
+std::string UciMoveText(PackedMove move, uint16_t flags);
 
 class UciReporter : public SearchReporter {
  public:

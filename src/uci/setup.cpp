@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "board/fen.h"
 #include "board/gamemove.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
@@ -23,13 +24,8 @@ namespace {
 
 // The piece a fifth letter asks for, either case as GUIs write it; PieceNone for any other.
 int16_t PromotionPiece(char letter) {
-  switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'q': return PieceQueen;
-    case 'r': return PieceRook;
-    case 'b': return PieceBishop;
-    case 'n': return PieceKnight;
-    default: return PieceNone;
-  }
+  const int16_t piece = PieceOfLetter(letter);
+  return piece == PiecePawn || piece == PieceKing ? PieceNone : piece;
 }
 
 void RecordPlayedMove(Search& s, const MoveNode& node) {

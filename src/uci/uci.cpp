@@ -12,8 +12,8 @@
 #include "uci/session.h"
 #include "uci/setup.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/platform.h"
-#include "ui/startup.h"
 
 namespace quorvane::uci {
 

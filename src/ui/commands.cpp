@@ -16,31 +16,20 @@
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
+#include "ui/input.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
-#include "ui/startup.h"
 #include "ui/turn.h"
+#include "ui/version.h"
 
 namespace quorvane {
 
 namespace {
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// Reads a leading decimal number of text (blanks first, an optional sign) clamped to
-// [lo, hi]; false when there is none. end is left after the digits.
-bool ScanNumber(const char* text, long lo, long hi, long* value, const char** end) {
-  char* stop = nullptr;
-  long v = std::strtol(text, &stop, 10);
-  if (stop == text) return false;
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
-  *value = v;
-  *end = stop;
-  return true;
-}
 
 // The xboard engine can be told it sees these features only; each is one line.
 void PrintFeatures() {

@@ -5,24 +5,25 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "search/engine.h"
 #include "ui/flags.h"
-#include "ui/notation.h"
 
 namespace quorvane {
 
+MoveText notation{};
+
 namespace {
-constexpr char kWhitePieces[] = " PNBRQK";
 constexpr char kBlackPieces[] = " onbrqk";  // a black pawn is drawn as o
 
-void PrintSquare(Search& s, int16_t sq) {
+void PrintSquare(Search& s, Square sq) {
   if (s.pos.color[sq] == ColorNone) {
     std::fputs(" -", stdout);
   } else {
-    const char* letters = s.pos.color[sq] == ColorWhite ? kWhitePieces : kBlackPieces;
-    std::printf(" %c", letters[s.pos.board[sq]]);
+    const int16_t piece = s.pos.board[sq];
+    std::printf(" %c", s.pos.color[sq] == ColorWhite ? PieceLetter(piece) : kBlackPieces[piece]);
   }
 }
 }  // namespace
@@ -41,7 +42,7 @@ void UpdateDisplay(Search& s, int16_t, int16_t, int16_t redraw, int16_t) {
   std::printf("\n");
 }
 
-void ShowResults(Search& s, int16_t score, const uint16_t* line, char mark) {
+void ShowResults(Search& s, Score score, const PackedMove* line, char mark) {
   std::printf("%2d%c  %5d %4ld %8ld   ", s.Sdepth, mark, score, static_cast<long>(s.et),
               static_cast<long>(s.NodeCnt));
   for (int i = 1; i <= 20 && line[i] != 0; ++i) {

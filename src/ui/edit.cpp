@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -17,8 +18,8 @@
 #include "search/engine.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/input.h"
-#include "ui/pgn.h"
 
 namespace quorvane {
 
@@ -28,25 +29,6 @@ constexpr int kWordSize = 64;
 
 bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
 bool IsRank(char c) { return c >= '1' && c <= '8'; }
-
-// P N B R Q K in either case; anything else is no piece.
-int16_t PieceOfLetter(char c) {
-  switch (c) {
-    case 'P':
-    case 'p': return PiecePawn;
-    case 'N':
-    case 'n': return PieceKnight;
-    case 'B':
-    case 'b': return PieceBishop;
-    case 'R':
-    case 'r': return PieceRook;
-    case 'Q':
-    case 'q': return PieceQueen;
-    case 'K':
-    case 'k': return PieceKing;
-    default: return PieceNone;
-  }
-}
 
 // Puts the piece on sq unless the position could then never be played from: a pawn on
 // the first or last rank, a second king, a 17th piece. A refused word leaves the square.

@@ -15,9 +15,9 @@
 #include "search/engine.h"
 #include "ui/display.h"
 #include "ui/edit.h"
+#include "ui/game.h"
 #include "ui/input.h"
 #include "ui/notation.h"
-#include "ui/pgn.h"
 #include "ui/safefile.h"
 
 namespace quorvane {
@@ -207,22 +207,6 @@ void InstallGame(Search& s, const SavedGame& g) {
 }
 
 }  // namespace
-
-bool ChooseFileName(const char* command, const char* given, char* name, int size,
-                    const char* defaultName) {
-  bool tooLong = false;
-  if (given != nullptr) {
-    tooLong = std::strlen(given) >= static_cast<size_t>(size);
-    std::snprintf(name, size, "%s", given);
-  } else {
-    std::printf("Enter file name: ");
-    std::fflush(stdout);
-    if (!ReadWord(name, size, &tooLong)) std::snprintf(name, size, "%s", defaultName);
-  }
-  // A name cut short would name another file.
-  if (tooLong) ShowCommandFault(command, "File name too long");
-  return !tooLong;
-}
 
 bool SaveGameTo(Search& s, const char* path, int* error) {
   SafeFile f(path);

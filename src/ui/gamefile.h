@@ -16,12 +16,6 @@ void GetGame(Search& s, const char* name = nullptr);
 bool SaveGameTo(Search& s, const char* path, int* error = nullptr);
 bool LoadGameFrom(Search& s, const char* path, int* error = nullptr);
 
-// The file command works on: given (the name on its line) when there is one, else the word
-// typed after the prompt "Enter file name: " (defaultName when none can be read). False, with
-// a message, when the typed name is too long for size.
-bool ChooseFileName(const char* command, const char* given, char* name, int size,
-                    const char* defaultName);
-
 // Writes "chess.lst" (as a whole, or not at all); false when it cannot, error gets why.
 bool ListGame(Search& s, int* error = nullptr);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/state.h"
 #include "search/book.h"
 #include "search/clock.h"
@@ -16,11 +17,11 @@
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
-#include "ui/startup.h"
 #include "ui/turn.h"
 
 namespace quorvane {
@@ -54,15 +55,8 @@ void Ponder(Search& s) {
 
 // The piece an interface's promotion letter asks for, when it is not the queen.
 int16_t PromotionPiece(char letter) {
-  switch (letter) {
-    case 'N':
-    case 'n': return PieceKnight;
-    case 'B':
-    case 'b': return PieceBishop;
-    case 'R':
-    case 'r': return PieceRook;
-    default: return PieceNone;
-  }
+  const int16_t piece = PieceOfLetter(letter);
+  return piece == PieceKnight || piece == PieceBishop || piece == PieceRook ? piece : PieceNone;
 }
 
 // The last move played a promotion: the queen it made becomes piece, and the lists, counts

@@ -16,8 +16,6 @@
 
 namespace quorvane {
 
-MoveText notation{};
-
 namespace {
 
 // Kept between calls so that a take-back can undo what the pondering move played.
@@ -111,7 +109,7 @@ void RecordTypedMove(Search& s) {
 
 }  // namespace
 
-int16_t VerifyMove(Search& s, const char* text, int16_t mode, uint16_t* packed) {
+int16_t VerifyMove(Search& s, const char* text, int16_t mode, PackedMove* packed) {
   *packed = 0;
   Verified& v = verified;
   if (mode == kTakeBackPonderMove) {

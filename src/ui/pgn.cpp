@@ -12,6 +12,7 @@
 #include "board/board.h"
 #include "board/fen.h"
 #include "board/gamemove.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -20,9 +21,10 @@
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
-#include "ui/gamefile.h"
+#include "ui/game.h"
+#include "ui/input.h"
 #include "ui/safefile.h"
-#include "ui/startup.h"
+#include "ui/version.h"
 
 namespace quorvane {
 
@@ -33,106 +35,10 @@ constexpr int kNameSize = 256;
 constexpr size_t kLineLimit = 79;  // movetext lines stay below 80 columns
 constexpr const char* kStandardFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* kLostMoves = "{The moves before this position cannot be recovered}";
-constexpr char kLetters[] = " PNBRQK";
 
 // The root list lives at ply 1; these two segments lie above it.
 constexpr int16_t kMovePly = 2;   // the mover's moves
 constexpr int16_t kReplyPly = 3;  // the replies, which tell mate from check
-
-enum class StartKind { New, Edited, Loaded };
-
-struct GameStart {
-  StartKind kind = StartKind::New;
-  std::array<int16_t, 64> board = Stboard;
-  std::array<int16_t, 64> color = Stcolor;
-  std::array<int16_t, 2> castld{}, kingmoved{};
-};
-
-GameStart gameStart;
-
-GameStart CurrentAsStart(Search& s, StartKind kind) {
-  GameStart start;
-  start.kind = kind;
-  start.board = s.pos.board;
-  start.color = s.pos.color;
-  start.castld = s.pos.castld;
-  start.kingmoved = s.pos.kingmoved;
-  return start;
-}
-
-// --- taking a loaded game back to its start ---------------------------------------------
-
-bool IsSide(int16_t c) { return c == ColorWhite || c == ColorBlack; }
-
-bool Holds(const GameStart& start, int sq, int16_t piece, int16_t side) {
-  return sq >= 0 && sq < 64 && start.board[sq] == piece && start.color[sq] == side;
-}
-
-void Put(GameStart& start, int sq, int16_t piece, int16_t side) {
-  start.board[sq] = piece;
-  start.color[sq] = side;
-}
-
-// The king's two steps along its home rank with the rook beside it, as castling leaves them.
-bool UndoesCastling(const GameStart& start, const GameRecord& rec, int from, int to) {
-  const int16_t side = start.color[to];
-  if (!IsSide(side) || start.board[to] != PieceKing || rec.takenColor != side) return false;
-  const int home = side == ColorWhite ? 4 : 60;
-  if (from != home || (to != home + 2 && to != home - 2)) return false;
-  const int rookTo = to > from ? to - 1 : to + 1;
-  const int rookFrom = to > from ? from + 3 : from - 4;
-  return Holds(start, rookTo, PieceRook, side) && start.color[from] == ColorNone &&
-         start.color[rookFrom] == ColorNone;
-}
-
-// A file keeps no move flags, but a queen that made a pawn's last step onto the last rank
-// has just promoted as far as a take-back can tell.
-bool LooksLikePromotion(const GameRecord& rec, int16_t side, int16_t piece, int from, int to,
-                        bool took) {
-  if (piece != PieceQueen) return false;
-  if (rec.moveFlags & MovePromote) return true;
-  const bool white = side == ColorWhite;
-  if (to / 8 != (white ? 7 : 0) || from / 8 != (white ? 6 : 1)) return false;
-  const int files = std::abs(to % 8 - from % 8);
-  return (files == 0 && !took) || (files == 1 && took);
-}
-
-// Takes one record back on the copy: the mover returns, the taken piece reappears.
-void TakeBack(GameStart& start, const GameRecord& rec) {
-  const int from = MoveFrom(rec.packedMove);
-  const int to = MoveTo(rec.packedMove);
-  if (from > 63 || to > 63) return;
-  if (UndoesCastling(start, rec, from, to)) {
-    const int16_t side = start.color[to];
-    const int rookTo = to > from ? to - 1 : to + 1;
-    const int rookFrom = to > from ? from + 3 : from - 4;
-    Put(start, from, PieceKing, side);
-    Put(start, rookFrom, PieceRook, side);
-    Put(start, to, PieceNone, ColorNone);
-    Put(start, rookTo, PieceNone, ColorNone);
-    if (start.castld[side] > 0) start.castld[side] -= 1;
-    return;
-  }
-  const int16_t side = start.color[to];
-  const int16_t piece = start.board[to];
-  const bool took =
-      rec.takenColor <= ColorBlack && rec.takenPiece >= PiecePawn && rec.takenPiece <= PieceKing;
-  Put(start, from, piece, side);
-  if (took) {
-    Put(start, to, static_cast<int16_t>(rec.takenPiece), static_cast<int16_t>(rec.takenColor));
-  } else {
-    Put(start, to, PieceNone, ColorNone);
-  }
-  if (!IsSide(side)) return;
-  if (piece == PieceKing && start.kingmoved[side] > 0) start.kingmoved[side] -= 1;
-  // A pawn that went aside onto an empty square took en passant: its victim stood beside it.
-  const int passed = from / 8 * 8 + to % 8;
-  if (piece == PiecePawn && from % 8 != to % 8 && (!took || (rec.moveFlags & MoveEnPassant)) &&
-      start.color[passed] == ColorNone) {
-    Put(start, passed, PiecePawn, otherside[side]);
-  }
-  if (LooksLikePromotion(rec, side, piece, from, to, took)) start.board[from] = PiecePawn;
-}
 
 // --- the engine state a replay uses -----------------------------------------------------
 
@@ -162,11 +68,11 @@ void Restore(Search& s, const ReplayState& saved) {
 // Puts the remembered start on the board with an empty record; false when no side could
 // play from it.
 bool PlaceStart(Search& s) {
-  if (!PlacementIsSound(gameStart.board, gameStart.color)) return false;
-  s.pos.board = gameStart.board;
-  s.pos.color = gameStart.color;
-  s.pos.castld = gameStart.castld;
-  s.pos.kingmoved = gameStart.kingmoved;
+  if (!PlacementIsSound(GameBegan().board, GameBegan().color)) return false;
+  s.pos.board = GameBegan().board;
+  s.pos.color = GameBegan().color;
+  s.pos.castld = GameBegan().castld;
+  s.pos.kingmoved = GameBegan().kingmoved;
   s.pos.Mvboard.fill(0);
   s.GameCnt = -1;
   s.Game50 = 0;
@@ -195,7 +101,7 @@ std::string SanBeforeMove(Search& s, const MoveNode& m, const std::vector<MoveNo
     }
     return san + SquareText(to);
   }
-  san += kLetters[piece];
+  san += PieceLetter(piece);
   bool rival = false, sameFile = false, sameRank = false;
   for (const MoveNode& n : legal) {
     if (n.toSq != to || n.fromSq == from || s.pos.board[n.fromSq] != piece) continue;
@@ -219,7 +125,7 @@ std::string SanAfterMove(Search& s, const MoveNode& m, int16_t side) {
   std::string san;
   if (m.moveFlags & MovePromote) {
     san += '=';
-    san += kLetters[s.pos.board[m.toSq]];
+    san += PieceLetter(s.pos.board[m.toSq]);
   }
   const int16_t xside = otherside[side];
   if (SqAtakd(s.pos, s.pos.PieceList[xside][0], side))
@@ -351,7 +257,7 @@ Game ReplayGame(Search& s, int16_t toMove) {
   }
   Restore(s, *saved);
 
-  g.setUp = gameStart.kind != StartKind::New || g.startFen != kStandardFen;
+  g.setUp = GameBegan().kind != GameStart::New || g.startFen != kStandardFen;
   if (!replayed) {
     // Only the position is left: the game is given from here, with no moves.
     g.sans.clear();
@@ -365,17 +271,6 @@ Game ReplayGame(Search& s, int16_t toMove) {
 }
 
 }  // namespace
-
-void RememberNewGame(Search& s) { gameStart = CurrentAsStart(s, StartKind::New); }
-
-void RememberEditedStart(Search& s) { gameStart = CurrentAsStart(s, StartKind::Edited); }
-
-void RememberLoadedStart(Search& s) {
-  GameStart start = CurrentAsStart(s, StartKind::Loaded);
-  const int last = std::min<int>(s.GameCnt, kGameListSize - 1);
-  for (int i = last; i >= 0; --i) TakeBack(start, s.GameList[i]);
-  gameStart = start;
-}
 
 std::string GamePgn(Search& s) {
   const int16_t toMove = s.opponent == ColorBlack ? ColorBlack : ColorWhite;

@@ -7,12 +7,6 @@ namespace quorvane {
 
 struct Search;
 
-// Where the current game began, remembered as it begins: a new game, the end of an edit
-// (the board as it stands then), a loaded game (the records taken back from its board).
-void RememberNewGame(Search& s);
-void RememberEditedStart(Search& s);
-void RememberLoadedStart(Search& s);
-
 // The game so far in PGN: tags, the moves in standard algebraic notation from the position
 // it began from, the result as far as the position shows it. The side to move is opponent,
 // as at the prompt. Replays the game on the engine's board and leaves all of it as it was.

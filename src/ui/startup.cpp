@@ -18,16 +18,15 @@
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
+#include "ui/input.h"
 #include "ui/interp.h"
-#include "ui/pgn.h"
 #include "ui/platform.h"
 #include "ui/turn.h"
+#include "ui/version.h"
 
 namespace quorvane {
-
-const char* const kVersion = "2.03 QM";
-const char* const kBuildDate = "11-26-2009";
 
 namespace {
 
@@ -37,11 +36,11 @@ void SkipTheKeysDraws(GlibcRand& noise) {
   for (int i = 0; i < kHashCodeDraws; ++i) noise.Next();
 }
 
-// A command-line number as atoi reads it, bounded so the clock arithmetic stays in range.
+// A command-line number as atoi reads it (none: 0), bounded so the clock arithmetic stays in
+// range.
 long ArgNumber(const char* text, long lo, long hi) {
-  long v = std::strtol(text, nullptr, 10);
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
+  long v = 0;
+  ScanNumber(text, lo, hi, &v);
   return v;
 }
 
@@ -96,22 +95,8 @@ void MainLoop(Search& s) {
 
 }  // namespace
 
-namespace {
-int (*uciEntry)(Search&) = nullptr;
-bool uciRequested = false;
-}  // namespace
-
-bool UciRequested() { return uciRequested; }
-
-void RequestUci() {
-  if (uciEntry == nullptr) return;  // no UCI front end here: the word is ignored, as before
-  uciRequested = true;
-  quit = 1;
-}
-
 int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&)) {
-  uciEntry = uciMain;
-  uciRequested = false;
+  OfferUci(uciMain);
   if (!AllocateHashTable(s.table())) return -1;
   SkipTheKeysDraws(s.eval.noise);
   s.Level = 0;
@@ -127,7 +112,7 @@ int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&)) {
   FindBookBesideExecutable(s, argc > 0 ? argv[0] : nullptr);
   NewGame(s);
   MainLoop(s);
-  if (uciRequested) return uciEntry(s);
+  if (UciRequested()) return HandOverToUci(s);
   FreeHashTable(s.table());
   ExitChess(s);
   return 0;
@@ -138,48 +123,6 @@ int RunMain(int argc, char** argv, int (*uciMain)(Search&)) {
   return RunProgram(*engine, argc, argv, uciMain);
 }
 
-void NewGame(Search& s) {
-  bothsides = 0;
-  quit = 0;
-  playFlags = PlayFlags{};  // mate, force, reverse off; post, beep, easy on
-  ResetSettings(s);
-  s.et0 = 0;
-  s.NodeCnt = 0;
-  s.GameCnt = -1;
-  s.Game50 = 0;
-  s.pos.epsquare = 0;
-  s.pos.castld = {0, 0};
-  s.pos.kingmoved = {0, 0};
-  s.pos.Mvboard.fill(0);
-  s.CptrFlag[0] = 0;
-  s.PawnThreat[0] = 0;
-  s.eval.Pscore[0] = kNoScoreYet;
-  s.Tscore[0] = kNoScoreYet;
-  s.ReportedEngineCs = s.ReportedOpponentCs = -1;
-  PlaceStartingPieces(s.pos);
-  RememberNewGame(s);
-  UpdateDisplay(s, 0, 0, 1, 0);
-  InitializeStats(s.pos);
-  s.time0 = CurrentTime();
-  ElapsedTime(s, kTurnBoundary);
-  GetOpenings(s.book());
-}
-
 void ExitChess(Search& s) { ListGame(s); }
-
-// The handlers re-install a handler and store whole flags, nothing else.
-void catch_sigint(int) { InstallInterruptHandler(catch_sigint); }
-
-void Die(int) {
-  InstallInterruptHandler(catch_sigint);
-  quit = 1;
-}
-
-void TerminateSearch(int) {
-  InstallInterruptHandler(catch_sigint);
-  stopSearch = 1;
-  bothsides = 0;
-  InstallInterruptHandler(Die);
-}
 
 }  // namespace quorvane

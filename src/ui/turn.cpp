@@ -11,9 +11,9 @@
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/notation.h"
 #include "ui/platform.h"
-#include "ui/startup.h"
 
 namespace quorvane {
 

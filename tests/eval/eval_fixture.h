@@ -8,6 +8,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/state.h"
 #include "eval/context.h"
 #include "eval/score.h"
@@ -59,13 +60,12 @@ struct Eval : test::Board {
 
   // The board as text for test::SetPosition.
   std::string PositionText() const {
-    static const char kLetters[] = " PNBRQK";
     std::string out;
     for (int16_t side : {ColorWhite, ColorBlack}) {
       out += side == ColorWhite ? "w: " : "b: ";
       for (int s = 0; s < 64; ++s) {
         if (pos.color[s] != side) continue;
-        out += kLetters[pos.board[s]];
+        out += PieceLetter(pos.board[s]);
         out += test::SquareName(s) + " ";
       }
     }

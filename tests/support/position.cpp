@@ -4,26 +4,11 @@
 #include <stdexcept>
 
 #include "board/gamemove.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 
 namespace quorvane::test {
-
-namespace {
-
-int PieceOfLetter(char c) {
-  switch (c) {
-    case 'P': return PiecePawn;
-    case 'N': return PieceKnight;
-    case 'B': return PieceBishop;
-    case 'R': return PieceRook;
-    case 'Q': return PieceQueen;
-    case 'K': return PieceKing;
-    default: return -1;
-  }
-}
-
-}  // namespace
 
 void ResetEngine(Position& pos, MoveTree& tree, GameHistory& game, SearchMemory& mem) {
   mem = SearchMemory{};
@@ -64,8 +49,8 @@ void SetPosition(Position& pos, MoveTree& tree, GameHistory& game, SearchMemory&
       side = ColorBlack;
       continue;
     }
-    const int piece = PieceOfLetter(word[0]);
-    if (piece < 0 || word.size() != 3) throw std::invalid_argument("bad piece " + word);
+    const int16_t piece = PieceOfLetter(word[0]);
+    if (piece == PieceNone || word.size() != 3) throw std::invalid_argument("bad piece " + word);
     const int sq = SquareOf(word.substr(1));
     pos.board[sq] = static_cast<int16_t>(piece);
     pos.color[sq] = side;

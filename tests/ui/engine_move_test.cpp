@@ -7,6 +7,7 @@
 #include "search/search_fixture.h"
 #include "support/engine_run.h"
 #include "support/interface.h"
+#include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/notation.h"
 #include "ui/turn.h"

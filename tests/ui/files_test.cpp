@@ -24,6 +24,7 @@
 #include "ui/commands.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 #include "ui/pgn.h"
 

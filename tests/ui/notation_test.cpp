@@ -6,10 +6,12 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/movetext.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "support/interface.h"
 #include "support/position.h"
+#include "ui/display.h"
 #include "ui/flags.h"
 
 namespace quorvane {

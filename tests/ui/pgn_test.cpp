@@ -17,6 +17,7 @@
 #include "support/interface.h"
 #include "support/position.h"
 #include "ui/edit.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 
 namespace quorvane::test {

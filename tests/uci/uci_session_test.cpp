@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "board/types.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/referee.h"
 

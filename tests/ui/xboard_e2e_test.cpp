@@ -12,6 +12,7 @@
 #include "board/types.h"
 #include "referee.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
 
 namespace quorvane::test {
@@ -304,13 +305,13 @@ std::vector<std::string> LongGame(int plies, unsigned seed) {
     std::vector<std::string> calm, pawns;
     for (const std::string& m : all) {
       const int from = SquareOf(m.substr(0, 2)), to = SquareOf(m.substr(2, 2));
-      if (color[to] != ColorNone) continue;  // no captures: the armies stay on
-      (board[from] == PiecePawn ? pawns : calm).push_back(m);
+      if (ref.position().color[to] != ColorNone) continue;  // no captures: the armies stay on
+      (ref.position().board[from] == PiecePawn ? pawns : calm).push_back(m);
     }
     const std::vector<std::string>& pool = (quiet > 40 && !pawns.empty()) ? pawns : calm;
     if (pool.empty()) return {};
     const std::string m = pool[rng() % pool.size()];
-    quiet = board[SquareOf(m.substr(0, 2))] == PiecePawn ? 0 : quiet + 1;
+    quiet = ref.position().board[SquareOf(m.substr(0, 2))] == PiecePawn ? 0 : quiet + 1;
     ref.Play(m);
     if (ref.LegalMoves().empty()) return {};  // mate or stalemate: try another seed
     moves.push_back(m);

@@ -8,6 +8,19 @@
 
 namespace quorvane {
 
+// A root report of a search that gives its own figures (the strong search): the classic
+// search's reports read them from its state instead.
+struct SearchProgress {
+  int depth = 0;
+  int seldepth = 0;  // the deepest ply reached
+  int16_t score = 0;
+  char mark = '.';  // '.': exact; '+': at least this (above the window); '-': at most this
+  uint64_t nodes = 0;
+  int64_t ms = 0;                  // since the search began
+  int hashfull = 0;                // per mille of the table in use
+  const uint16_t* line = nullptr;  // the principal variation from index 1, ended by 0
+};
+
 class SearchReporter {
  public:
   virtual ~SearchReporter() = default;
@@ -24,6 +37,19 @@ class SearchReporter {
   virtual bool InputWaiting() { return false; }
   // Whether the search must stop now; asked where the search reads the clock.
   virtual bool StopNow() { return false; }
+  // A report with the search's own figures (the strong search's, in place of Iteration).
+  virtual void Progress(const SearchProgress& progress) { (void)progress; }
+  // The root move the strong search takes up now (flags: the board's move flags), number
+  // counting from 1 in its root list, at the iteration of that depth.
+  virtual void CurrentMove(int depth, uint16_t move, uint16_t flags, int number) {
+    (void)depth, (void)move, (void)flags, (void)number;
+  }
+  // A budget in milliseconds from now, once, when the front end gives a running search a
+  // new one (the expected move was played: "ponderhit"); false while there is none.
+  virtual bool TakeNewBudget(int64_t* targetMs, int64_t* hardMs) {
+    (void)targetMs, (void)hardMs;
+    return false;
+  }
 };
 
 }  // namespace quorvane

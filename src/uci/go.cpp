@@ -21,6 +21,7 @@
 #include "uci/io.h"
 #include "uci/reporter.h"
 #include "uci/session.h"
+#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -106,7 +107,7 @@ std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go
 
   InstallReporter(s, &reporter);
   ElapsedTime(s, kTurnBoundary);  // the turn starts now
-  const MoveDecision d = SelectMove(s, side, kPlayMove, options);
+  const MoveDecision d = SelectChosenMove(s, side, kPlayMove, options);
   reporter.FinishReport(d.played ? d.move : 0, d.flags, d.score);
   reporter.WaitForRelease();
   InstallReporter(s, nullptr);

@@ -4,6 +4,7 @@
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
+#include "ui/search_choice.h"
 #include "ui/version.h"
 
 namespace quorvane::uci {
@@ -32,6 +33,13 @@ bool ReadCheck(const std::string& value, bool* to) {
   return true;
 }
 
+// The size goes to the table of the search in use; the other search keeps a small one, so the
+// memory taken is about what was asked for.
+bool ApplyHash(Search& s, int64_t mb) {
+  if (StrongSearchChosen()) return SetStrongTableSize(mb) && ResizeHashTable(s.table(), 0);
+  return ResizeHashTable(s.table(), static_cast<int>(mb)) && SetStrongTableSize(1);
+}
+
 // A refused allocation keeps the table there was.
 void SetHash(Search& s, const std::string& value) {
   int64_t mb = 0;
@@ -39,12 +47,26 @@ void SetHash(Search& s, const std::string& value) {
     Tell("bad value for Hash: " + value);
     return;
   }
-  if (!ResizeHashTable(s.table(), static_cast<int>(mb))) {
+  if (!ApplyHash(s, mb)) {
     Tell("no memory for a Hash of " + value + " MB; the table stays as it was (Hash " +
          std::to_string(session.options.hashMb) + ")");
     return;
   }
   session.options.hashMb = mb;
+}
+
+// The search that plays; the Hash size moves to its table.
+void SetSearch(Search& s, const std::string& value) {
+  const std::string v = Lower(value);
+  if (v != "classic" && v != "strong") {
+    Tell("bad value for Search: " + value);
+    return;
+  }
+  ChooseSearch(s, v == "strong" ? SearchKind::Strong : SearchKind::Classic);
+  if (!ApplyHash(s, session.options.hashMb)) {
+    Tell("no memory for a Hash of " + std::to_string(session.options.hashMb) +
+         " MB for this search; its table stays as it was");
+  }
 }
 
 }  // namespace
@@ -58,6 +80,7 @@ void Handshake() {
   Send("option name Ponder type check default false");
   Send("option name Contempt type spin default 0 min -9000 max 9000");
   Send("option name Move Overhead type spin default 30 min 0 max 5000");
+  Send("option name Search type combo default Classic var Classic var Strong");
   Send("uciok");
 }
 
@@ -71,8 +94,11 @@ void SetOption(Search& s, const std::vector<std::string>& words) {
   if (id == "hash") {
     SetHash(s, value);
   } else if (id == "clear hash") {
-    AgeHashTable(s.table(),
-                 s.pos.hashflag);  // every entry reads as wiped, at no cost whatever the size
+    // Every entry reads as wiped, at no cost whatever the size.
+    AgeHashTable(s.table(), s.pos.hashflag);
+    ClearStrongSearch();
+  } else if (id == "search") {
+    SetSearch(s, value);
   } else if (id == "ownbook") {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {

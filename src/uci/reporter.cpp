@@ -17,6 +17,7 @@
 #include "uci/io.h"
 #include "uci/session.h"
 #include "ui/platform.h"
+#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -67,6 +68,17 @@ std::string ScoreText(Score score) {
   return mate != 0 ? "mate " + std::to_string(mate) : "cp " + std::to_string(score);
 }
 
+std::string StrongScoreText(Score score) {
+  constexpr int kMatePlies = 128;  // beyond the strong search's deepest line
+  if (score >= kNoReply - kMatePlies) {
+    return "mate " + std::to_string(std::max((kNoReply - score + 1) / 2, 1));
+  }
+  if (score <= -(kNoReply - kMatePlies)) {
+    return "mate -" + std::to_string(std::max((kNoReply + score + 1) / 2, 1));
+  }
+  return "cp " + std::to_string(score);
+}
+
 std::string UciMoveText(PackedMove move, uint16_t flags) {
   std::string text = CoordinateText(move).mvstr1;
   if (flags & MovePromote) text += 'q';
@@ -81,7 +93,8 @@ UciReporter::UciReporter(Search& s, const GoLimits& go, const Budget& ponderBudg
       rootCount_(s_.GameCnt),
       startMs_(CurrentTimeMs()),
       lastCurrMoveMs_(startMs_),
-      pondering_(go.ponder) {}
+      pondering_(go.ponder),
+      strong_(StrongSearchChosen()) {}
 
 void UciReporter::SendLine(const Line& line) const {
   const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
@@ -141,7 +154,7 @@ bool UciReporter::StopNow() {
   // Asked every 500 nodes; a look at the input every fourth time costs nothing measurable
   // and still answers within a couple of milliseconds.
   if (++calls_ % 4 == 0) ServeInput();
-  ReportCurrentMove();
+  if (!strong_) ReportCurrentMove();
   if (go_.nodes > 0 && static_cast<int64_t>(s_.NodeCnt) >= go_.nodes) stop_ = true;
   return stop_ || session.quit;
 }
@@ -160,6 +173,40 @@ void UciReporter::ReportCurrentMove() {
          std::to_string(i - s_.TrPnt[1] + 1));
     return;
   }
+}
+
+void UciReporter::Progress(const SearchProgress& p) {
+  const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
+  const std::string pv = PvText(s_, p.line, side_);
+  if (pv.empty()) return;  // a score goes out only with its line
+  std::string text = "info depth " + std::to_string(p.depth);
+  text += " seldepth " + std::to_string(std::max(p.seldepth, p.depth));
+  text += " score " + StrongScoreText(p.score);
+  if (p.mark == '+') text += " lowerbound";
+  if (p.mark == '-') text += " upperbound";
+  text += " nodes " + std::to_string(p.nodes);
+  text +=
+      " nps " + std::to_string(p.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(ms, 1)));
+  text += " hashfull " + std::to_string(p.hashfull);
+  text += " time " + std::to_string(ms);
+  Send(text + " pv" + pv);
+}
+
+// As the classic search's: once a second in a long search.
+void UciReporter::CurrentMove(int depth, uint16_t move, uint16_t flags, int number) {
+  const int64_t now = CurrentTimeMs();
+  if (now - lastCurrMoveMs_ < kCurrMoveEveryMs) return;
+  lastCurrMoveMs_ = now;
+  Send("info depth " + std::to_string(depth) + " currmove " + UciMoveText(move, flags) +
+       " currmovenumber " + std::to_string(number));
+}
+
+bool UciReporter::TakeNewBudget(int64_t* targetMs, int64_t* hardMs) {
+  if (!budgetRenewed_) return false;
+  budgetRenewed_ = false;
+  *targetMs = ponderBudget_.targetMs;
+  *hardMs = ponderBudget_.hardMs;
+  return true;
 }
 
 // Lines that arrive while the search runs: some are answered at once, the rest wait.
@@ -195,6 +242,7 @@ void UciReporter::Serve(const std::string& line) {
 void UciReporter::PonderHit() {
   if (!pondering_) return;
   pondering_ = false;
+  budgetRenewed_ = true;
   s_.time0Ms = CurrentTimeMs();
   s_.ResponseTime = static_cast<int32_t>(std::min<int64_t>(ponderBudget_.targetMs, 100000000));
   s_.HardLimitMs = ponderBudget_.hardMs;

@@ -17,6 +17,8 @@ namespace quorvane::uci {
 
 // "cp S", or "mate N" (moves, negative when the side to move is mated) for a real mate score.
 std::string ScoreText(Score score);
+// The same for the strong search, whose mates reach further from the root.
+std::string StrongScoreText(Score score);
 
 // A move as UCI writes it; the engine's own promotions make queens.
 std::string UciMoveText(PackedMove move, uint16_t flags);
@@ -29,6 +31,10 @@ class UciReporter : public SearchReporter {
 
   void Iteration(int16_t score, const uint16_t* line, char mark) override;
   bool StopNow() override;
+  // The strong search's reports: its lines, its root move, the budget after "ponderhit".
+  void Progress(const SearchProgress& progress) override;
+  void CurrentMove(int depth, uint16_t move, uint16_t flags, int number) override;
+  bool TakeNewBudget(int64_t* targetMs, int64_t* hardMs) override;
 
   // After the search. A search stopped in the middle of an iteration ends its report with the
   // best line found (whose first move is bestMove), not with the unfinished depth.
@@ -62,6 +68,8 @@ class UciReporter : public SearchReporter {
   int64_t lastCurrMoveMs_;
   bool stop_ = false;
   bool pondering_;
+  bool strong_;                 // the strong search runs: it reports its own figures
+  bool budgetRenewed_ = false;  // a "ponderhit" budget the strong search has not taken yet
   unsigned calls_ = 0;
   Line best_;                // the last line whose move led the root list
   bool unfinished_ = false;  // the last report was of a depth not finished

@@ -17,6 +17,7 @@
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
+#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -103,6 +104,7 @@ void NewGame(Search& s) {
   s.memory() = SearchMemory{};
   static_cast<GameFacts&>(s.eval) = GameFacts{};
   AgeHashTable(s.table(), s.pos.hashflag);
+  ClearStrongSearch();
   GetOpenings(s.book());
   session.sideToMove = ColorWhite;
   session.fromStart = true;

@@ -23,6 +23,7 @@
 #include "ui/input.h"
 #include "ui/interp.h"
 #include "ui/platform.h"
+#include "ui/search_choice.h"
 #include "ui/turn.h"
 #include "ui/version.h"
 
@@ -69,6 +70,28 @@ void FindBookBesideExecutable(Search& s, const char* argv0) {
   if (!dir.empty()) SetBookBesideExecutable(s.book(), (dir + "quorvane.book").c_str());
 }
 
+// Takes the --search=classic|strong flags out of the arguments (they may stand anywhere) and
+// chooses the search; the numbers that remain are read as before.
+int TakeSearchFlags(Search& s, int argc, char** argv) {
+  int kept = 0;
+  for (int i = 0; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i > 0 && arg.rfind("--search=", 0) == 0) {
+      const std::string kind = arg.substr(9);
+      if (kind == "strong") {
+        ChooseSearch(s, SearchKind::Strong);
+      } else if (kind == "classic") {
+        ChooseSearch(s, SearchKind::Classic);
+      } else {
+        std::fprintf(stderr, "unknown search: %s (classic or strong)\n", kind.c_str());
+      }
+      continue;
+    }
+    argv[kept++] = argv[i];
+  }
+  return kept;
+}
+
 void PrintBanner() {
   std::printf("\n");
   std::printf("Quorvane %s by the Quorvane developers, November 2009\n", kVersion);
@@ -104,6 +127,7 @@ int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&)) {
   s.OperatorTime = 0;
   s.time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
   s.time0Ms = CurrentTimeMs();
+  argc = TakeSearchFlags(s, argc, argv);
   ReadCommandLine(s, argc, argv);
   MakeStreamsUnbuffered();
   InstallInterruptHandler(catch_sigint);

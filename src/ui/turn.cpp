@@ -14,6 +14,7 @@
 #include "ui/game.h"
 #include "ui/notation.h"
 #include "ui/platform.h"
+#include "ui/search_choice.h"
 
 namespace quorvane {
 
@@ -35,6 +36,17 @@ class ClassicReporter : public SearchReporter {
   void Iteration(int16_t score, const uint16_t* line, char mark) override {
     ShowResults(s_, score, line, mark);
   }
+  // The strong search's lines: the same layout, the time in hundredths of a second as
+  // xboard reads it.
+  void Progress(const SearchProgress& p) override {
+    std::printf("%2d%c  %5d %4ld %8lu   ", p.depth, p.mark, p.score, static_cast<long>(p.ms / 10),
+                static_cast<unsigned long>(p.nodes));
+    for (int i = 1; i <= 20 && p.line[i] != 0; ++i) {
+      notation = algbr(s_.pos, MoveFrom(p.line[i]), MoveTo(p.line[i]), 0);
+      std::printf("%s ", mvstr1);
+    }
+    std::printf("\n");
+  }
   bool InputWaiting() override { return quorvane::InputWaiting(); }
   bool StopNow() override { return stopSearch != 0; }
 
@@ -43,6 +55,13 @@ class ClassicReporter : public SearchReporter {
 };
 
 void Announce(const char* text) { std::printf("%s\n", text); }
+
+// The engine's move for xboard. The strong search names its promotion piece, as the protocol
+// asks; the classic line stays as it always was.
+void PrintXboardMove(const MoveDecision& d) {
+  const bool promotion = StrongSearchChosen() && (d.flags & MovePromote) != 0;
+  std::printf("move %s%s\n", mvstr1, promotion ? "q" : "");
+}
 
 void PrintStatistics(const MoveStatistics& s) {
   std::printf("Nodes= %ld  Eval= %ld  Hash= %ld  Rate= %ld  ", static_cast<long>(s.nodes),
@@ -69,7 +88,7 @@ void Announce(const MoveDecision& d) {
       force = 1;
       break;
     case MoveOutcome::Moved:
-      if (xboard_mode) std::printf("move %s\n", mvstr1);
+      if (xboard_mode) PrintXboardMove(d);
       if (d.score == kMateNow) {
         Announce("Quorvane mates!");
         if (!analyze_on) Announce("computer mates");
@@ -80,7 +99,7 @@ void Announce(const MoveDecision& d) {
       break;
     case MoveOutcome::Drawn:
       if (d.played) {
-        if (xboard_mode) std::printf("move %s\n", mvstr1);
+        if (xboard_mode) PrintXboardMove(d);
         Announce("game is a draw");
         if (xboard_mode) Announce(ResultLine(d.draw));
         force = 1;
@@ -118,7 +137,7 @@ void EngineMove(Search& s, int16_t side, int16_t mode) {
   // Under xboard the analysed position belongs to the interface.
   options.play = !(analyze_on && xboard_mode);
   stopSearch = 0;  // an interrupt from before the turn stops nothing
-  const MoveDecision d = SelectMove(s, side, mode, options);
+  const MoveDecision d = SelectChosenMove(s, side, mode, options);
   InstallReporter(s, nullptr);  // the reporter is this turn's
   if (mode == kPonder) return;
   if (!options.play) {

@@ -317,6 +317,22 @@ TEST_P(UciSessionTest, AnswersAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Sessions, UciSessionTest, ::testing::ValuesIn(Cases()),
                          [&](const auto& info) { return std::string(info.param.name); });
 
+// The same sessions with the strong search: the protocol is the front end's, whichever search
+// plays. Its scores are its own: it holds positional scores short of the mate range, so the
+// case of a high score that is no mate does not arise.
+std::vector<SessionCase> StrongCases() {
+  std::vector<SessionCase> cases;
+  for (SessionCase c : Cases()) {
+    if (std::string(c.name) == "HighScoreIsNoMate") continue;
+    c.send.insert(c.send.begin(), "setoption name Search value Strong");
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(StrongSessions, UciSessionTest, ::testing::ValuesIn(StrongCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The variation of the last info line before the bestmove, and that move.
 void LastReport(const std::string& out, std::string* pv, std::string* best) {
   std::istringstream in(out);
@@ -332,59 +348,65 @@ void LastReport(const std::string& out, std::string* pv, std::string* best) {
 }
 
 TEST(UciReportTest, AStoppedSearchEndsWithTheBestLineFound) {
-  // Stopped by the GUI and by a node limit, both in the middle of an iteration.
-  for (const std::string go : {"go infinite", "go nodes 3000", "go nodes 150000"}) {
-    EngineProcess e;
-    ASSERT_TRUE(e.started());
-    e.Send("uci");
-    e.Send(kNoBook);
-    e.Send("position startpos moves e2e4 c7c5 g1f3");
-    e.Send(go);
-    if (go == "go infinite") {
-      ASSERT_TRUE(e.WaitFor("info depth 5 "));
-      e.Send("stop");
+  // Stopped by the GUI and by a node limit, both in the middle of an iteration; by either search.
+  for (const std::string search : {"Classic", "Strong"}) {
+    for (const std::string go : {"go infinite", "go nodes 3000", "go nodes 150000"}) {
+      EngineProcess e;
+      ASSERT_TRUE(e.started());
+      e.Send("uci");
+      e.Send("setoption name Search value " + search);
+      e.Send(kNoBook);
+      e.Send("position startpos moves e2e4 c7c5 g1f3");
+      e.Send(go);
+      if (go == "go infinite") {
+        ASSERT_TRUE(e.WaitFor("info depth 5 "));
+        e.Send("stop");
+      }
+      ASSERT_TRUE(e.WaitFor("bestmove ")) << go;
+      std::string rest;
+      ASSERT_TRUE(e.NextLine(&rest));
+      std::string pv, best;
+      LastReport(e.output(), &pv, &best);
+      EXPECT_TRUE(StartsWith(pv + " ", best + " ")) << go << ": " << pv << " / " << best << "\n"
+                                                    << e.output();
+      e.Send("quit");
+      EXPECT_EQ(e.Wait(), 0);
     }
-    ASSERT_TRUE(e.WaitFor("bestmove ")) << go;
-    std::string rest;
-    ASSERT_TRUE(e.NextLine(&rest));
-    std::string pv, best;
-    LastReport(e.output(), &pv, &best);
-    EXPECT_TRUE(StartsWith(pv + " ", best + " ")) << go << ": " << pv << " / " << best << "\n"
-                                                  << e.output();
-    e.Send("quit");
-    EXPECT_EQ(e.Wait(), 0);
   }
 }
 
 TEST(UciReportTest, TimeAndSpeedRunOnThroughPonderhit) {
-  EngineProcess e;
-  ASSERT_TRUE(e.started());
-  e.Send("uci");
-  e.Send(kNoBook);
-  e.Send("position startpos moves d2d4 d7d5");
-  e.Send("go ponder wtime 4000 btime 4000");
-  ASSERT_TRUE(e.WaitFor("info depth 4 "));
-  e.Send("ponderhit");
-  ASSERT_TRUE(e.WaitFor("bestmove "));
-  // Every report's time goes on from go ponder: never back, whatever ponderhit did to the clock.
-  std::istringstream in(e.output());
-  const std::regex timed("^info depth .* nodes ([0-9]+) nps ([0-9]+) .*time ([0-9]+) ");
-  long last = -1;
-  int reports = 0;
-  for (std::string l; std::getline(in, l);) {
-    std::smatch m;
-    if (!std::regex_search(l, m, timed)) continue;
-    const long nodes = std::stol(m[1]), nps = std::stol(m[2]), ms = std::stol(m[3]);
-    EXPECT_GE(ms, last) << l;
-    if (ms > 0) {
-      EXPECT_EQ(nps, nodes * 1000 / ms) << l;
+  for (const std::string search : {"Classic", "Strong"}) {
+    EngineProcess e;
+    ASSERT_TRUE(e.started());
+    e.Send("uci");
+    e.Send("setoption name Search value " + search);
+    e.Send(kNoBook);
+    e.Send("position startpos moves d2d4 d7d5");
+    e.Send("go ponder wtime 4000 btime 4000");
+    ASSERT_TRUE(e.WaitFor("info depth 4 "));
+    e.Send("ponderhit");
+    ASSERT_TRUE(e.WaitFor("bestmove "));
+    // Every report's time goes on from go ponder: never back, whatever ponderhit did to the clock.
+    std::istringstream in(e.output());
+    const std::regex timed("^info depth .* nodes ([0-9]+) nps ([0-9]+) .*time ([0-9]+) ");
+    long last = -1;
+    int reports = 0;
+    for (std::string l; std::getline(in, l);) {
+      std::smatch m;
+      if (!std::regex_search(l, m, timed)) continue;
+      const long nodes = std::stol(m[1]), nps = std::stol(m[2]), ms = std::stol(m[3]);
+      EXPECT_GE(ms, last) << l;
+      if (ms > 0) {
+        EXPECT_EQ(nps, nodes * 1000 / ms) << l;
+      }
+      last = ms;
+      ++reports;
     }
-    last = ms;
-    ++reports;
+    EXPECT_GT(reports, 4) << search;
+    e.Send("quit");
+    EXPECT_EQ(e.Wait(), 0);
   }
-  EXPECT_GT(reports, 4);
-  e.Send("quit");
-  EXPECT_EQ(e.Wait(), 0);
 }
 
 }  // namespace

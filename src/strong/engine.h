@@ -1,0 +1,49 @@
+// The strong engine: its table and its search, and a turn as the front ends ask for one. It
+// returns the same decision the classic move choice does, so the console, xboard and UCI
+// front ends use either.
+#pragma once
+
+#include <cstdint>
+
+#include "search/select.h"
+#include "strong/board_access.h"
+#include "strong/search.h"
+#include "strong/table.h"
+
+namespace quorvane::strong {
+
+constexpr int64_t kDefaultTableMb = 16;
+
+class StrongEngine {
+ public:
+  explicit StrongEngine(BoardAccess board);
+
+  // mode 1: play a move; mode 2: ponder (nothing is played). As SelectMove.
+  MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options = {});
+
+  // The table in MB (0: the default size); false, with the old table kept, without memory.
+  bool SetTableSize(int64_t megabytes);
+  int64_t TableMegabytes() const { return table_.Megabytes(); }
+  // A new game or "Clear Hash": the table and what was learned about moves are forgotten.
+  void Clear();
+
+  const SearchStats& Stats() const { return search_.Stats(); }
+  const SearchResult& LastResult() const { return last_; }
+
+ private:
+  MoveDecision Play(int16_t side, const Move& move, int score, int depth, bool book);
+  MoveDecision NoMove(int16_t side, MoveOutcome outcome, DrawKind draw, int score);
+  void Finish(int16_t side, MoveDecision& decision);
+  bool FindLegal(int16_t side, uint16_t packed, Move* out);
+  bool HasLegalMove(int16_t side);
+  DrawKind DrawAfter(int16_t side);
+  MoveStatistics Statistics() const;
+
+  BoardAccess board_;
+  TranspositionTable table_;
+  StrongSearch search_;
+  SearchResult last_;
+  int64_t turnMs_ = 0;  // the length of the last turn's search
+};
+
+}  // namespace quorvane::strong

@@ -1,0 +1,148 @@
+#include "strong/evaluation.h"
+
+#include "strong/eval_weights.h"
+
+namespace quorvane::strong {
+
+namespace {
+
+// Sums the weights of the terms, white's view.
+struct ScoreSink {
+  int32_t mg = 0, eg = 0;
+  void Add(int feature, int16_t side, int count) {
+    const int n = side == ColorWhite ? count : -count;
+    mg += kEvalWeights[feature].mg * n;
+    eg += kEvalWeights[feature].eg * n;
+  }
+  void KingDanger(int16_t defender, const KingDangerCounts& x) {
+    int32_t d = 0;
+    for (int j = 0; j < kKdCount; ++j) d += kKingDangerWeights[j] * x[j];
+    if (d <= 0) return;
+    const int32_t sign = defender == ColorWhite ? -1 : 1;
+    mg += sign * (d * d / kDangerMgDivisor);
+    eg += sign * (d / kDangerEgDivisor);
+  }
+};
+
+int SideMaterial(const Position& p, int16_t side, bool pawns) {
+  int m = 0;
+  for (int piece = pawns ? PiecePawn : PieceKnight; piece <= PieceQueen; ++piece) {
+    m += kSeeValue[piece] * PopCount(p.kinds[piece] & p.occupied[side]);
+  }
+  return m;
+}
+
+SquareSet PiecesOf(const Position& p, int16_t side, int piece) {
+  return p.kinds[piece] & p.occupied[side];
+}
+
+bool Bare(const Position& p, int16_t side) { return (p.occupied[side] & ~p.kinds[PieceKing]) == 0; }
+
+int EdgeDistance(int s) {
+  const int r = s / 8, f = s & 7;
+  const int dr = r < 4 ? r : 7 - r, df = f < 4 ? f : 7 - f;
+  return dr < df ? dr : df;
+}
+
+int CentreDistance(int s) {
+  const int r = s / 8, f = s & 7;
+  return (r < 4 ? 3 - r : r - 4) + (f < 4 ? 3 - f : f - 4);
+}
+
+}  // namespace
+
+int EndgameScale(const Position& p, int16_t strong) {
+  const int16_t weak = otherside[strong];
+  const int npmStrong = SideMaterial(p, strong, false), npmWeak = SideMaterial(p, weak, false);
+  if (PiecesOf(p, strong, PiecePawn) == 0) {
+    if (npmStrong - npmWeak <= kSeeValue[PieceBishop]) {
+      return npmStrong < kSeeValue[PieceRook] ? 0 : 16;
+    }
+    if (npmWeak == 0 && PopCount(PiecesOf(p, strong, PieceKnight)) == 2 &&
+        npmStrong == 2 * kSeeValue[PieceKnight]) {
+      return 0;  // two knights do not force mate
+    }
+  }
+  const SquareSet wb = PiecesOf(p, ColorWhite, PieceBishop),
+                  bb = PiecesOf(p, ColorBlack, PieceBishop);
+  const bool oppositeBishops = PopCount(wb) == 1 && PopCount(bb) == 1 &&
+                               ((wb & kDarkSquares) != 0) != ((bb & kDarkSquares) != 0);
+  if (oppositeBishops) {
+    const bool bishopsAlone =
+        npmStrong == kSeeValue[PieceBishop] && npmWeak == kSeeValue[PieceBishop];
+    return bishopsAlone ? 24 : 48;
+  }
+  return kScaleNormal;
+}
+
+namespace {
+
+// Pieces that force mate against a bare king.
+bool MatingPieces(const Position& p, int16_t side) {
+  if (PiecesOf(p, side, PieceQueen) | PiecesOf(p, side, PieceRook)) return true;
+  const SquareSet bishops = PiecesOf(p, side, PieceBishop);
+  const int knights = PopCount(PiecesOf(p, side, PieceKnight));
+  const bool bothColours = (bishops & kDarkSquares) != 0 && (bishops & ~kDarkSquares) != 0;
+  return bothColours || (bishops != 0 && knights > 0) || PopCount(bishops) + knights >= 3;
+}
+
+}  // namespace
+
+int BareKingBonus(const Position& p) {
+  for (int16_t weak : {ColorWhite, ColorBlack}) {
+    const int16_t strong = otherside[weak];
+    if (!Bare(p, weak) || !MatingPieces(p, strong)) continue;
+    const int strongKing = LowestSquare(PiecesOf(p, strong, PieceKing));
+    const int weakKing = LowestSquare(PiecesOf(p, weak, PieceKing));
+    int bonus = 20 * CentreDistance(weakKing) + 10 * (7 - Distance[strongKing][weakKing]);
+    const SquareSet bishops = PiecesOf(p, strong, PieceBishop);
+    const bool bishopAndKnight = PiecesOf(p, strong, PiecePawn) == 0 &&
+                                 PiecesOf(p, strong, PieceRook) == 0 &&
+                                 PiecesOf(p, strong, PieceQueen) == 0 && PopCount(bishops) == 1 &&
+                                 PopCount(PiecesOf(p, strong, PieceKnight)) == 1;
+    if (bishopAndKnight) {
+      // The corners of the bishop's colour: a1 and h8 are dark.
+      const bool dark = (bishops & kDarkSquares) != 0;
+      const int c1 = dark ? 0 : 7, c2 = dark ? 63 : 56;
+      const int d = Distance[weakKing][c1] < Distance[weakKing][c2] ? Distance[weakKing][c1]
+                                                                    : Distance[weakKing][c2];
+      bonus += 40 * (7 - d) - 20 * EdgeDistance(weakKing);
+    }
+    return strong == ColorWhite ? 200 + bonus : -200 - bonus;
+  }
+  return 0;
+}
+
+Evaluator::Evaluator() : pawns_(std::make_unique<std::array<PawnEntry, kPawnEntries>>()) {}
+
+void Evaluator::Clear() { pawns_->fill(PawnEntry{}); }
+
+const Evaluator::PawnEntry& Evaluator::Pawns(const Position& p) {
+  const SquareSet white = PiecesOf(p, ColorWhite, PiecePawn);
+  const SquareSet black = PiecesOf(p, ColorBlack, PiecePawn);
+  const uint64_t h = (white ^ (black * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+  PawnEntry& e = (*pawns_)[h >> (64 - 14)];
+  if (e.white == white && e.black == black) return e;
+  ScoreSink sink;
+  PawnTerms(p, sink, e.facts);
+  e.white = white;
+  e.black = black;
+  e.mg = sink.mg;
+  e.eg = sink.eg;
+  return e;
+}
+
+int Evaluator::Evaluate(const Position& p, int16_t side) {
+  const PawnEntry& pawns = Pawns(p);
+  ScoreSink sink;
+  sink.mg = pawns.mg;
+  sink.eg = pawns.eg;
+  PieceTerms(p, side, pawns.facts, sink);
+  const int phase = Phase(p);
+  const int16_t ahead = sink.eg >= 0 ? ColorWhite : ColorBlack;
+  const int eg = sink.eg * EndgameScale(p, ahead) / kScaleNormal + BareKingBonus(p);
+  const int score = (sink.mg * phase + eg * (kPhaseMax - phase)) / kPhaseMax;
+  return side == ColorWhite ? score : -score;
+}
+
+}  // namespace quorvane::strong

@@ -1,0 +1,42 @@
+// The strong mode's own evaluation: material, square tables, mobility, threats, pawn
+// structure, passed pawns and king safety, each weighted for the middle game and the end game
+// and blended by the phase; weights fitted to game results (eval_weights.h). The pawn
+// structure's share is kept in a cache of its own. Used by the strong search only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "board/board.h"
+#include "strong/eval_terms.h"
+
+namespace quorvane::strong {
+
+class Evaluator {
+ public:
+  Evaluator();
+
+  // The score for side to move, in centipawns.
+  int Evaluate(const Position& p, int16_t side);
+  void Clear();
+
+ private:
+  struct PawnEntry {
+    SquareSet white = ~SquareSet{0}, black = ~SquareSet{0};  // no structure has all 64
+    int32_t mg = 0, eg = 0;
+    PawnFacts facts;
+  };
+  static constexpr int kPawnEntries = 1 << 14;
+
+  const PawnEntry& Pawns(const Position& p);
+
+  std::unique_ptr<std::array<PawnEntry, kPawnEntries>> pawns_;
+};
+
+// The extra end-game score of the side with mating material against a bare king: its king
+// near, the other king driven to the edge (to a corner of the bishop's colour with bishop and
+// knight). 0 where no side stands bare.
+int BareKingBonus(const Position& p);
+
+}  // namespace quorvane::strong

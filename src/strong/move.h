@@ -1,0 +1,41 @@
+// The strong search's moves and move lists, kept apart from the classic move tree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "board/types.h"
+
+namespace quorvane::strong {
+
+struct Move {
+  uint8_t from = 0, to = 0;
+  uint16_t flags = 0;  // the board's move flags: capture, promotion, castling, en passant
+
+  uint16_t Packed() const { return PackMove(from, to); }
+  bool IsCapture() const { return (flags & (MoveCapture | MoveEnPassant)) != 0; }
+  bool IsPromotion() const { return (flags & MovePromote) != 0; }
+  // Neither a capture nor a promotion: the moves that killers and history order.
+  bool IsQuiet() const { return (flags & (MoveCapture | MoveEnPassant | MovePromote)) == 0; }
+  MoveNode Node() const { return MoveNode{from, to, 0, 0, flags}; }
+  bool operator==(const Move& o) const { return from == o.from && to == o.to; }
+};
+
+constexpr int kMaxMoves = 256;  // more than any position has
+
+struct ScoredMove {
+  Move move;
+  int32_t key;
+};
+
+// A node's moves with their ordering keys; a fixed array, so a search allocates nothing.
+struct MoveList {
+  std::array<ScoredMove, kMaxMoves> items;
+  int count = 0;
+
+  void Add(const Move& m) {
+    if (count < kMaxMoves) items[count++] = {m, 0};
+  }
+};
+
+}  // namespace quorvane::strong

@@ -1,0 +1,215 @@
+// The root of the strong search: its moves, iterative deepening with aspiration windows, the
+// reports and the decision when to stop.
+#include <algorithm>
+#include <cstdlib>
+
+#include "search/report.h"
+#include "strong/game_keys.h"
+#include "strong/movegen.h"
+#include "strong/position_key.h"
+#include "strong/search.h"
+
+namespace quorvane::strong {
+
+namespace {
+
+constexpr int kNoEval = -32000;
+
+// The line of a root move: the move, then the replies below it.
+void SetLine(Line& line, uint16_t move, const uint16_t* rest, int from, int to) {
+  int n = 1;
+  line[n++] = move;
+  for (int k = from; k < to && n < kMaxPly; ++k) line[n++] = rest[k];
+  line[n] = 0;
+}
+
+}  // namespace
+
+bool StrongSearch::Listed(const Move& m) const {
+  if (limits_.rootMoveCount <= 0) return true;
+  return std::find(limits_.rootMoves, limits_.rootMoves + limits_.rootMoveCount, m.Packed()) !=
+         limits_.rootMoves + limits_.rootMoveCount;
+}
+
+void StrongSearch::PrepareRoot(int16_t side) {
+  rootSide_ = side;
+  currentRoot_ = -1;
+  stats_ = SearchStats{};
+  stop_ = false;
+  const int n = GameKeys(board_, side, keys_.data(), static_cast<int>(seenBefore_.size()));
+  rootIndex_ = n - 1;
+  for (int i = 0; i < n; ++i) {
+    seenBefore_[i] = false;
+    for (int j = i - 2; j >= 0; j -= 2) {
+      if (keys_[j] == keys_[i]) {
+        seenBefore_[i] = true;
+        break;
+      }
+    }
+  }
+  for (Frame& fr : stack_) fr = Frame{};
+  for (int k = 0; k < 2; ++k) stack_[k].staticEval = kNoEval;
+  Frame& root = At(0);
+  const Position& p = board_.pos();
+  root.key = keys_[rootIndex_];
+  root.pieceKey = PieceKey(p);
+  root.inCheck = board_.InCheck(side);
+  root.rule50 = std::max(board_.GameCnt() - board_.Game50(), 0);
+  root.pliesFromNull = root.rule50;
+
+  MoveList list;
+  GenerateCaptures(p, side, list);
+  GenerateQuiets(board_, side, list);
+  TableData tt;
+  ScoreMoves(list, 0, table_.Probe(root.key, &tt) ? tt.move : 0, false);
+  std::stable_sort(list.items.begin(), list.items.begin() + list.count,
+                   [](const ScoredMove& a, const ScoredMove& b) { return a.key > b.key; });
+  rootCount_ = 0;
+  for (int i = 0; i < list.count; ++i) {
+    const Move& m = list.items[i].move;
+    if (!Listed(m)) continue;
+    if (!MakeLegal(0, m)) continue;
+    Unmake(0, m);
+    RootMove& rm = rootMoves_[rootCount_++];
+    rm = RootMove{};
+    rm.move = m;
+    SetLine(rm.line, m.Packed(), nullptr, 0, 0);
+  }
+}
+
+int StrongSearch::SearchRoot(int alpha, int beta, int depth) {
+  pvLength_[0] = 0;
+  int best = -kInfinite;
+  for (int i = 0; i < rootCount_; ++i) {
+    RootMove& rm = rootMoves_[i];
+    const Move m = rm.move;
+    currentRoot_ = i;
+    MakeLegal(0, m);
+    ++stats_.nodes;
+    const bool check = At(1).inCheck;
+    const int newDepth = depth - 1 + (check ? 1 : 0);
+    int score;
+    if (i == 0) {
+      score = -Search(-beta, -alpha, newDepth, 1, false);
+    } else {
+      const int r = depth >= 3 && i >= 4 && m.IsQuiet() && !check ? 1 : 0;
+      score = -Search(-alpha - 1, -alpha, newDepth - r, 1, true);
+      if (score > alpha && r > 0) score = -Search(-alpha - 1, -alpha, newDepth, 1, true);
+      if (score > alpha && score < beta) score = -Search(-beta, -alpha, newDepth, 1, false);
+    }
+    Unmake(0, m);
+    if (stop_) break;
+    if (i == 0 || score > alpha) {
+      rm.score = score;
+      SetLine(rm.line, m.Packed(), pv_[1].data(), 1, pvLength_[1]);
+    } else {
+      rm.score = -kInfinite;
+    }
+    if (score > best) {
+      best = score;
+      if (score > alpha) {
+        iterationBest_ = rm;
+        haveIterationBest_ = true;
+        if (i > 0) bestChanges_ += 1.0;
+        // The new best leads the list from now on.
+        std::rotate(rootMoves_.begin(), rootMoves_.begin() + i, rootMoves_.begin() + i + 1);
+        if (score >= beta) break;
+        alpha = score;
+      }
+    }
+  }
+  return best;
+}
+
+void StrongSearch::Report(int score, char mark, const Line& line) {
+  SearchProgress p;
+  p.depth = rootDepth_;
+  p.seldepth = stats_.seldepth;
+  p.score = static_cast<int16_t>(score);
+  p.mark = mark;
+  p.nodes = stats_.nodes;
+  p.ms = board_.ThinkingMs();
+  p.hashfull = table_.Hashfull();
+  p.line = line.data();
+  board_.PublishNodes(stats_.nodes);
+  board_.Reporter().Progress(p);
+}
+
+void StrongSearch::IterativeDeepening() {
+  completed_ = rootMoves_[0];
+  completed_.score = 0;
+  int previous = 0;
+  int history[4] = {0, 0, 0, 0};
+  bestChanges_ = 0;
+  for (rootDepth_ = 1; rootDepth_ <= limits_.maxDepth && !stop_; ++rootDepth_) {
+    haveIterationBest_ = false;
+    stats_.seldepth = 0;
+    for (int i = 0; i < rootCount_; ++i) rootMoves_[i].previous = rootMoves_[i].score;
+    int delta = 16 + std::abs(previous) / 60;
+    int alpha = -kInfinite, beta = kInfinite;
+    if (rootDepth_ >= 4 && !IsMateScore(previous)) {
+      alpha = std::max(previous - delta, -kInfinite);
+      beta = std::min(previous + delta, kInfinite);
+    }
+    int score = 0;
+    for (;;) {
+      score = SearchRoot(alpha, beta, rootDepth_);
+      if (stop_) break;
+      const bool late = board_.ThinkingMs() > 2000;
+      if (score <= alpha) {
+        beta = (alpha + beta) / 2;
+        alpha = std::max(score - delta, -kInfinite);
+        if (late) Report(score, '-', rootMoves_[0].line);
+      } else if (score >= beta) {
+        beta = std::min(score + delta, kInfinite);
+        if (late) Report(score, '+', rootMoves_[0].line);
+      } else {
+        break;
+      }
+      delta += delta / 2 + 5;
+    }
+    if (stop_) break;
+    completed_ = rootMoves_[0];
+    completedDepth_ = rootDepth_;
+    previous = score;
+    Report(score, '.', completed_.line);
+    // A single move needs no deeper look, unless it was the one chosen to be searched.
+    if (rootCount_ == 1 && limits_.rootMoveCount <= 0) break;
+    if (IsMateScore(score) && rootDepth_ > 2 * (kMate - std::abs(score)) + 2) break;
+    if (limits_.mateMoves > 0 && score >= MateIn(2 * limits_.mateMoves - 1)) break;
+    const int drop = history[(rootDepth_ + 1) & 3] - score;
+    history[rootDepth_ & 3] = score;
+    bestChanges_ *= 0.5;
+    if (rootDepth_ >= 4 && time_.EnoughAfterIteration(board_.ThinkingMs(), bestChanges_, drop))
+      break;
+  }
+  // A stopped iteration that found a better move than the last completed one plays it.
+  if (stop_ && haveIterationBest_ && iterationBest_.score > completed_.score) {
+    completed_ = iterationBest_;
+    Report(completed_.score, '.', completed_.line);
+  }
+}
+
+SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
+  limits_ = limits;
+  limits_.maxDepth = std::clamp(limits.maxDepth, 1, kMaxDepth);
+  time_.Start(limits.budget);
+  table_.NewSearch();
+  rootDepth_ = completedDepth_ = 0;
+  PrepareRoot(side);
+  SearchResult result;
+  if (rootCount_ == 0) {
+    result.score = At(0).inCheck ? -kMate : board_.DrawScore(side);
+    return result;
+  }
+  IterativeDeepening();
+  result.hasMove = true;
+  result.best = completed_.move;
+  result.score = completed_.score;
+  result.depth = completedDepth_;
+  result.line = completed_.line;
+  board_.PublishNodes(stats_.nodes);
+  return result;
+}
+
+}  // namespace quorvane::strong

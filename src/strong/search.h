@@ -1,0 +1,149 @@
+// The strong search: iterative deepening with aspiration windows over a principal variation
+// search, with the table, null-move pruning, late move reductions and pruning, futility and
+// static-exchange pruning, check extensions and a quiescence search. An object owns all of
+// its state; it reaches the board through its access and shares only the table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "strong/board_access.h"
+#include "strong/evaluation.h"
+#include "strong/history.h"
+#include "strong/move.h"
+#include "strong/move_picker.h"
+#include "strong/score.h"
+#include "strong/table.h"
+#include "strong/time_manager.h"
+
+namespace quorvane::strong {
+
+constexpr int kMaxDepth = kMaxPly - 10;  // iterations stop here
+
+struct SearchLimits {
+  int maxDepth = kMaxDepth;
+  TurnBudget budget{0, 0, true};
+  bool listen = false;    // waiting input stops the search (pondering, analysis)
+  uint64_t maxNodes = 0;  // 0: no limit
+  // Only these root moves (packed) are searched; none: all of them.
+  const uint16_t* rootMoves = nullptr;
+  int rootMoveCount = 0;
+  int mateMoves = 0;  // the search ends once it mates in this many moves or fewer; 0: never
+};
+
+// A principal variation from index 1, ended by 0, as the reports read it.
+using Line = std::array<uint16_t, kMaxPly + 2>;
+
+struct SearchResult {
+  bool hasMove = false;
+  Move best;
+  int score = 0;
+  int depth = 0;  // of the last completed iteration
+  Line line{};
+};
+
+struct SearchStats {
+  uint64_t nodes = 0;
+  uint64_t evaluations = 0;
+  uint64_t tableHits = 0;
+  int seldepth = 0;
+};
+
+class StrongSearch {
+ public:
+  StrongSearch(BoardAccess board, TranspositionTable& table);
+
+  SearchResult Run(int16_t side, const SearchLimits& limits);
+  // Forgets what was learned about moves (a new game, "Clear Hash").
+  void ClearHistory() {
+    history_->Clear();
+    evaluator_.Clear();
+  }
+  const SearchStats& Stats() const { return stats_; }
+  int64_t ElapsedMs() const;
+
+ private:
+  struct Frame {
+    uint64_t key = 0, pieceKey = 0;
+    int staticEval = 0;
+    int material = 0;  // the side to move's material less the other's
+    int rule50 = 0, pliesFromNull = 0;
+    bool inCheck = false;
+    Move move;       // the move made from this node (none: a null move)
+    int piece = -1;  // its piece index, -1 for a null move
+    Move killers[2];
+    Move excluded;                          // left out of this node's search (none: a1a1)
+    const ContinuationRow* cont = nullptr;  // the continuation row of the move made here
+  };
+  struct RootMove {
+    Move move;
+    int score = -kInfinite;
+    int previous = -kInfinite;
+    Line line{};
+  };
+
+  // Root.
+  void PrepareRoot(int16_t side);
+  bool Listed(const Move& m) const;  // a root move the search may take
+  void IterativeDeepening();
+  int SearchRoot(int alpha, int beta, int depth);
+  void Report(int score, char mark, const Line& line);
+  // Nodes.
+  int Search(int alpha, int beta, int depth, int ply, bool cutNode);
+  int Quiesce(int alpha, int beta, int ply);
+  int ProbCut(int probBeta, int depth, int ply, uint16_t tableMove, bool cutNode);
+  bool IsDraw(int ply);
+  bool HasLegalMove(int16_t side);
+  int Evaluate(int ply);
+  // Moves.
+  void Make(int ply, const Move& m);
+  void Unmake(int ply, const Move& m);
+  bool MakeLegal(int ply, const Move& m);
+  void MakeNull(int ply);
+  void UnmakeNull(int ply);
+  void ScoreMoves(MoveList& list, int ply, uint16_t tableMove, bool captures) const;
+  int QuietScore(int ply, const Move& m) const;
+  QuietOrder Order(int ply) const;
+  void UpdateQuietHistory(int ply, int depth, const Move& best, const Move* tried, int count);
+  void UpdatePv(int ply, const Move& m);
+  // Time.
+  bool Stopped();
+  void CheckLimits();
+
+  int16_t SideAt(int ply) const { return (ply & 1) ? otherside[rootSide_] : rootSide_; }
+  Frame& At(int ply) { return stack_[ply + 2]; }
+  const Frame& At(int ply) const { return stack_[ply + 2]; }
+
+  BoardAccess board_;
+  TranspositionTable& table_;
+  std::unique_ptr<MoveHistory> history_;
+  Evaluator evaluator_;
+  TimeManager time_;
+  SearchLimits limits_;
+  SearchStats stats_;
+
+  int16_t rootSide_ = ColorWhite;
+  int rootDepth_ = 0;
+  int completedDepth_ = 0;
+  bool stop_ = false;
+  std::array<RootMove, kMaxMoves> rootMoves_;
+  int rootCount_ = 0;
+  int currentRoot_ = -1;    // the root move being searched, for the front end's reports
+  RootMove completed_;      // the best of the last completed iteration
+  RootMove iterationBest_;  // a better move found by the running iteration
+  bool haveIterationBest_ = false;
+  double bestChanges_ = 0;  // how often the best move changed, decayed by iteration
+
+  std::array<Frame, kMaxPly + 4> stack_;
+  std::array<MoveUndo, kMaxPly + 2> undo_;
+  std::array<std::array<uint16_t, kMaxPly + 1>, kMaxPly + 1> pv_;
+  std::array<int, kMaxPly + 1> pvLength_{};
+  // The keys of the game's positions since its last irreversible move, then of the search
+  // line; whether each game position had occurred before.
+  std::array<uint64_t, kGameListSize + kMaxPly + 2> keys_;
+  std::array<bool, kGameListSize + 1> seenBefore_;
+  int rootIndex_ = 0;
+};
+
+}  // namespace quorvane::strong

@@ -1,0 +1,55 @@
+#include "ui/search_choice.h"
+
+#include <memory>
+
+#include "search/engine.h"
+#include "strong/engine.h"
+
+namespace quorvane {
+
+namespace {
+
+SearchKind chosen = SearchKind::Classic;
+int64_t strongTableMb = 0;
+// Made on first use: the classic mode never allocates the strong search's table. It is bound
+// to the engine object it was made for.
+std::unique_ptr<strong::StrongEngine> strongEngine;
+const Search* strongBoundTo = nullptr;
+
+strong::StrongEngine& Strong(Search& s) {
+  if (!strongEngine || strongBoundTo != &s) {
+    strongEngine.reset();  // one table at a time
+    strongEngine = std::make_unique<strong::StrongEngine>(strong::BoardAccess(s));
+    strongBoundTo = &s;
+    if (strongTableMb != 0) strongEngine->SetTableSize(strongTableMb);
+  }
+  return *strongEngine;
+}
+
+}  // namespace
+
+void ChooseSearch(Search& s, SearchKind kind) {
+  chosen = kind;
+  if (kind == SearchKind::Strong) Strong(s);
+}
+
+SearchKind ChosenSearch() { return chosen; }
+
+bool StrongSearchChosen() { return chosen == SearchKind::Strong; }
+
+MoveDecision SelectChosenMove(Search& s, int16_t side, int16_t mode, const TurnOptions& options) {
+  if (chosen == SearchKind::Strong) return Strong(s).SelectMove(side, mode, options);
+  return SelectMove(s, side, mode, options);
+}
+
+bool SetStrongTableSize(int64_t megabytes) {
+  if (strongEngine && !strongEngine->SetTableSize(megabytes)) return false;
+  strongTableMb = megabytes;
+  return true;
+}
+
+void ClearStrongSearch() {
+  if (strongEngine) strongEngine->Clear();
+}
+
+}  // namespace quorvane

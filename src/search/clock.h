@@ -24,6 +24,9 @@ struct TimeSettings {
   int32_t TCminutes = 0;  // wide enough for the long analysis control
   int16_t TCseconds = 0;  // seconds of a minutes:seconds base, added whenever the clocks fill
   int32_t increment = 0;  // seconds added to the engine's clock after each of its moves
+  // The thousandths of a second after the increment's whole seconds ("level 0 0:10 0.1"). Only
+  // the strong search reads them: the classic clock keeps whole seconds.
+  int16_t incrementFractionMs = 0;
   int16_t OperatorTime = 0;
   int32_t Level = 0;  // seconds per move without a control
 };

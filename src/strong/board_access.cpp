@@ -1,6 +1,7 @@
 #include "strong/board_access.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -74,6 +75,15 @@ bool BoardAccess::Interrupted() const { return s_.timeout != 0; }
 
 void BoardAccess::ClearInterrupt() { s_.timeout = 0; }
 
+namespace {
+
+// The increment in milliseconds, its fraction of a second included.
+int64_t IncrementMs(const TimeSettings& control) {
+  return 1000LL * control.increment + control.incrementFractionMs;
+}
+
+}  // namespace
+
 TurnBudget BoardAccess::StartTurn(int16_t side, int16_t mode, const TurnOptions& options) {
   TurnBudget b;
   Clocks& c = s_.clocks();
@@ -89,6 +99,12 @@ TurnBudget BoardAccess::StartTurn(int16_t side, int16_t mode, const TurnOptions&
   } else if (c.MsTiming) {
     ApplyReportedClocks(c, side);
     ComputeMsTarget(c, s_.control(), side);
+    // The increment comes back with the move: most of it can be spent on the move.
+    const int64_t inc = IncrementMs(s_.control());
+    if (inc > 0) {
+      const int64_t target = std::min(c.ResponseTime + inc * 3 / 4, c.HardLimitMs);
+      c.ResponseTime = static_cast<int32_t>(std::min<int64_t>(target, INT32_MAX));
+    }
     b.targetMs = c.ResponseTime;
     b.hardMs = c.HardLimitMs;
   } else {
@@ -132,7 +148,7 @@ void BoardAccess::ChargeClock(int16_t side, const MoveDecision& decision) {
   Clocks& c = s_.clocks();
   if (decision.played && decision.outcome != MoveOutcome::Resigned) {
     c.TimeControl.clockSeconds[s_.computer] += s_.increment;
-    c.TimeControl.clockMs[s_.computer] += 1000LL * s_.increment;
+    c.TimeControl.clockMs[s_.computer] += IncrementMs(s_.control());
   }
   if (!s_.TCflag) return;
   if (c.MsTiming) {

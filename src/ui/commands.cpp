@@ -44,10 +44,26 @@ void PrintFeatures() {
   std::printf("feature done=1\n");
 }
 
+// The thousandths of a second after the decimal point of the number at text, whose whole
+// part ends at end ("0.1" gives 100, digits past the third are dropped); 0 without a fraction
+// and for a negative number.
+int16_t FractionMs(const char* text, const char* end) {
+  while (IsBlank(*text)) ++text;
+  if (*text == '-' || *end != '.') return 0;
+  int ms = 0;
+  const char* d = end + 1;
+  for (int scale = 100; scale > 0 && std::isdigit(static_cast<unsigned char>(*d)); scale /= 10) {
+    ms += (*d++ - '0') * scale;
+  }
+  return static_cast<int16_t>(ms);
+}
+
 // "level moves base increment", the base as minutes or minutes:seconds; fields the line
-// does not supply count as 0.
+// does not supply count as 0. An increment's fraction of a second is kept apart for the strong
+// search; the classic control reads its whole seconds, as it always did.
 void LevelCommand(Search& s, const char* line) {
   long moves = 0, minutes = 0, seconds = 0, inc = 0;
+  int16_t fractionMs = 0;
   const char* p = line + std::strlen("level");
   const char* end = p;
   // Bounds keep 60 x minutes + seconds and the clock arithmetic inside 32 bits.
@@ -56,7 +72,7 @@ void LevelCommand(Search& s, const char* line) {
     if (ScanNumber(p, -1000000, 1000000, &minutes, &end)) {
       p = end;
       if (*p == ':' && ScanNumber(p + 1, 0, 32767, &seconds, &end)) p = end;
-      ScanNumber(p, -1000000, 1000000, &inc, &end);
+      if (ScanNumber(p, -1000000, 1000000, &inc, &end)) fractionMs = FractionMs(p, end);
     }
   }
   s.OperatorTime = 0;
@@ -64,6 +80,7 @@ void LevelCommand(Search& s, const char* line) {
   s.TCminutes = static_cast<int32_t>(minutes);
   s.TCseconds = static_cast<int16_t>(seconds);
   s.increment = static_cast<int32_t>(inc);
+  s.incrementFractionMs = fractionMs;
   if (moves == 0) {
     s.TCflag = kWholeGame;
   } else if (moves >= 2) {

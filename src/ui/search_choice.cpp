@@ -30,7 +30,13 @@ strong::StrongEngine& Strong(Search& s) {
 
 void ChooseSearch(Search& s, SearchKind kind) {
   chosen = kind;
-  if (kind == SearchKind::Strong) Strong(s);
+  if (kind == SearchKind::Strong) {
+    Strong(s);
+  } else {
+    // The classic search needs none of it: the table's memory goes back.
+    strongEngine.reset();
+    strongBoundTo = nullptr;
+  }
 }
 
 SearchKind ChosenSearch() { return chosen; }

@@ -14,7 +14,8 @@ struct Search;
 
 enum class SearchKind { Classic, Strong };
 
-// Choosing the strong search makes its engine for s (its table is allocated then).
+// Choosing the strong search makes its engine for s (its table is allocated then); choosing
+// the classic one releases it.
 void ChooseSearch(Search& s, SearchKind kind);
 SearchKind ChosenSearch();
 bool StrongSearchChosen();

@@ -80,7 +80,9 @@ void Handshake() {
   Send("option name Ponder type check default false");
   Send("option name Contempt type spin default 0 min -9000 max 9000");
   Send("option name Move Overhead type spin default 30 min 0 max 5000");
-  Send("option name Search type combo default Classic var Classic var Strong");
+  // Started with --search=strong, the search in use is the default a GUI is told of.
+  Send(std::string("option name Search type combo default ") +
+       (StrongSearchChosen() ? "Strong" : "Classic") + " var Classic var Strong");
   Send("uciok");
 }
 

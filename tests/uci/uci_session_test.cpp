@@ -100,6 +100,19 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   EXPECT_NE(out.find("\nid name Quorvane 2.03 QM\n"), std::string::npos);
 }
 
+TEST(UciTest, HandshakeNamesTheSearchChosenOnTheCommandLine) {
+  EngineProcess e({"--search=strong"});
+  ASSERT_TRUE(e.started());
+  e.Send("uci");
+  ASSERT_TRUE(e.WaitFor("uciok", 30)) << e.output();
+  e.Send("quit");
+  e.Wait();
+  EXPECT_NE(
+      e.output().find("option name Search type combo default Strong var Classic var Strong\n"),
+      std::string::npos)
+      << e.output();
+}
+
 TEST(UciTest, PositionsAndTheInterfacesPromotionPiece) {
   struct Case {
     const char* position;

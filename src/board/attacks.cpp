@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/board.h"
+#include "board/codepath.h"
 #include "board/rays.h"
 
 namespace quorvane {
@@ -73,9 +74,8 @@ inline SquareSet LineAttacks(int s, int first, int last, SquareSet occ) {
 
 constexpr SquareSet kFileA = 0x0101010101010101u, kFileH = 0x8080808080808080u;
 
-}  // namespace
-
-void ataks(const Position& pos, int16_t side, std::array<uint16_t, 64>& a) {
+QUORVANE_FORCE_INLINE void AtaksBody(const Position& pos, int16_t side,
+                                     std::array<uint16_t, 64>& a) {
   a.fill(0);
   uint16_t* out = a.data();
   const SquareSet own = pos.occupied[side];
@@ -98,6 +98,22 @@ void ataks(const Position& pos, int16_t side, std::array<uint16_t, 64>& a) {
     AddSet(LineAttacks(LowestSquare(b), 0, 7, occ), control[PieceQueen], out);
   }
   AddSet(KingSets[pos.PieceList[side][0]], control[PieceKing], out);
+}
+
+// One copy of the maps for each build of the hot code.
+QUORVANE_NOINLINE void AtaksBaseline(const Position& pos, int16_t side,
+                                     std::array<uint16_t, 64>& a) {
+  AtaksBody(pos, side, a);
+}
+QUORVANE_V3_COPY void AtaksV3(const Position& pos, int16_t side, std::array<uint16_t, 64>& a) {
+  AtaksBody(pos, side, a);
+}
+
+}  // namespace
+
+void ataks(const Position& pos, int16_t side, std::array<uint16_t, 64>& a) {
+  if (UseV3()) return AtaksV3(pos, side, a);
+  AtaksBaseline(pos, side, a);
 }
 
 }  // namespace quorvane

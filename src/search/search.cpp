@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "board/board.h"
+#include "board/codepath.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -282,10 +283,10 @@ void RememberBestMove(Search& s, int16_t side, int16_t ply, int16_t depth, const
   s.killr0[ply] = n.best > kMateRange ? m : 0;
 }
 
-}  // namespace
-
-Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, Score beta,
-             PackedMove* line, int16_t* repeats) {
+// The node's search; each copy of the code (baseline, x86-64-v3) holds one.
+QUORVANE_FORCE_INLINE Score SearchNode(Search& s, int16_t side, int16_t ply, int16_t depth,
+                                       Score alpha, Score beta, PackedMove* line,
+                                       int16_t* repeats) {
   s.NodeCnt += 1;
   if (ply > s.SelDepth) s.SelDepth = ply;
   if (EndsAsRepetition(s, ply, repeats)) return 0;
@@ -336,6 +337,25 @@ Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, S
   if (depth <= 0) return n.best;
   RememberBestMove(s, side, ply, depth, n, beta, alpha0, beta0, *repeats);
   return n.best;
+}
+
+QUORVANE_NOINLINE Score SearchBaseline(Search& s, int16_t side, int16_t ply, int16_t depth,
+                                       Score alpha, Score beta, PackedMove* line,
+                                       int16_t* repeats) {
+  return SearchNode(s, side, ply, depth, alpha, beta, line, repeats);
+}
+
+QUORVANE_V3_COPY Score SearchV3(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha,
+                                Score beta, PackedMove* line, int16_t* repeats) {
+  return SearchNode(s, side, ply, depth, alpha, beta, line, repeats);
+}
+
+}  // namespace
+
+Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, Score beta,
+             PackedMove* line, int16_t* repeats) {
+  if (UseV3()) return SearchV3(s, side, ply, depth, alpha, beta, line, repeats);
+  return SearchBaseline(s, side, ply, depth, alpha, beta, line, repeats);
 }
 
 }  // namespace quorvane

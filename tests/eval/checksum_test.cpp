@@ -11,6 +11,7 @@
 
 #include "board/makemove.h"
 #include "eval_fixture.h"
+#include "support/code_paths.h"
 
 namespace quorvane::evaltest {
 namespace {
@@ -50,7 +51,8 @@ void AddEvaluation(Eval& e, Fnv& sum) {
   }
 }
 
-TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
+// The sum over the random games; evaluations counts the positions summed.
+uint64_t ChecksumOfGames(int& evaluations) {
   evaltest::Eval e;
   const char* starts[] = {
       "w: Ke1 Qd1 Ra1 Rh1 Bc1 Bf1 Nb1 Ng1 Pa2 Pb2 Pc2 Pd2 Pe2 Pf2 Pg2 Ph2 "
@@ -64,7 +66,7 @@ TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
   };
   Fnv sum;
   uint32_t seed = 7;
-  int evaluations = 0;
+  evaluations = 0;
   for (const char* start : starts) {
     for (int game = 0; game < 4; ++game) {
       e.Prepare(start);
@@ -82,8 +84,20 @@ TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
       }
     }
   }
-  EXPECT_GT(evaluations, 800);
-  EXPECT_EQ(sum.h, 3467434003438866991ull) << evaluations << " positions";
+  return sum.h;
+}
+
+// Each build of the hot code (baseline, and x86-64-v3 where the machine runs it) gives the
+// same sum.
+TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
+  for (CodePath path : test::RunnableCodePaths()) {
+    test::CodePathGuard guard(path);
+    int evaluations = 0;
+    const uint64_t sum = ChecksumOfGames(evaluations);
+    EXPECT_GT(evaluations, 800);
+    EXPECT_EQ(sum, 3467434003438866991ull)
+        << evaluations << " positions, code path " << CodePathName(path);
+  }
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ inline bool UseV3() { return codepath_detail::useV3; }
 #define QUORVANE_V3_COPY __attribute__((target("arch=x86-64-v3"), flatten, noinline))
 #define QUORVANE_NOINLINE __attribute__((noinline))
 #define QUORVANE_FORCE_INLINE inline __attribute__((always_inline))
+// A helper of a v3 copy that names v3 instructions (intrinsics).
+#define QUORVANE_V3_INLINE inline __attribute__((target("arch=x86-64-v3"), always_inline))
 #else
 #define QUORVANE_HAS_V3_PATH 0
 #define QUORVANE_V3_COPY

@@ -155,24 +155,12 @@ void PinOrDiscovery(EvalContext& ev, const Position& pos, int front, int q, int 
   }
 }
 
-// The squares a line looks at: up to its first piece, past it to the second unless the first
-// is a pawn or king. Scans of the occupancy stand in for walking the squares; the line's end
-// is a select, not a branch, and d is known at compile time so the four lines overlap.
-template <int d>
-inline uint64_t LineLook(EvalContext& ev, const Position& pos, int sq, int k, uint64_t stoppers,
-                         int& s) {
-  const uint64_t ray = RayMasks[sq][d];
-  const int front = NearestOnRay(d, ray & ev.occupancy);
-  const uint64_t beyond = RayMasks[front][d];  // empty when the line has no piece
-  const uint64_t near = ray ^ beyond;
-  const uint64_t rest = beyond & ev.occupancy;
-  const int q = NearestOnRay(d, rest);
-  const bool stop = beyond == 0 || (stoppers >> front & 1) != 0;
-  // The enemy's second piece tested on the set: the call is rare, so its branch predicts.
-  if (!stop && ((rest & pos.occupied[ev.c2]) >> q & 1) != 0)
-    PinOrDiscovery(ev, pos, front, q, k, s);
-  const uint64_t past = (beyond ^ RayMasks[q][d]) & (uint64_t{0} - !stop);
-  return near | past;
+// The squares a bishop (lines 4-7) or rook (lines 0-3) on sq reaches: each line up to and
+// including its first piece of occ.
+template <int first>
+inline uint64_t LinesTo(int sq, uint64_t occ) {
+  return RayTo(sq, first, occ) | RayTo(sq, first + 1, occ) | RayTo(sq, first + 2, occ) |
+         RayTo(sq, first + 3, occ);
 }
 
 // Bishop and rook: mobility, lines onto the enemy king, pins and discovered lines.
@@ -180,11 +168,20 @@ template <int K>
 int LineValue(EvalContext& ev, const Position& pos, int sq) {
   int s = K == PieceBishop ? ev.Mbishop[ev.c1][sq] : ev.RookBonus;
   constexpr int first = K == PieceBishop ? 4 : 0;
-  const uint64_t stoppers = pos.kinds[PiecePawn] | pos.kinds[PieceKing];
-  const uint64_t look = LineLook<first>(ev, pos, sq, K, stoppers, s) |
-                        LineLook<first + 1>(ev, pos, sq, K, stoppers, s) |
-                        LineLook<first + 2>(ev, pos, sq, K, stoppers, s) |
-                        LineLook<first + 3>(ev, pos, sq, K, stoppers, s);
+  // A line looks up to its first piece, and past it to the second unless the first is a
+  // pawn or king: the lines again with those first pieces taken away.
+  const uint64_t near = LinesTo<first>(sq, ev.occupancy);
+  const uint64_t fronts = near & ev.occupancy & ~(pos.kinds[PiecePawn] | pos.kinds[PieceKing]);
+  const uint64_t look = LinesTo<first>(sq, ev.occupancy ^ fronts);
+  // An enemy's piece second on a line: the call is rare, so its branch predicts.
+  for (uint64_t seconds = look & ~near & pos.occupied[ev.c2]; seconds != 0;
+       seconds &= seconds - 1) {
+    const int q = LowestSquare(seconds);
+    for (int d = first; d < first + 4; ++d) {
+      const uint64_t ray = RayMasks[sq][d];
+      if ((ray >> q & 1) != 0) PinOrDiscovery(ev, pos, NearestOnRay(d, ray & fronts), q, K, s);
+    }
+  }
   // Mobility counts the empty squares looked at, those past the first piece too.
   const int mobility = PopCount(look & ~ev.occupancy);
   for (uint64_t near = look & ev.KfieldBits[ev.c1]; near != 0; near &= near - 1) {

@@ -62,17 +62,10 @@ inline void AddSet(SquareSet b, uint16_t c, uint16_t* a) {
 }
 
 // The squares a bishop, rook or queen on s reaches along lines first..last: each ray up to and
-// including its first piece (the squares beyond that piece are the same ray from it).
+// including its first piece, by mask, no branch.
 inline SquareSet LineAttacks(int s, int first, int last, SquareSet occ) {
   SquareSet reach = 0;
-  for (int d = first; d <= last; ++d) {
-    SquareSet ray = RayMasks[s][d];
-    const SquareSet blockers = ray & occ;
-    if (blockers != 0) {
-      ray ^= RayMasks[RayRises(d) ? LowestSquare(blockers) : HighestSquare(blockers)][d];
-    }
-    reach |= ray;
-  }
+  for (int d = first; d <= last; ++d) reach |= RayTo(s, d, occ);
   return reach;
 }
 

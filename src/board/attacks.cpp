@@ -73,8 +73,10 @@ constexpr SquareSet kFileA = 0x0101010101010101u, kFileH = 0x8080808080808080u;
 
 // Hands each piece's attacked squares to the sink, with the kind of the piece: the pawns as
 // two sets (each square has at most one attacker from either diagonal), then one set a piece.
+// Where reach is given, each bishop's and rook's set is also kept there at its square.
 template <class Sink>
-QUORVANE_FORCE_INLINE void CollectAttacks(const Position& pos, int16_t side, Sink& sink) {
+QUORVANE_FORCE_INLINE void CollectAttacks(const Position& pos, int16_t side, Sink& sink,
+                                          SquareSet* reach) {
   const SquareSet own = pos.occupied[side];
   const SquareSet occ = pos.occupied[ColorWhite] | pos.occupied[ColorBlack];
   const SquareSet pawns = pos.kinds[PiecePawn] & own;
@@ -85,10 +87,16 @@ QUORVANE_FORCE_INLINE void CollectAttacks(const Position& pos, int16_t side, Sin
     sink.template Add<PieceKnight>(KnightSets[LowestSquare(b)]);
   }
   for (SquareSet b = pos.kinds[PieceBishop] & own; b != 0; b &= b - 1) {
-    sink.template Add<PieceBishop>(LineAttacks(LowestSquare(b), 4, 7, occ));
+    const int sq = LowestSquare(b);
+    const SquareSet lines = LineAttacks(sq, 4, 7, occ);
+    if (reach != nullptr) reach[sq] = lines;
+    sink.template Add<PieceBishop>(lines);
   }
   for (SquareSet b = pos.kinds[PieceRook] & own; b != 0; b &= b - 1) {
-    sink.template Add<PieceRook>(LineAttacks(LowestSquare(b), 0, 3, occ));
+    const int sq = LowestSquare(b);
+    const SquareSet lines = LineAttacks(sq, 0, 3, occ);
+    if (reach != nullptr) reach[sq] = lines;
+    sink.template Add<PieceRook>(lines);
   }
   for (SquareSet b = pos.kinds[PieceQueen] & own; b != 0; b &= b - 1) {
     sink.template Add<PieceQueen>(LineAttacks(LowestSquare(b), 0, 7, occ));
@@ -105,11 +113,11 @@ struct ScalarMap {
   }
 };
 
-QUORVANE_FORCE_INLINE void AtaksBody(const Position& pos, int16_t side,
-                                     std::array<uint16_t, 64>& a) {
+QUORVANE_FORCE_INLINE void AtaksBody(const Position& pos, int16_t side, std::array<uint16_t, 64>& a,
+                                     SquareSet* reach) {
   a.fill(0);
   ScalarMap map{a.data()};
-  CollectAttacks(pos, side, map);
+  CollectAttacks(pos, side, map, reach);
 }
 
 #if QUORVANE_HAS_V3_PATH
@@ -164,32 +172,43 @@ QUORVANE_V3_INLINE void Store(const SetList& list, uint16_t* out) {
   }
 }
 
-QUORVANE_V3_INLINE void AtaksVector(const Position& pos, int16_t side,
-                                    std::array<uint16_t, 64>& a) {
+QUORVANE_V3_INLINE void AtaksVector(const Position& pos, int16_t side, std::array<uint16_t, 64>& a,
+                                    SquareSet* reach) {
   SetList list;
-  CollectAttacks(pos, side, list);
+  CollectAttacks(pos, side, list, reach);
   Store(list, a.data());
 }
 #endif
 
 // One copy of the maps for each build of the hot code.
-QUORVANE_NOINLINE void AtaksBaseline(const Position& pos, int16_t side,
-                                     std::array<uint16_t, 64>& a) {
-  AtaksBody(pos, side, a);
+QUORVANE_NOINLINE void AtaksBaseline(const Position& pos, int16_t side, std::array<uint16_t, 64>& a,
+                                     SquareSet* reach) {
+  AtaksBody(pos, side, a, reach);
 }
-QUORVANE_V3_COPY void AtaksV3(const Position& pos, int16_t side, std::array<uint16_t, 64>& a) {
+QUORVANE_V3_COPY void AtaksV3(const Position& pos, int16_t side, std::array<uint16_t, 64>& a,
+                              SquareSet* reach) {
 #if QUORVANE_HAS_V3_PATH
-  AtaksVector(pos, side, a);
+  AtaksVector(pos, side, a, reach);
 #else
-  AtaksBody(pos, side, a);
+  AtaksBody(pos, side, a, reach);
 #endif
+}
+
+inline void AtaksOf(const Position& pos, int16_t side, std::array<uint16_t, 64>& a,
+                    SquareSet* reach) {
+  if (UseV3()) return AtaksV3(pos, side, a, reach);
+  AtaksBaseline(pos, side, a, reach);
 }
 
 }  // namespace
 
 void ataks(const Position& pos, int16_t side, std::array<uint16_t, 64>& a) {
-  if (UseV3()) return AtaksV3(pos, side, a);
-  AtaksBaseline(pos, side, a);
+  AtaksOf(pos, side, a, nullptr);
+}
+
+void ataks(const Position& pos, int16_t side, std::array<uint16_t, 64>& a,
+           std::array<uint64_t, 64>& reach) {
+  AtaksOf(pos, side, a, reach.data());
 }
 
 }  // namespace quorvane

@@ -61,6 +61,11 @@ struct ScoringContext {
   uint8_t files1 = 0, files2 = 0;           // the files with a pawn of c1, of c2 (bit n: file n)
   uint64_t pawnReach1 = 0, pawnReach2 = 0;  // the squares the pawns of c1, of c2 attack
   PawnShape shape1;                         // the pawns of c1
+  // Where the attack maps were just made with the sliders' reach: each bishop's and rook's
+  // lines up to their first pieces, at its square (else null: the square values work them
+  // out).
+  const uint64_t* sliderReach = nullptr;
+  std::array<uint64_t, 64> reach{};
   std::array<int16_t, 2> hung{};
 };
 // What the leaf evaluation leaves for the search, per node and per ply.

@@ -166,7 +166,8 @@ int LineValue(EvalContext& ev, const Position& pos, int sq) {
   constexpr int first = K == PieceBishop ? 4 : 0;
   // A line looks up to its first piece, and past it to the second unless the first is a
   // pawn or king: the lines again with those first pieces taken away.
-  const uint64_t near = LinesTo<first>(sq, ev.occupancy);
+  const uint64_t near =
+      ev.sliderReach != nullptr ? ev.sliderReach[sq] : LinesTo<first>(sq, ev.occupancy);
   const uint64_t fronts = near & ev.occupancy & ~(pos.kinds[PiecePawn] | pos.kinds[PieceKing]);
   const uint64_t look = LinesTo<first>(sq, ev.occupancy ^ fronts);
   // An enemy's piece second on a line: the call is rare, so its branch predicts.

@@ -347,7 +347,6 @@ QUORVANE_FORCE_INLINE Score SearchNode(Search& s, int16_t side, int16_t ply, int
   s.NodeCnt += 1;
   if (ply > s.SelDepth) s.SelDepth = ply;
   if (EndsAsRepetition(s, ply, repeats)) return 0;
-  if (s.pos.hashflag && ply >= 2 && depth >= 0) PrefetchSlot(s, s.pos.hashkey, side);
 
   int16_t score = EvaluateLeaf(s.eval, s.pos, s.stats(), LeafSettingsOf(s), side, otherside[side],
                                ply, depth, alpha, beta);

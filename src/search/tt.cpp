@@ -19,6 +19,12 @@ constexpr uint8_t kUpperBound = 4;
 // half the stamp's range: no entry still carries a stamp when the count comes round to it.
 constexpr int64_t kSweepRounds = 32768;
 
+// Positions with white to move live in the lower half, black to move in the upper half.
+inline HashEntry* SlotOf(const TranspositionTable& tt, uint32_t hashkey, int16_t side) {
+  const uint32_t half = static_cast<uint32_t>(tt.slots / 2);
+  return tt.ttable + (hashkey & (half - 1)) + (side == ColorBlack ? half : 0);
+}
+
 inline void Wipe(HashEntry& e) {
   e.entryDepth = 0;
   e.boardCheck = 0;

@@ -35,21 +35,6 @@ struct TranspositionTable {
   ~TranspositionTable();
 };
 
-// Positions with white to move live in the lower half, black to move in the upper half.
-inline HashEntry* SlotOf(const TranspositionTable& tt, uint32_t hashkey, int16_t side) {
-  const uint32_t half = static_cast<uint32_t>(tt.slots / 2);
-  return tt.ttable + (hashkey & (half - 1)) + (side == ColorBlack ? half : 0);
-}
-
-// Starts loading the position's slot, so that the probe after the evaluation finds it near.
-inline void PrefetchSlot(const TranspositionTable& tt, uint32_t hashkey, int16_t side) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(SlotOf(tt, hashkey, side));
-#else
-  (void)tt, (void)hashkey, (void)side;
-#endif
-}
-
 struct Search;
 
 // Allocates the table once; false when there is no memory for it.

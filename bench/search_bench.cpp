@@ -10,6 +10,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/codepath.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -79,6 +80,7 @@ void BM_FixedDepthSearch(benchmark::State& state) {
     }
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!printed) {
+      std::printf("code path %s\n", CodePathName(ActiveCodePath()));
       std::printf("total nodes %lu (signature)  %.0f nodes per second\n",
                   static_cast<unsigned long>(total), seconds > 0 ? total / seconds : 0.0);
       printed = true;

@@ -13,6 +13,10 @@ int16_t SqAtakd(const Position& pos, Square square, int16_t side);
 
 // Fills a with the attack map of side: low byte counts attackers, high bits OR their control.
 void ataks(const Position& pos, int16_t side, std::array<uint16_t, 64>& a);
+// The same, and the squares each bishop and rook of side reaches (every line up to and
+// including its first piece) at the piece's square of reach; the other entries are left.
+void ataks(const Position& pos, int16_t side, std::array<uint16_t, 64>& a,
+           std::array<uint64_t, 64>& reach);
 
 // King-step distance of two squares.
 int16_t SquareDistance(int16_t a, int16_t b);

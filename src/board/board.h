@@ -70,6 +70,9 @@ struct Position {
 struct MoveTree {
   std::array<MoveNode, kTreeSize> Tree{};
   std::array<int16_t, kMaxPly> TrPnt{};
+  // Each entry's moveScore as generation wrote it, side by side for the search's move pick,
+  // with room past the last entry for a vector read's tail.
+  std::array<int16_t, kTreeSize + 16> keys{};
 };
 
 // The moves of the game, then those of the current search line.

@@ -89,7 +89,9 @@ struct Adder {
   }
 
   void Score(MoveNode* node, int16_t from, int16_t to, int s) const {
-    node->moveScore = static_cast<int16_t>(s + history[from * 64 + to] - 20000);
+    const auto key = static_cast<int16_t>(s + history[from * 64 + to] - 20000);
+    node->moveScore = key;
+    tree.keys[node - tree.Tree.data()] = key;
   }
 
   // A move of a knight, bishop, rook, queen or king to an empty square.
@@ -107,7 +109,9 @@ struct Adder {
       node.fromSq = static_cast<uint16_t>(from);
       node.toSq = static_cast<uint16_t>(to[j]);
       node.moveFlags = 0;
-      node.moveScore = static_cast<int16_t>(Killer(from, to[j]) + h[to[j]] - 20000);
+      const auto key = static_cast<int16_t>(Killer(from, to[j]) + h[to[j]] - 20000);
+      node.moveScore = key;
+      tree.keys[k - 1] = key;
     }
     n = k;
   }
@@ -292,6 +296,7 @@ struct CaptureAdder {
       node.moveFlags = MoveCapture;
       node.moveScore = static_cast<int16_t>(value[pos.board[to]] + pos.svalue[to] - piece);
     }
+    tree.keys[n - 1] = node.moveScore;
   }
 
   // One test per line: its first piece, if the enemy's, is the only capture on it.

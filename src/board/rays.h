@@ -161,6 +161,17 @@ inline int FirstBlocker(int s, int d, SquareSet occ) {
   return RayRises(d) ? LowestSquare(b) : HighestSquare(b);
 }
 
+// The squares of line d (0-7) from s up to and including its first piece of occ; all of the
+// line when it holds none. A rising line ends at the lowest such piece (the mask up to the
+// lowest bit), a falling one at the highest (the mask from the highest bit up; a1 stands in
+// for an empty set, the whole line then). No branch and no second table read.
+inline SquareSet RayTo(int s, int d, SquareSet occ) {
+  const SquareSet ray = RayMasks[s][d];
+  const SquareSet b = ray & occ;
+  if (RayRises(d)) return ray & (b ^ (b - 1));
+  return ray & (~SquareSet{0} << HighestSquare(b | 1));
+}
+
 // The nearest square of a set on line d (0-7). The corner that no such line leaves (h8 for a
 // rising line, a1 for a falling one) stands in for an empty set, so no branch is needed: the
 // ray beyond it is empty.

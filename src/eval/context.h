@@ -38,6 +38,17 @@ struct GameFacts {
   int16_t PawnStorm = 0;
 };
 
+// The pawns of the colour being scored, by what their structure terms ask of them: worked out
+// once an evaluation as sets, so each pawn's terms are bit tests.
+struct PawnShape {
+  uint64_t isolated = 0;   // no pawn of ours on a file beside it
+  uint64_t doubled = 0;    // another pawn of ours on its file
+  uint64_t backward = 0;   // no pawn of ours guards it or the square in front
+  uint64_t openFront = 0;  // no enemy pawn on its file
+  uint64_t heldAhead = 0;  // open in front, and an enemy pawn attacks a square ahead of it
+  uint64_t blocked = 0;    // a piece stands on the square in front
+};
+
 // Context for the colour being scored, set by the caller, and the hanging pieces counted.
 struct ScoringContext {
   int16_t c1 = 0, c2 = 1;
@@ -49,6 +60,12 @@ struct ScoringContext {
   uint64_t occupancy = 0;                   // both sides' pieces, bit n for square n
   uint8_t files1 = 0, files2 = 0;           // the files with a pawn of c1, of c2 (bit n: file n)
   uint64_t pawnReach1 = 0, pawnReach2 = 0;  // the squares the pawns of c1, of c2 attack
+  PawnShape shape1;                         // the pawns of c1
+  // Where the attack maps were just made with the sliders' reach: each bishop's and rook's
+  // lines up to their first pieces, at its square (else null: the square values work them
+  // out).
+  const uint64_t* sliderReach = nullptr;
+  std::array<uint64_t, 64> reach{};
   std::array<int16_t, 2> hung{};
 };
 // What the leaf evaluation leaves for the search, per node and per ply.

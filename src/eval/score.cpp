@@ -103,11 +103,14 @@ Score EvaluateLeaf(EvalContext& ev, Position& pos, SearchStatistics& stats,
 
   if (ev.slk == 0 && NeedsFullEvaluation(ev, settings, ply, depth, alpha, beta)) {
     ++stats.EvalNodes;
-    ataks(pos, side, pos.atak[side]);
+    ataks(pos, side, pos.atak[side], ev.reach);
     if (pos.atak[side][pos.PieceList[xside][0]] > 0) return I16(kKingCapture - ply);
-    ataks(pos, xside, pos.atak[xside]);
+    ataks(pos, xside, pos.atak[xside], ev.reach);
     ev.InChk = pos.atak[xside][pos.PieceList[side][0]] > 0 ? 1 : 0;
+    // The square values take each slider's lines from the maps just made.
+    ev.sliderReach = ev.reach.data();
     ev.Xscore = ScorePosition(ev, pos, side, settings.dither);
+    ev.sliderReach = nullptr;
   } else {
     if (SqAtakd(pos, pos.PieceList[xside][0], side)) return I16(kKingCapture - ply);
     ev.InChk = SqAtakd(pos, pos.PieceList[side][0], xside);

@@ -35,9 +35,6 @@ int Capped(const std::array<int16_t, N>& table, int index) {
   return table[std::min<int>(index, N - 1)];
 }
 
-// The files beside each file.
-constexpr std::array<uint8_t, 8> NeighbourFiles = {0x02, 0x05, 0x0A, 0x14, 0x28, 0x50, 0xA0, 0x40};
-
 // The files whose pawns shelter a king on each file: its own, the next towards the centre
 // (outwards on the h-file), and the corner file from c and f.
 constexpr std::array<uint8_t, 8> KingFiles = {0x03, 0x03, 0x07, 0x0C, 0x30, 0xE0, 0xC0, 0xC0};
@@ -76,8 +73,8 @@ int PassedPawnTerm(EvalContext& ev, const Position& pos, int sq, int side, uint1
   const int R = row[sq];
   const int F = column[sq];
   const int P = white ? R : 7 - R;
+  if ((ev.shape1.heldAhead >> sq & 1) != 0) return s + PassedPawn3[P] * ev.stage / 10;
   const SquareSet ahead = RayMasks[sq][white ? 1 : 3];
-  if ((ahead & ev.pawnReach2) != 0) return s + PassedPawn3[P] * ev.stage / 10;
   bool katch;
   bool attackedEnemyToMove;
   if (white) {
@@ -110,20 +107,19 @@ constexpr std::array<SquareSet, 2> CentreHome = {Bit(11) | Bit(12), Bit(51) | Bi
 
 template <int C>
 int PawnValue(EvalContext& ev, const Position& pos, int sq, int side, uint16_t a2) {
-  constexpr bool white = C == ColorWhite;
-  const int F = column[sq];
-  const int front = white ? sq + 8 : sq - 8;
-  const bool frontTaken = (ev.occupancy >> front & 1) != 0;
-  int s = white ? ev.Mwpawn[sq] : ev.Mbpawn[sq];
+  const PawnShape& shape = ev.shape1;
+  const int F = sq & 7;
+  const bool frontTaken = (shape.blocked >> sq & 1) != 0;
+  int s = C == ColorWhite ? ev.Mwpawn[sq] : ev.Mbpawn[sq];
   if ((CentreHome[C] >> sq & 1) != 0 && frontTaken) s += PEDRNK2B;
 
   // Selects and table reads, not branches: the pawn structure is too varied to predict.
-  const bool isolated = (ev.files1 & NeighbourFiles[F]) == 0;
-  s += StructureTerm[isolated * 2 + (ev.PC1[F] > 1)][F];
-  const bool openFront = (ev.files2 >> F & 1) == 0;
+  const int isolated = static_cast<int>(shape.isolated >> sq & 1);
+  const int doubled = static_cast<int>(shape.doubled >> sq & 1);
+  s += StructureTerm[isolated * 2 + doubled][F];
+  const bool openFront = (shape.openFront >> sq & 1) != 0;
 
-  // Backward: no pawn of ours guards it or the square in front.
-  if ((ev.pawnReach1 & (Bit(sq) | Bit(front))) == 0) {
+  if ((shape.backward >> sq & 1) != 0) {
     s += Capped(BACKWARD, a2 & 0xFF) + (openFront ? PWEAKH : 0) + (frontTaken ? PBLOK : 0);
   }
 
@@ -155,24 +151,12 @@ void PinOrDiscovery(EvalContext& ev, const Position& pos, int front, int q, int 
   }
 }
 
-// The squares a line looks at: up to its first piece, past it to the second unless the first
-// is a pawn or king. Scans of the occupancy stand in for walking the squares; the line's end
-// is a select, not a branch, and d is known at compile time so the four lines overlap.
-template <int d>
-inline uint64_t LineLook(EvalContext& ev, const Position& pos, int sq, int k, uint64_t stoppers,
-                         int& s) {
-  const uint64_t ray = RayMasks[sq][d];
-  const int front = NearestOnRay(d, ray & ev.occupancy);
-  const uint64_t beyond = RayMasks[front][d];  // empty when the line has no piece
-  const uint64_t near = ray ^ beyond;
-  const uint64_t rest = beyond & ev.occupancy;
-  const int q = NearestOnRay(d, rest);
-  const bool stop = beyond == 0 || (stoppers >> front & 1) != 0;
-  // The enemy's second piece tested on the set: the call is rare, so its branch predicts.
-  if (!stop && ((rest & pos.occupied[ev.c2]) >> q & 1) != 0)
-    PinOrDiscovery(ev, pos, front, q, k, s);
-  const uint64_t past = (beyond ^ RayMasks[q][d]) & (uint64_t{0} - !stop);
-  return near | past;
+// The squares a bishop (lines 4-7) or rook (lines 0-3) on sq reaches: each line up to and
+// including its first piece of occ.
+template <int first>
+inline uint64_t LinesTo(int sq, uint64_t occ) {
+  return RayTo(sq, first, occ) | RayTo(sq, first + 1, occ) | RayTo(sq, first + 2, occ) |
+         RayTo(sq, first + 3, occ);
 }
 
 // Bishop and rook: mobility, lines onto the enemy king, pins and discovered lines.
@@ -180,11 +164,21 @@ template <int K>
 int LineValue(EvalContext& ev, const Position& pos, int sq) {
   int s = K == PieceBishop ? ev.Mbishop[ev.c1][sq] : ev.RookBonus;
   constexpr int first = K == PieceBishop ? 4 : 0;
-  const uint64_t stoppers = pos.kinds[PiecePawn] | pos.kinds[PieceKing];
-  const uint64_t look = LineLook<first>(ev, pos, sq, K, stoppers, s) |
-                        LineLook<first + 1>(ev, pos, sq, K, stoppers, s) |
-                        LineLook<first + 2>(ev, pos, sq, K, stoppers, s) |
-                        LineLook<first + 3>(ev, pos, sq, K, stoppers, s);
+  // A line looks up to its first piece, and past it to the second unless the first is a
+  // pawn or king: the lines again with those first pieces taken away.
+  const uint64_t near =
+      ev.sliderReach != nullptr ? ev.sliderReach[sq] : LinesTo<first>(sq, ev.occupancy);
+  const uint64_t fronts = near & ev.occupancy & ~(pos.kinds[PiecePawn] | pos.kinds[PieceKing]);
+  const uint64_t look = LinesTo<first>(sq, ev.occupancy ^ fronts);
+  // An enemy's piece second on a line: the call is rare, so its branch predicts.
+  for (uint64_t seconds = look & ~near & pos.occupied[ev.c2]; seconds != 0;
+       seconds &= seconds - 1) {
+    const int q = LowestSquare(seconds);
+    for (int d = first; d < first + 4; ++d) {
+      const uint64_t ray = RayMasks[sq][d];
+      if ((ray >> q & 1) != 0) PinOrDiscovery(ev, pos, NearestOnRay(d, ray & fronts), q, K, s);
+    }
+  }
   // Mobility counts the empty squares looked at, those past the first piece too.
   const int mobility = PopCount(look & ~ev.occupancy);
   for (uint64_t near = look & ev.KfieldBits[ev.c1]; near != 0; near &= near - 1) {
@@ -321,16 +315,56 @@ bool CanEscape(EvalContext& ev, const Position& pos, int sq, int k) {
   }
 }
 
-// What both sides' contexts read of each colour's pawns: their files and attacked squares.
+// Each square of a byte of files: the byte on every rank.
+constexpr SquareSet FilesSet(uint8_t files) { return files * 0x0101010101010101ull; }
+
+// The squares of a set and those on its files above (north) or below (south) them.
+constexpr SquareSet FillNorth(SquareSet b) {
+  b |= b << 8;
+  b |= b << 16;
+  return b | b << 32;
+}
+constexpr SquareSet FillSouth(SquareSet b) {
+  b |= b >> 8;
+  b |= b >> 16;
+  return b | b >> 32;
+}
+
+// The structure of colour c's pawns (own) against the enemy's, whose pawns attack enemyReach.
+PawnShape ShapeOf(int c, SquareSet own, uint8_t ownFiles, SquareSet ownReach, uint8_t enemyFiles,
+                  SquareSet enemyReach, SquareSet occ) {
+  const bool white = c == ColorWhite;
+  PawnShape p;
+  const uint8_t lone = ownFiles & ~(ownFiles << 1 | ownFiles >> 1);
+  p.isolated = own & FilesSet(lone);
+  p.doubled = own & (FillNorth(own << 8) | FillSouth(own >> 8));
+  p.backward = own & ~ownReach & ~(white ? ownReach >> 8 : ownReach << 8);
+  p.openFront = own & ~FilesSet(enemyFiles);
+  p.heldAhead = p.openFront & (white ? FillSouth(enemyReach >> 8) : FillNorth(enemyReach << 8));
+  p.blocked = own & (white ? occ >> 8 : occ << 8);
+  return p;
+}
+
+// What both sides' contexts read of each colour's pawns: their files, attacked squares and
+// structure.
 struct PawnFacts {
   std::array<uint8_t, 2> files;
   std::array<SquareSet, 2> reach;
+  std::array<PawnShape, 2> shape;
 };
 
 PawnFacts ReadPawns(const Position& pos) {
-  return {{PawnFiles(pos.kinds[PiecePawn] & pos.occupied[ColorWhite]),
-           PawnFiles(pos.kinds[PiecePawn] & pos.occupied[ColorBlack])},
-          {PawnReach(pos, ColorWhite), PawnReach(pos, ColorBlack)}};
+  const SquareSet white = pos.kinds[PiecePawn] & pos.occupied[ColorWhite];
+  const SquareSet black = pos.kinds[PiecePawn] & pos.occupied[ColorBlack];
+  const SquareSet occ = pos.occupied[ColorWhite] | pos.occupied[ColorBlack];
+  PawnFacts f{{PawnFiles(white), PawnFiles(black)},
+              {PawnReach(pos, ColorWhite), PawnReach(pos, ColorBlack)},
+              {}};
+  f.shape[ColorWhite] = ShapeOf(ColorWhite, white, f.files[ColorWhite], f.reach[ColorWhite],
+                                f.files[ColorBlack], f.reach[ColorBlack], occ);
+  f.shape[ColorBlack] = ShapeOf(ColorBlack, black, f.files[ColorBlack], f.reach[ColorBlack],
+                                f.files[ColorWhite], f.reach[ColorWhite], occ);
+  return f;
 }
 
 // All of the context but what is the same for both sides: the occupancy and the pawn facts.
@@ -346,6 +380,7 @@ void SetSideContext(EvalContext& ev, const Position& pos, int16_t c, const PawnF
   ev.files2 = pawns.files[ev.c2];
   ev.pawnReach1 = pawns.reach[ev.c1];
   ev.pawnReach2 = pawns.reach[ev.c2];
+  ev.shape1 = pawns.shape[ev.c1];
 }
 
 }  // namespace

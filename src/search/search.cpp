@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "board/board.h"
+#include "board/codepath.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
@@ -97,7 +103,7 @@ inline bool ResetsFiftyMoveCount(const Search& s, const MoveNode& node) {
 }
 
 // Brings the highest key of Tree[j..end-1] to j; the earliest of equal keys wins.
-inline void PickBest(Search& s, int j, int end) {
+inline int FirstOfHighest(const Search& s, int j, int end) {
   // Two interleaved scans halve the chain of compares; selects, since which key wins is as
   // good as random for a branch.
   int best[2] = {j, j};
@@ -116,7 +122,58 @@ inline void PickBest(Search& s, int j, int end) {
     top[0] = s.Tree[k].moveScore;
   }
   const bool second = top[1] > top[0] || (top[1] == top[0] && best[1] < best[0]);
-  const int b = second ? best[1] : best[0];
+  return second ? best[1] : best[0];
+}
+
+#if QUORVANE_HAS_V3_PATH
+// The same, sixteen keys to a register: the highest key first, then the first place that
+// holds it. The entries from end on are filled with the lowest key, so whole registers can
+// be read (they belong to the node's children, which are done while it picks). Not forced
+// inline: the search's v3 copy takes it in whole (flatten), the baseline copy never calls it.
+__attribute__((target("arch=x86-64-v3"))) inline int FirstOfHighestV3(int16_t* keys, int j,
+                                                                      int end) {
+  const __m256i lowest = _mm256_set1_epi16(INT16_MIN);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + end), lowest);
+  __m256i top = lowest;
+  for (int k = j; k < end; k += 16) {
+    top = _mm256_max_epi16(top, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + k)));
+  }
+  // The highest of eight lanes as the lowest of their complements (minpos is unsigned).
+  const __m128i half = _mm_max_epi16(_mm256_castsi256_si128(top), _mm256_extracti128_si256(top, 1));
+  const __m128i least = _mm_minpos_epu16(_mm_xor_si128(half, _mm_set1_epi16(0x7FFF)));
+  const auto highest = static_cast<int16_t>(_mm_extract_epi16(least, 0) ^ 0x7FFF);
+  const __m256i wanted = _mm256_set1_epi16(highest);
+  for (int k = j;; k += 16) {
+    const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + k));
+    const auto hits =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(chunk, wanted)));
+    if (hits != 0) return k + __builtin_ctz(hits) / 2;
+  }
+}
+#endif
+
+// Brings the highest key of Tree[j..end-1] to j; the earliest of equal keys wins. The v3 copy
+// reads the keys from the tree's copy, which generation wrote: the entries from j on do not
+// change while the node picks (its children write past end), so the copy stays true when
+// each pick's swap is made in it too. The baseline copy scans the tree itself.
+template <bool V3>
+QUORVANE_FORCE_INLINE void PickBest(Search& s, int j, int end) {
+#if QUORVANE_HAS_V3_PATH
+  if constexpr (V3) {
+    int16_t* keys = s.keys.data();
+#if defined(QUORVANE_CHECK_INVARIANTS) && QUORVANE_CHECK_INVARIANTS
+    for (int k = j; k < end; ++k) {
+      if (keys[k] != s.Tree[k].moveScore) std::abort();
+    }
+#endif
+    const int b = FirstOfHighestV3(keys, j, end);
+    if (b == j) return;
+    std::swap(s.Tree[j], s.Tree[b]);
+    keys[b] = keys[j];
+    return;
+  }
+#endif
+  const int b = FirstOfHighest(s, j, end);
   if (b != j) std::swap(s.Tree[j], s.Tree[b]);
 }
 
@@ -282,10 +339,11 @@ void RememberBestMove(Search& s, int16_t side, int16_t ply, int16_t depth, const
   s.killr0[ply] = n.best > kMateRange ? m : 0;
 }
 
-}  // namespace
-
-Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, Score beta,
-             PackedMove* line, int16_t* repeats) {
+// The node's search; each copy of the code (baseline, x86-64-v3) holds one.
+template <bool V3>
+QUORVANE_FORCE_INLINE Score SearchNode(Search& s, int16_t side, int16_t ply, int16_t depth,
+                                       Score alpha, Score beta, PackedMove* line,
+                                       int16_t* repeats) {
   s.NodeCnt += 1;
   if (ply > s.SelDepth) s.SelDepth = ply;
   if (EndsAsRepetition(s, ply, repeats)) return 0;
@@ -320,7 +378,7 @@ Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, S
   std::array<uint16_t, kMaxPly> childLine{};
 
   for (int j = s.TrPnt[ply]; n.best < beta && j < end; ++j) {
-    if (ply >= 2) PickBest(s, j, end);
+    if (ply >= 2) PickBest<V3>(s, j, end);
     MoveNode& node = s.Tree[j];
     childLine[ply + 1] = 0;
     // The remaining captures are keyed no higher: none can lift the score to alpha.
@@ -336,6 +394,25 @@ Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, S
   if (depth <= 0) return n.best;
   RememberBestMove(s, side, ply, depth, n, beta, alpha0, beta0, *repeats);
   return n.best;
+}
+
+QUORVANE_NOINLINE Score SearchBaseline(Search& s, int16_t side, int16_t ply, int16_t depth,
+                                       Score alpha, Score beta, PackedMove* line,
+                                       int16_t* repeats) {
+  return SearchNode<false>(s, side, ply, depth, alpha, beta, line, repeats);
+}
+
+QUORVANE_V3_COPY Score SearchV3(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha,
+                                Score beta, PackedMove* line, int16_t* repeats) {
+  return SearchNode<true>(s, side, ply, depth, alpha, beta, line, repeats);
+}
+
+}  // namespace
+
+Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, Score beta,
+             PackedMove* line, int16_t* repeats) {
+  if (UseV3()) return SearchV3(s, side, ply, depth, alpha, beta, line, repeats);
+  return SearchBaseline(s, side, ply, depth, alpha, beta, line, repeats);
 }
 
 }  // namespace quorvane

@@ -5,12 +5,14 @@
 // scans and masks replaced, so any change of a result shows here.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "board/makemove.h"
 #include "eval_fixture.h"
+#include "support/code_paths.h"
 
 namespace quorvane::evaltest {
 namespace {
@@ -35,22 +37,38 @@ bool PlayRandomMove(Eval& e, int16_t side, uint32_t& seed) {
   return true;
 }
 
+// The square values of the pieces on the board, the score and the hanging counts.
+std::vector<int> Values(Eval& e, int16_t side) {
+  std::vector<int> v = {e.Score(side), e.ev.hung[ColorWhite], e.ev.hung[ColorBlack]};
+  for (int s = 0; s < 64; ++s) {
+    if (e.pos.color[s] != ColorNone) v.push_back(e.pos.svalue[s]);
+  }
+  return v;
+}
+
 // Both maps and both sides' scores of the position on the board, as the search's leaves
-// make them: the tables stay those of the last root examined.
-void AddEvaluation(Eval& e, Fnv& sum) {
-  ataks(e.pos, ColorWhite, e.pos.atak[ColorWhite]);
-  ataks(e.pos, ColorBlack, e.pos.atak[ColorBlack]);
+// make them: the tables stay those of the last root examined. The values are summed as the
+// square values work out each slider's lines; taking the lines from the maps instead (as
+// the leaves do) must give the same values, else mismatches counts the position.
+void AddEvaluation(Eval& e, Fnv& sum, int& mismatches) {
+  std::array<uint64_t, 64> reach{};
+  ataks(e.pos, ColorWhite, e.pos.atak[ColorWhite], reach);
+  ataks(e.pos, ColorBlack, e.pos.atak[ColorBlack], reach);
   for (int16_t side : {ColorWhite, ColorBlack}) {
-    sum.Add(e.Score(side));
-    sum.Add(e.ev.hung[ColorWhite]);
-    sum.Add(e.ev.hung[ColorBlack]);
-    for (int s = 0; s < 64; ++s) {
-      if (e.pos.color[s] != ColorNone) sum.Add(e.pos.svalue[s]);
+    const std::vector<int> values = Values(e, side);
+    for (int v : values) sum.Add(v);
+    e.ev.sliderReach = reach.data();
+    const std::vector<int> fromMaps = Values(e, side);
+    e.ev.sliderReach = nullptr;
+    if (fromMaps != values && mismatches++ == 0) {
+      ADD_FAILURE() << "lines from the maps give other values: " << e.PositionText();
     }
   }
 }
 
-TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
+// The sum over the random games; evaluations counts the positions summed, mismatches those
+// whose values differ with the sliders' lines taken from the maps.
+uint64_t ChecksumOfGames(int& evaluations, int& mismatches) {
   evaltest::Eval e;
   const char* starts[] = {
       "w: Ke1 Qd1 Ra1 Rh1 Bc1 Bf1 Nb1 Ng1 Pa2 Pb2 Pc2 Pd2 Pe2 Pf2 Pg2 Ph2 "
@@ -64,7 +82,8 @@ TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
   };
   Fnv sum;
   uint32_t seed = 7;
-  int evaluations = 0;
+  evaluations = 0;
+  mismatches = 0;
   for (const char* start : starts) {
     for (int game = 0; game < 4; ++game) {
       e.Prepare(start);
@@ -75,15 +94,29 @@ TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
           e.ClearEvalState();
           ExaminePosition(e.ev, e.pos);
         }
-        AddEvaluation(e, sum);
+        AddEvaluation(e, sum, mismatches);
         ++evaluations;
         if (!PlayRandomMove(e, side, seed)) break;
         side = otherside[side];
       }
     }
   }
-  EXPECT_GT(evaluations, 800);
-  EXPECT_EQ(sum.h, 3467434003438866991ull) << evaluations << " positions";
+  return sum.h;
+}
+
+// Each build of the hot code (baseline, and x86-64-v3 where the machine runs it) gives the
+// same sum.
+TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
+  for (CodePath path : test::RunnableCodePaths()) {
+    test::CodePathGuard guard(path);
+    int evaluations = 0;
+    int mismatches = 0;
+    const uint64_t sum = ChecksumOfGames(evaluations, mismatches);
+    EXPECT_GT(evaluations, 800);
+    EXPECT_EQ(mismatches, 0) << "code path " << CodePathName(path);
+    EXPECT_EQ(sum, 3467434003438866991ull)
+        << evaluations << " positions, code path " << CodePathName(path);
+  }
 }
 
 }  // namespace

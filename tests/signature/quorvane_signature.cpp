@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "board/codepath.h"
 #include "search/bench_positions.h"
 
 int main() {
@@ -15,6 +16,7 @@ int main() {
   bool same = true;
   try {
     const auto engine = std::make_unique<Search>();  // large: kept off the stack
+    std::printf("code path %s\n", CodePathName(ActiveCodePath()));
     for (const BenchPosition& p : kPositions) {
       SelectMove(*engine, Prepare(*engine, p), 1);
       const unsigned long nodes = engine->NodeCnt;

@@ -79,7 +79,7 @@ TEST(UciThreads, BadValuesAreNamedAndKeepTheOldNumber) {
   EXPECT_EQ(e.Wait(30), 0);
 }
 
-// The info lines of a search, without the figures that depend on the time.
+// The reports of a search, without the figures that depend on the time.
 std::string Reports(const std::string& threads) {
   EngineProcess e;
   if (!e.started()) return "not started";
@@ -94,7 +94,9 @@ std::string Reports(const std::string& threads) {
   std::string kept;
   const std::regex timed(" (nps|time) [0-9]+");
   for (std::string l; std::getline(in, l);) {
-    if (l.rfind("info depth", 0) == 0 || l.rfind("bestmove", 0) == 0) {
+    // The iteration lines and the move; a currmove line comes only in a search that is slow.
+    const bool iteration = l.rfind("info depth", 0) == 0 && l.find(" pv ") != std::string::npos;
+    if (iteration || l.rfind("bestmove", 0) == 0) {
       kept += std::regex_replace(l, timed, "") + "\n";
     }
   }

@@ -9,10 +9,9 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(QUORVANE_MINGW_PREFIX x86_64-w64-mingw32 CACHE STRING "Target triplet of the cross tools")
 
-# The engine is single-threaded, so the win32 threads variant suffices and drags in no
-# winpthread; the posix variant and the unsuffixed alternative work as well.
+# The strong search runs on threads (std::thread), which the posix threads variant has; it is
+# linked statically with its winpthread, so the program still needs no DLL of its own.
 find_program(CMAKE_CXX_COMPILER NAMES
-             ${QUORVANE_MINGW_PREFIX}-g++-win32
              ${QUORVANE_MINGW_PREFIX}-g++-posix
              ${QUORVANE_MINGW_PREFIX}-g++
              REQUIRED)

@@ -7,8 +7,10 @@
 
 namespace quorvane::strong {
 
-StrongEngine::StrongEngine(BoardAccess board) : board_(board), search_(board, table_) {
+StrongEngine::StrongEngine(BoardAccess board)
+    : board_(board), threads_(table_), search_(board, table_) {
   if (!table_.Resize(kDefaultTableMb)) table_.Resize(1);
+  search_.AttachThreads(&threads_);
 }
 
 bool StrongEngine::SetTableSize(int64_t megabytes) {
@@ -18,6 +20,12 @@ bool StrongEngine::SetTableSize(int64_t megabytes) {
 void StrongEngine::Clear() {
   table_.Clear();
   search_.ClearHistory();
+  threads_.ClearHistory();
+}
+
+bool StrongEngine::SetThreads(int threads) {
+  if (threads < 1 || threads > kMaxThreads) return false;
+  return threads_.Resize(threads - 1);
 }
 
 bool StrongEngine::FindLegal(int16_t side, uint16_t packed, Move* out) {
@@ -63,7 +71,7 @@ DrawKind StrongEngine::DrawAfter(int16_t side) {
 }
 
 MoveStatistics StrongEngine::Statistics() const {
-  const SearchStats& s = search_.Stats();
+  const SearchStats& s = search_.Totals();
   const int64_t ms = std::max<int64_t>(turnMs_, 1);
   MoveStatistics m;
   m.nodes = static_cast<uint32_t>(std::min<uint64_t>(s.nodes, UINT32_MAX));

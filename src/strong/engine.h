@@ -9,6 +9,7 @@
 #include "strong/board_access.h"
 #include "strong/search.h"
 #include "strong/table.h"
+#include "strong/threads.h"
 
 namespace quorvane::strong {
 
@@ -24,10 +25,17 @@ class StrongEngine {
   // The table in MB (0: the default size); false, with the old table kept, without memory.
   bool SetTableSize(int64_t megabytes);
   int64_t TableMegabytes() const { return table_.Megabytes(); }
-  // A new game or "Clear Hash": the table and what was learned about moves are forgotten.
+  // A new game or "Clear Hash": the table and what was learned about moves (by every thread)
+  // are forgotten.
   void Clear();
+  // Between searches: the threads a search runs on, 1..kMaxThreads (1: the main thread
+  // alone); false, with the old number kept, when they cannot be had.
+  bool SetThreads(int threads);
+  int Threads() const { return threads_.Helpers() + 1; }
 
-  const SearchStats& Stats() const { return search_.Stats(); }
+  // The figures of the last search, all threads together; the main thread's alone.
+  const SearchStats& Stats() const { return search_.Totals(); }
+  const SearchStats& MainStats() const { return search_.Stats(); }
   const SearchResult& LastResult() const { return last_; }
 
  private:
@@ -41,6 +49,7 @@ class StrongEngine {
 
   BoardAccess board_;
   TranspositionTable table_;
+  SearchThreads threads_;  // after the table they share, before the search that runs them
   StrongSearch search_;
   SearchResult last_;
   int64_t turnMs_ = 0;  // the length of the last turn's search

@@ -8,6 +8,7 @@
 #include "strong/movegen.h"
 #include "strong/position_key.h"
 #include "strong/search.h"
+#include "strong/threads.h"
 
 namespace quorvane::strong {
 
@@ -121,18 +122,29 @@ int StrongSearch::SearchRoot(int alpha, int beta, int depth) {
   return best;
 }
 
-void StrongSearch::Report(int score, char mark, const Line& line) {
+void StrongSearch::Report(int depth, int score, char mark, const Line& line) {
+  if (helper_ != 0) return;  // the main search speaks for all
   SearchProgress p;
-  p.depth = rootDepth_;
+  p.depth = depth;
   p.seldepth = stats_.seldepth;
   p.score = static_cast<int16_t>(score);
   p.mark = mark;
-  p.nodes = stats_.nodes;
+  p.nodes = TotalNodes();
   p.ms = board_.ThinkingMs();
   p.hashfull = table_.Hashfull();
   p.line = line.data();
-  board_.PublishNodes(stats_.nodes);
+  board_.PublishNodes(p.nodes);
   board_.Reporter().Progress(p);
+}
+
+// Helpers skip depths in blocks of different sizes and phases, so that at any time they are
+// spread over the depth the main search is at and the next ones.
+bool StrongSearch::SkipDepth(int depth) const {
+  if (helper_ == 0) return false;
+  static constexpr int kSize[20] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+  static constexpr int kPhase[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+  const int i = (helper_ - 1) % 20;
+  return ((depth + board_.GameCnt() + 1 + kPhase[i]) / kSize[i]) % 2 != 0;
 }
 
 void StrongSearch::IterativeDeepening() {
@@ -142,6 +154,7 @@ void StrongSearch::IterativeDeepening() {
   int history[4] = {0, 0, 0, 0};
   bestChanges_ = 0;
   for (rootDepth_ = 1; rootDepth_ <= limits_.maxDepth && !stop_; ++rootDepth_) {
+    if (rootDepth_ > 1 && SkipDepth(rootDepth_)) continue;
     haveIterationBest_ = false;
     stats_.seldepth = 0;
     for (int i = 0; i < rootCount_; ++i) rootMoves_[i].previous = rootMoves_[i].score;
@@ -190,16 +203,37 @@ void StrongSearch::IterativeDeepening() {
   }
 }
 
+bool StrongSearch::Parallel() const { return threads_ != nullptr && threads_->Helpers() > 0; }
+
+uint64_t StrongSearch::TotalNodes() const {
+  return Parallel() ? stats_.nodes + threads_->Nodes() : stats_.nodes;
+}
+
+// The main search has decided: the helpers stop, their figures join its own, and a helper
+// that completed a deeper iteration with a better score has the better move.
+void StrongSearch::StopHelpers(SearchResult& result) {
+  threads_->Stop();
+  threads_->AddTotals(totals_);
+  const SearchResult* better = threads_->Better(result);
+  if (better == nullptr) return;
+  result = *better;
+  Report(result.depth, result.score, '.', result.line);
+}
+
 SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
   limits_ = limits;
   limits_.maxDepth = std::clamp(limits.maxDepth, 1, kMaxDepth);
   time_.Start(limits.budget);
-  table_.NewSearch();
+  if (helper_ == 0) table_.NewSearch();
+  const bool parallel = Parallel();
+  if (parallel) threads_->Start(board_, side, limits_);
   rootDepth_ = completedDepth_ = 0;
   PrepareRoot(side);
   SearchResult result;
   if (rootCount_ == 0) {
     result.score = At(0).inCheck ? -kMate : board_.DrawScore(side);
+    totals_ = stats_;
+    if (parallel) StopHelpers(result);
     return result;
   }
   IterativeDeepening();
@@ -208,7 +242,9 @@ SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
   result.score = completed_.score;
   result.depth = completedDepth_;
   result.line = completed_.line;
-  board_.PublishNodes(stats_.nodes);
+  totals_ = stats_;
+  if (parallel) StopHelpers(result);
+  board_.PublishNodes(totals_.nodes);
   return result;
 }
 

@@ -207,13 +207,14 @@ void StrongSearch::UpdatePv(int ply, const Move& m) {
 
 void StrongSearch::CheckLimits() {
   SearchReporter& reporter = board_.Reporter();
-  board_.PublishNodes(stats_.nodes);
+  if (publishedNodes_ != nullptr) publishedNodes_->store(stats_.nodes, std::memory_order_relaxed);
+  board_.PublishNodes(TotalNodes());
   int64_t target = 0, hard = 0;
   const int64_t now = board_.ThinkingMs();
   if (reporter.TakeNewBudget(&target, &hard)) time_.Renew(target, hard, now);
   // The first iteration always completes on time; only a stop ends it.
   if (rootDepth_ > 1 && time_.HardLimitReached(now)) stop_ = true;
-  if (limits_.maxNodes > 0 && stats_.nodes >= limits_.maxNodes && rootDepth_ > 1) stop_ = true;
+  if (limits_.maxNodes > 0 && TotalNodes() >= limits_.maxNodes && rootDepth_ > 1) stop_ = true;
   if (board_.Interrupted() || reporter.StopNow()) stop_ = true;
   if (limits_.listen && reporter.InputWaiting()) stop_ = true;
   if (currentRoot_ >= 0 && currentRoot_ < rootCount_) {
@@ -224,6 +225,8 @@ void StrongSearch::CheckLimits() {
 
 bool StrongSearch::Stopped() {
   if (!stop_ && (stats_.nodes & 1023) == 0) CheckLimits();
+  // A helper looks at every node: the main search waits for it once it has decided.
+  if (sharedStop_ != nullptr && sharedStop_->load(std::memory_order_relaxed)) stop_ = true;
   return stop_;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -50,17 +51,33 @@ struct SearchStats {
   int seldepth = 0;
 };
 
+class SearchThreads;
+
 class StrongSearch {
  public:
   StrongSearch(BoardAccess board, TranspositionTable& table);
 
   SearchResult Run(int16_t side, const SearchLimits& limits);
+  // The main search runs these helpers beside it, from its start to its end; it alone decides
+  // the time, reports, and chooses the move.
+  void AttachThreads(SearchThreads* threads) { threads_ = threads; }
+  // This search is helper number index (from 1) of a main search: it stops when stop is set,
+  // publishes its node count in nodes, skips some depths so that the helpers do not all search
+  // the same one, and leaves the table's age and the reports to the main search.
+  void BecomeHelper(int index, const std::atomic<bool>* stop, std::atomic<uint64_t>* nodes) {
+    helper_ = index;
+    sharedStop_ = stop;
+    publishedNodes_ = nodes;
+  }
   // Forgets what was learned about moves (a new game, "Clear Hash").
   void ClearHistory() {
     history_->Clear();
     evaluator_.Clear();
   }
+  // This search's own figures, while it runs and after.
   const SearchStats& Stats() const { return stats_; }
+  // After a search: the figures of all its threads together.
+  const SearchStats& Totals() const { return totals_; }
   int64_t ElapsedMs() const;
 
  private:
@@ -88,7 +105,13 @@ class StrongSearch {
   bool Listed(const Move& m) const;  // a root move the search may take
   void IterativeDeepening();
   int SearchRoot(int alpha, int beta, int depth);
-  void Report(int score, char mark, const Line& line);
+  void Report(int score, char mark, const Line& line) { Report(rootDepth_, score, mark, line); }
+  void Report(int depth, int score, char mark, const Line& line);
+  bool SkipDepth(int depth) const;
+  // Parallel search.
+  bool Parallel() const;
+  uint64_t TotalNodes() const;
+  void StopHelpers(SearchResult& result);
   // Nodes.
   int Search(int alpha, int beta, int depth, int ply, bool cutNode);
   int Quiesce(int alpha, int beta, int ply);
@@ -122,6 +145,11 @@ class StrongSearch {
   TimeManager time_;
   SearchLimits limits_;
   SearchStats stats_;
+  SearchStats totals_;
+  SearchThreads* threads_ = nullptr;
+  int helper_ = 0;  // 0: the main search
+  const std::atomic<bool>* sharedStop_ = nullptr;
+  std::atomic<uint64_t>* publishedNodes_ = nullptr;
 
   int16_t rootSide_ = ColorWhite;
   int rootDepth_ = 0;

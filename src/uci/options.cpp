@@ -2,6 +2,7 @@
 
 #include "search/engine.h"
 #include "search/tt.h"
+#include "strong/threads.h"
 #include "uci/io.h"
 #include "uci/session.h"
 #include "ui/search_choice.h"
@@ -55,6 +56,13 @@ void SetHash(Search& s, const std::string& value) {
   session.options.hashMb = mb;
 }
 
+// Threads above one while the classic search plays: it says that it uses one.
+void TellClassicThreads() {
+  if (StrongSearchChosen() || StrongThreads() <= 1) return;
+  Tell("the classic search uses one thread; Threads " + std::to_string(StrongThreads()) +
+       " applies to the strong search");
+}
+
 // The search that plays; the Hash size moves to its table.
 void SetSearch(Search& s, const std::string& value) {
   const std::string v = Lower(value);
@@ -63,10 +71,26 @@ void SetSearch(Search& s, const std::string& value) {
     return;
   }
   ChooseSearch(s, v == "strong" ? SearchKind::Strong : SearchKind::Classic);
+  TellClassicThreads();
   if (!ApplyHash(s, session.options.hashMb)) {
     Tell("no memory for a Hash of " + std::to_string(session.options.hashMb) +
          " MB for this search; its table stays as it was");
   }
+}
+
+// Set between searches (a setoption that arrives during one waits for its end).
+void SetThreads(const std::string& value) {
+  int64_t n = 0;
+  if (!ReadNumber(value, 1, strong::kMaxThreads, &n)) {
+    Tell("bad value for Threads: " + value + " (1 to " + std::to_string(strong::kMaxThreads) +
+         "); Threads stays " + std::to_string(StrongThreads()));
+    return;
+  }
+  if (!SetStrongThreads(static_cast<int>(n))) {
+    Tell("could not start " + value + " threads; Threads stays " + std::to_string(StrongThreads()));
+    return;
+  }
+  TellClassicThreads();
 }
 
 }  // namespace
@@ -83,6 +107,7 @@ void Handshake() {
   // Started with --search=strong, the search in use is the default a GUI is told of.
   Send(std::string("option name Search type combo default ") +
        (StrongSearchChosen() ? "Strong" : "Classic") + " var Classic var Strong");
+  Send("option name Threads type spin default 1 min 1 max " + std::to_string(strong::kMaxThreads));
   Send("uciok");
 }
 
@@ -101,6 +126,8 @@ void SetOption(Search& s, const std::vector<std::string>& words) {
     ClearStrongSearch();
   } else if (id == "search") {
     SetSearch(s, value);
+  } else if (id == "threads") {
+    SetThreads(value);
   } else if (id == "ownbook") {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {

@@ -1,6 +1,7 @@
 #include "ui/commands.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "search/clock.h"
 #include "search/engine.h"
 #include "search/tt.h"
+#include "strong/threads.h"
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
@@ -22,6 +24,7 @@
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
+#include "ui/search_choice.h"
 #include "ui/turn.h"
 #include "ui/version.h"
 
@@ -41,6 +44,8 @@ void PrintFeatures() {
   std::printf("feature sigterm=0\n");
   std::printf("feature reuse=0\n");
   std::printf("feature analyze=1\n");
+  // The strong search takes the interface's "cores"; the classic one has one thread.
+  if (StrongSearchChosen()) std::printf("feature smp=1\n");
   std::printf("feature done=1\n");
 }
 
@@ -383,6 +388,23 @@ bool Pgn(Search& s, const char*, const char* line) {
   return false;
 }
 
+// "cores N": the threads of the strong search, 1..256, from its next search on. Anything else
+// is refused with an error line and the threads stay as they were. The classic search has one
+// thread: for it the word is ignored, as any word that is no command.
+bool Cores(Search&, const char*, const char* line) {
+  if (!StrongSearchChosen()) return false;
+  const char* p = line + std::strlen("cores");
+  while (IsBlank(*p)) ++p;
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(p, &end, 10);
+  const bool whole = end != p && errno == 0 && (*end == '\0' || IsBlank(*end));
+  if (!whole || n < 1 || n > strong::kMaxThreads || !SetStrongThreads(static_cast<int>(n))) {
+    std::printf("Error (bad number of cores): %s\n", line);
+  }
+  return false;
+}
+
 // Hands over to the UCI front end, when there is one.
 bool Uci(Search&, const char*, const char*) {
   RequestUci();
@@ -441,6 +463,7 @@ const Command kCommands[] = {
     {"otim", Otim, nullptr},
     {"pgn", Pgn, nullptr},
     {"uci", Uci, nullptr},
+    {"cores", Cores, nullptr},
 };
 
 // The lines of the summary that are not commands: how moves are typed.

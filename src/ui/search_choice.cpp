@@ -11,6 +11,7 @@ namespace {
 
 SearchKind chosen = SearchKind::Classic;
 int64_t strongTableMb = 0;
+int strongThreads = 1;
 // Made on first use: the classic mode never allocates the strong search's table. It is bound
 // to the engine object it was made for.
 std::unique_ptr<strong::StrongEngine> strongEngine;
@@ -22,6 +23,7 @@ strong::StrongEngine& Strong(Search& s) {
     strongEngine = std::make_unique<strong::StrongEngine>(strong::BoardAccess(s));
     strongBoundTo = &s;
     if (strongTableMb != 0) strongEngine->SetTableSize(strongTableMb);
+    if (strongThreads > 1 && !strongEngine->SetThreads(strongThreads)) strongThreads = 1;
   }
   return *strongEngine;
 }
@@ -53,6 +55,15 @@ bool SetStrongTableSize(int64_t megabytes) {
   strongTableMb = megabytes;
   return true;
 }
+
+bool SetStrongThreads(int threads) {
+  if (threads < 1 || threads > strong::kMaxThreads) return false;
+  if (strongEngine && !strongEngine->SetThreads(threads)) return false;
+  strongThreads = threads;
+  return true;
+}
+
+int StrongThreads() { return strongThreads; }
 
 void ClearStrongSearch() {
   if (strongEngine) strongEngine->Clear();

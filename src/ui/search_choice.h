@@ -26,6 +26,11 @@ MoveDecision SelectChosenMove(Search& s, int16_t side, int16_t mode, const TurnO
 // The strong search's table in MB (0: its default); false, with the old table kept, when there
 // is no memory for it. The size holds for the strong engine made later too.
 bool SetStrongTableSize(int64_t megabytes);
+// The threads the strong search runs on, 1..256 (its main thread and helpers); false, with
+// the old number kept, for a number out of range or threads the system does not give. Set
+// between searches; the number holds for the strong engine made later too.
+bool SetStrongThreads(int threads);
+int StrongThreads();
 // A new game: the strong search forgets its table and what it learned about moves.
 void ClearStrongSearch();
 

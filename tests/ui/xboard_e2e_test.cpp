@@ -48,6 +48,36 @@ TEST(XboardTest, ProtocolRepliesAndNoPrompts) {
   EXPECT_EQ(AfterStartup(run.output), std::string(kFeatures) + "try a1a1\n");
 }
 
+// The strong search takes the interface's cores (and says so in its features); the classic
+// one ignores the word, as any word that is no command, and its replies stay as they are.
+TEST(XboardTest, CoresForTheStrongSearchOnly) {
+  const std::string session =
+      "xboard\nprotover 2\ncores 0\ncores -3\ncores 257\ncores\ncores two\ncores 3\n"
+      "new\ndepth\n5\ne2e4\nquit\n";
+  const EngineRun classic = RunEngine(session);
+  EXPECT_EQ(classic.status, 0);
+  const std::string classicOut = AfterStartup(classic.output);
+  EXPECT_EQ(classicOut.rfind(kFeatures, 0), 0u) << classicOut;
+  EXPECT_EQ(classicOut.find("cores"), std::string::npos) << classicOut;
+
+  const EngineRun strong = RunEngine(session, {"--search=strong"});
+  EXPECT_EQ(strong.status, 0);
+  const std::string out = AfterStartup(strong.output);
+  std::string features = kFeatures;
+  features.insert(features.find("feature done=1"), "feature smp=1\n");
+  EXPECT_EQ(out.rfind(features, 0), 0u) << out;
+  const std::string refusals =
+      "Error (bad number of cores): cores 0\n"
+      "Error (bad number of cores): cores -3\n"
+      "Error (bad number of cores): cores 257\n"
+      "Error (bad number of cores): cores\n"
+      "Error (bad number of cores): cores two\n";
+  EXPECT_EQ(out.find(refusals), features.size()) << out;
+  EXPECT_EQ(out.find("cores 3"), std::string::npos) << out;
+  // Three threads play the reply.
+  EXPECT_NE(out.find("\nmove "), std::string::npos) << out;
+}
+
 TEST(XboardTest, LevelReports) {
   struct Case {
     const char* line;

@@ -1,0 +1,79 @@
+// The helper threads of a parallel strong search (Lazy SMP): each helper has an engine object
+// of its own, which takes a copy of the game when a search starts, and a search of its own;
+// the helpers share only the table with the main search, which fills it for all. They live
+// from one search to the next, waiting in between, so a move costs no thread start-up.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "search/engine.h"
+#include "strong/board_access.h"
+#include "strong/search.h"
+#include "strong/table.h"
+
+namespace quorvane::strong {
+
+constexpr int kMaxThreads = 256;
+
+class SearchThreads {
+ public:
+  explicit SearchThreads(TranspositionTable& table) : table_(table) {}
+  SearchThreads(const SearchThreads&) = delete;
+  SearchThreads& operator=(const SearchThreads&) = delete;
+  ~SearchThreads() { Resize(0); }
+
+  // Between searches: this many helpers beside the main search; false, with the helpers there
+  // were, when the memory or the threads for them cannot be had.
+  bool Resize(int helpers);
+  int Helpers() const { return static_cast<int>(helpers_.size()); }
+
+  // The main search starts on main's game: every helper searches the same root with the same
+  // limits, but without a clock, until Stop.
+  void Start(const BoardAccess& main, int16_t side, const SearchLimits& limits);
+  // Stops the helpers and waits until every one has returned from its search.
+  void Stop();
+  // The helpers' nodes so far, while they search.
+  uint64_t Nodes() const;
+
+  // After Stop: the helpers' figures added to totals; the result of a helper that completed a
+  // deeper iteration than main with a better score (the best such), or null.
+  void AddTotals(SearchStats& totals) const;
+  const SearchResult* Better(const SearchResult& main) const;
+
+  // Between searches: every helper forgets what it learned about moves.
+  void ClearHistory();
+
+ private:
+  struct Helper {
+    Helper(TranspositionTable& table, int index, const std::atomic<bool>* stop);
+    std::unique_ptr<Search> engine;  // before search, which works on it
+    StrongSearch search;
+    std::atomic<uint64_t> nodes{0};
+    SearchResult result;
+    uint64_t seen = 0;  // the last search it took part in (guarded by mutex_)
+    bool quit = false;
+    std::thread thread;
+  };
+
+  void Loop(Helper& h);
+  void Shrink(size_t count);
+
+  TranspositionTable& table_;
+  std::vector<std::unique_ptr<Helper>> helpers_;
+  std::atomic<bool> stop_{false};
+  // Guarded by mutex_: the search to start (round_ counts them), how many still run.
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  uint64_t round_ = 0;
+  int running_ = 0;
+  int16_t side_ = ColorWhite;
+  SearchLimits limits_;
+};
+
+}  // namespace quorvane::strong

@@ -1,0 +1,142 @@
+// The strong search on several threads: every search returns a legal move, a stop ends it
+// with all its threads, the helpers' nodes count, the threads live from one search to the
+// next, and one thread searches exactly as the strong search always has.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "search/report.h"
+#include "strong_fixture.h"
+#include "strong_positions.h"
+
+namespace quorvane {
+namespace {
+
+using test::Coordinates;
+using test::SetFen;
+
+bool IsLegal(Search& s, int16_t side, uint16_t move) {
+  const std::vector<MoveNode> legal = test::LegalMoves(s, side);
+  return std::any_of(legal.begin(), legal.end(),
+                     [&](const MoveNode& n) { return PackMove(n.fromSq, n.toSq) == move; });
+}
+
+// The front end's side of a search without end: a stop switch, and the reports counted.
+class StopSwitch : public SearchReporter {
+ public:
+  bool StopNow() override { return stop.load(); }
+  void Progress(const SearchProgress&) override { reports.fetch_add(1); }
+  std::atomic<bool> stop{false};
+  std::atomic<int> reports{0};
+};
+
+class StrongThreadsTest : public ::testing::Test, protected test::Engine {};
+
+TEST_F(StrongThreadsTest, EveryPositionGetsALegalMoveAndTheHelpersNodesCount) {
+  struct Case {
+    const char* fen;
+    int depth;
+  } cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 9},
+      {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 8},
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 6},  // mate in one
+      {"6rk/8/8/8/8/8/8/7K w - - 0 1", 6},           // a single legal move
+      {"8/8/4k3/8/2p5/8/B2PK3/8 w - - 0 1", 12},     // an ending: deep and narrow
+  };
+  for (const Case& c : cases) {
+    const int16_t side = SetFen(s, c.fen);
+    auto engine = test::FixedDepthEngine(s, c.depth);
+    ASSERT_TRUE(engine->SetThreads(4));
+    const Position before = s.pos;
+    const MoveDecision d = engine->SelectMove(side, kPlayMove);
+    ASSERT_TRUE(d.played) << c.fen;
+    s.pos = before;
+    --s.GameCnt;
+    EXPECT_TRUE(IsLegal(s, side, d.move)) << c.fen << ": " << Coordinates(d.move);
+    // Each helper counts at least the root move it started on.
+    EXPECT_GE(engine->Stats().nodes, engine->MainStats().nodes + 3) << c.fen;
+    EXPECT_EQ(d.stats.nodes, std::min<uint64_t>(engine->Stats().nodes, UINT32_MAX)) << c.fen;
+  }
+}
+
+TEST_F(StrongThreadsTest, StopEndsASearchWithoutLimitOnEveryThread) {
+  const int16_t side =
+      SetFen(s, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  StopSwitch reporter;
+  InstallReporter(s, &reporter);
+  auto engine = test::FixedDepthEngine(s, 29);
+  ASSERT_TRUE(engine->SetThreads(4));
+  TurnOptions options;
+  options.msTiming = true;
+  options.budgetMs = options.hardMs = 1000000000000LL;  // as "go infinite"
+  options.play = false;
+  for (int round = 0; round < 2; ++round) {  // the same threads search again
+    reporter.stop = false;
+    reporter.reports = 0;
+    auto search =
+        std::async(std::launch::async, [&] { engine->SelectMove(side, kPlayMove, options); });
+    // A few iterations deep, so that every helper is busy.
+    while (reporter.reports < 6 &&
+           search.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+    }
+    ASSERT_NE(search.wait_for(std::chrono::milliseconds(0)), std::future_status::ready)
+        << "a search without limit ended by itself";
+    const auto asked = std::chrono::steady_clock::now();
+    reporter.stop = true;
+    ASSERT_EQ(search.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count();
+    std::printf("round %d: stopped %.2f ms after the stop, %d reports\n", round, ms,
+                reporter.reports.load());
+    RecordProperty("stop_ms_round_" + std::to_string(round), std::to_string(ms));
+    const strong::SearchResult& r = engine->LastResult();
+    ASSERT_TRUE(r.hasMove);
+    EXPECT_TRUE(IsLegal(s, side, r.best.Packed())) << Coordinates(r.best.Packed());
+    EXPECT_GT(engine->Stats().nodes, engine->MainStats().nodes);
+  }
+  InstallReporter(s, nullptr);
+}
+
+TEST_F(StrongThreadsTest, ThreadCountsOutOfRangeKeepTheOldOne) {
+  auto engine = test::FixedDepthEngine(s, 4);
+  EXPECT_EQ(engine->Threads(), 1);
+  struct Case {
+    int threads;
+    bool accepted;
+    int after;
+  } cases[] = {
+      {3, true, 3},   {0, false, 3}, {-2, false, 3}, {257, false, 3},
+      {12, true, 12}, {1, true, 1},  {2, true, 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(engine->SetThreads(c.threads), c.accepted) << c.threads;
+    EXPECT_EQ(engine->Threads(), c.after) << c.threads;
+  }
+}
+
+// Helpers made and ended again leave nothing behind: one thread visits the signature's nodes.
+TEST(StrongThreads, OneThreadSearchesAsBefore) {
+  unsigned long total = 0;
+  for (const test::BenchPosition& p : test::kPositions) {
+    const auto s = std::make_unique<Search>();
+    const int16_t side = test::Prepare(*s, p);
+    s->MaxSearchDepth = static_cast<int16_t>(test::kStrongDepth);
+    auto engine = std::make_unique<strong::StrongEngine>(strong::BoardAccess(*s));
+    engine->SetTableSize(16);
+    ASSERT_TRUE(engine->SetThreads(4));
+    ASSERT_TRUE(engine->SetThreads(1));
+    engine->SelectMove(side, kPlayMove);
+    total += engine->Stats().nodes;
+  }
+  EXPECT_EQ(total, test::kStrongSignature);
+}
+
+}  // namespace
+}  // namespace quorvane

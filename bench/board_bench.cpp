@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "board/attacks.h"
 #include "board/board.h"
@@ -17,32 +18,33 @@ struct Counts {
   uint64_t made = 0;  // every MakeMove, legal or not
 };
 
-void Count(int16_t side, int16_t ply, int depth, Counts& c) {
-  MoveList(side, ply);
+void Count(test::Board& b, int16_t side, int16_t ply, int depth, Counts& c) {
+  MoveList(b.pos, b.tree, b.mem, side, ply);
   const int16_t xside = otherside[side];
-  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side, &Tree[i], &tb, &tc, &tsf, &tst);
+  for (int i = b.tree.TrPnt[ply]; i < b.tree.TrPnt[ply + 1]; ++i) {
+    MoveUndo undo;
+    MakeMove(b.pos, b.game, side, b.tree.Tree[i], undo);
     ++c.made;
-    if (!SqAtakd(PieceList[side][0], xside)) {
+    if (!SqAtakd(b.pos, b.pos.PieceList[side][0], xside)) {
       if (depth == 1) {
         ++c.leaves;
       } else {
-        Count(xside, static_cast<int16_t>(ply + 1), depth - 1, c);
+        Count(b, xside, static_cast<int16_t>(ply + 1), depth - 1, c);
       }
     }
-    UnmakeMove(side, &Tree[i], tb, tc, tsf, tst);
+    UnmakeMove(b.pos, b.game, side, b.tree.Tree[i], undo);
   }
 }
 
 void BM_LegalMoveCount(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
-  test::ResetEngine();
-  TrPnt[1] = 0;
+  const auto board = std::make_unique<test::Board>();  // large: kept off the stack
+  test::Board& b = *board;
+  b.tree.TrPnt[1] = 0;
   Counts c;
   for (auto _ : state) {
     c = Counts{};
-    Count(ColorWhite, 1, depth, c);
+    Count(b, ColorWhite, 1, depth, c);
     benchmark::DoNotOptimize(c.leaves);
   }
   state.counters["leaves"] = static_cast<double>(c.leaves);
@@ -53,14 +55,16 @@ BENCHMARK(BM_LegalMoveCount)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // Generation alone, at the root of the initial position.
 void BM_MoveList(benchmark::State& state) {
-  test::ResetEngine();
-  TrPnt[1] = 0;
+  const auto board = std::make_unique<test::Board>();  // large: kept off the stack
+  test::Board& b = *board;
+  b.tree.TrPnt[1] = 0;
   for (auto _ : state) {
-    MoveList(ColorWhite, 1);
-    benchmark::DoNotOptimize(TrPnt[2]);
+    MoveList(b.pos, b.tree, b.mem, ColorWhite, 1);
+    benchmark::DoNotOptimize(b.tree.TrPnt[2]);
   }
-  state.counters["moves/s"] = benchmark::Counter(static_cast<double>(TrPnt[2] - TrPnt[1]),
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["moves/s"] =
+      benchmark::Counter(static_cast<double>(b.tree.TrPnt[2] - b.tree.TrPnt[1]),
+                         benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_MoveList);
 

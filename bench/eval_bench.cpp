@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "board/attacks.h"
@@ -13,6 +14,8 @@
 #include "board/state.h"
 #include "eval/score.h"
 #include "eval/weights.h"
+#include "search/engine.h"
+#include "support/engine_state.h"
 #include "support/position.h"
 
 namespace quorvane {
@@ -32,23 +35,25 @@ constexpr std::array<const char*, 6> kPositions = {
     "w: Kf2 Qd3 Pa2 Pb2 Pg3 Ph2 b: Kg7 Qc6 Pa7 Pb6 Pg6 Ph7",
 };
 
-void Examine(const char* text) {
-  test::SetPosition(text);
-  Zwmtl = Zbmtl = 0;
-  Developed = {0, 0};
-  PawnStorm = 0;
-  dither = 0;
-  ExaminePosition();
+void Examine(Search& s, const char* text) {
+  test::SetPosition(s, text);
+  s.eval.Zwmtl = s.eval.Zbmtl = 0;
+  s.eval.Developed = {0, 0};
+  s.eval.PawnStorm = 0;
+  s.dither = 0;
+  ExaminePosition(s.eval, s.pos);
 }
 
 void BM_FullEvaluation(benchmark::State& state) {
+  const auto engine = std::make_unique<Search>();  // large: kept off the stack
+  Search& s = *engine;
   const char* text = kPositions[static_cast<size_t>(state.range(0))];
-  Examine(text);
+  Examine(s, text);
   int16_t score = 0;
   for (auto _ : state) {
-    ataks(ColorWhite, atak[ColorWhite]);
-    ataks(ColorBlack, atak[ColorBlack]);
-    ScorePosition(ColorWhite, &score);
+    ataks(s.pos, ColorWhite, s.pos.atak[ColorWhite]);
+    ataks(s.pos, ColorBlack, s.pos.atak[ColorBlack]);
+    score = ScorePosition(s.eval, s.pos, ColorWhite, s.dither);
     benchmark::DoNotOptimize(score);
   }
   state.counters["evals/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
@@ -57,17 +62,19 @@ BENCHMARK(BM_FullEvaluation)->DenseRange(0, static_cast<int>(kPositions.size()) 
 
 // All positions in turn, one figure for the whole set.
 void BM_FullEvaluationMix(benchmark::State& state) {
+  const auto engine = std::make_unique<Search>();  // large: kept off the stack
+  Search& s = *engine;
   int16_t score = 0;
   size_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     // Examined outside the timing, one position per round.
-    Examine(kPositions[round++ % kPositions.size()]);
+    Examine(s, kPositions[round++ % kPositions.size()]);
     state.ResumeTiming();
     for (int i = 0; i < 1000; ++i) {
-      ataks(ColorWhite, atak[ColorWhite]);
-      ataks(ColorBlack, atak[ColorBlack]);
-      ScorePosition(ColorWhite, &score);
+      ataks(s.pos, ColorWhite, s.pos.atak[ColorWhite]);
+      ataks(s.pos, ColorBlack, s.pos.atak[ColorBlack]);
+      score = ScorePosition(s.eval, s.pos, ColorWhite, s.dither);
       benchmark::DoNotOptimize(score);
     }
   }
@@ -85,29 +92,29 @@ struct Walk {
   std::vector<int16_t> toMove;
 };
 
-std::vector<Walk> MakeWalks(int perRoot) {
+std::vector<Walk> MakeWalks(Search& s, int perRoot) {
   std::vector<Walk> walks;
   uint32_t seed = 12345;
   for (const char* text : kPositions) {
     Walk w;
     for (int k = 0; k < perRoot; ++k) {
-      Examine(text);
-      if (k == 0) w.rootWeights = weights;
+      Examine(s, text);
+      if (k == 0) w.rootWeights = s.eval;
       int16_t side = ColorWhite;
       const int plies = 1 + k % 8;
       for (int ply = 0; ply < plies; ++ply) {
-        TrPnt[1] = 0;
-        MoveList(side, 1);
-        if (TrPnt[2] == 0) break;
+        s.TrPnt[1] = 0;
+        MoveList(s.pos, s.tree(), s.memory(), side, 1);
+        if (s.TrPnt[2] == 0) break;
         seed = seed * 1103515245u + 12345u;
-        MoveNode node = Tree[(seed >> 16) % TrPnt[2]];
-        int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
-        MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
+        MoveNode node = s.Tree[(seed >> 16) % s.TrPnt[2]];
+        MoveUndo undo;
+        MakeMove(s.pos, s.game(), side, node, undo);
         side = otherside[side];
       }
-      ataks(ColorWhite, atak[ColorWhite]);
-      ataks(ColorBlack, atak[ColorBlack]);
-      w.boards.push_back(position);
+      ataks(s.pos, ColorWhite, s.pos.atak[ColorWhite]);
+      ataks(s.pos, ColorBlack, s.pos.atak[ColorBlack]);
+      w.boards.push_back(s.pos);
       w.toMove.push_back(side);
     }
     walks.push_back(w);
@@ -118,14 +125,16 @@ std::vector<Walk> MakeWalks(int perRoot) {
 constexpr int kPerRoot = 200;
 
 void BM_AttackMapsWalk(benchmark::State& state) {
-  const std::vector<Walk> walks = MakeWalks(kPerRoot);
+  const auto engine = std::make_unique<Search>();  // large: kept off the stack
+  Search& s = *engine;
+  const std::vector<Walk> walks = MakeWalks(s, kPerRoot);
   for (auto _ : state) {
     for (const Walk& w : walks) {
       for (const Position& p : w.boards) {
-        position = p;
-        ataks(ColorWhite, atak[ColorWhite]);
-        ataks(ColorBlack, atak[ColorBlack]);
-        benchmark::DoNotOptimize(atak);
+        s.pos = p;
+        ataks(s.pos, ColorWhite, s.pos.atak[ColorWhite]);
+        ataks(s.pos, ColorBlack, s.pos.atak[ColorBlack]);
+        benchmark::DoNotOptimize(s.pos.atak);
       }
     }
   }
@@ -136,15 +145,17 @@ BENCHMARK(BM_AttackMapsWalk);
 
 // The square values alone, from the maps made beforehand.
 void BM_SquareValuesWalk(benchmark::State& state) {
-  const std::vector<Walk> walks = MakeWalks(kPerRoot);
+  const auto engine = std::make_unique<Search>();  // large: kept off the stack
+  Search& s = *engine;
+  const std::vector<Walk> walks = MakeWalks(s, kPerRoot);
   int16_t score = 0;
   for (auto _ : state) {
     for (const Walk& w : walks) {
-      weights = w.rootWeights;
-      Zwmtl = Zbmtl = 0;
+      static_cast<Weights&>(s.eval) = w.rootWeights;
+      s.eval.Zwmtl = s.eval.Zbmtl = 0;
       for (size_t i = 0; i < w.boards.size(); ++i) {
-        position = w.boards[i];
-        ScorePosition(w.toMove[i], &score);
+        s.pos = w.boards[i];
+        score = ScorePosition(s.eval, s.pos, w.toMove[i], s.dither);
         benchmark::DoNotOptimize(score);
       }
     }
@@ -156,14 +167,16 @@ BENCHMARK(BM_SquareValuesWalk);
 
 // The same, each root alone and over and over: what is left when every branch is learnt.
 void BM_SquareValuesRoots(benchmark::State& state) {
-  const std::vector<Walk> walks = MakeWalks(1);
+  const auto engine = std::make_unique<Search>();  // large: kept off the stack
+  Search& s = *engine;
+  const std::vector<Walk> walks = MakeWalks(s, 1);
   int16_t score = 0;
   for (auto _ : state) {
     for (const Walk& w : walks) {
-      weights = w.rootWeights;
-      position = w.boards[0];
+      static_cast<Weights&>(s.eval) = w.rootWeights;
+      s.pos = w.boards[0];
       for (int i = 0; i < 100; ++i) {
-        ScorePosition(w.toMove[0], &score);
+        score = ScorePosition(s.eval, s.pos, w.toMove[0], s.dither);
         benchmark::DoNotOptimize(score);
       }
     }
@@ -176,12 +189,15 @@ BENCHMARK(BM_SquareValuesRoots);
 // A node past the nominal depth, far outside the window: the material estimate and two
 // attack tests.
 void BM_QuickEvaluation(benchmark::State& state) {
-  Examine(kPositions[0]);
-  Sdepth = 1;
-  Pscore[2] = 0;
-  INCscore = 0;
+  const auto engine = std::make_unique<Search>();  // large: kept off the stack
+  Search& s = *engine;
+  Examine(s, kPositions[0]);
+  s.Sdepth = 1;
+  s.eval.Pscore[2] = 0;
+  s.pos.INCscore = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(EvaluateLeaf(ColorWhite, ColorBlack, 3, 1, -9000, -8000));
+    benchmark::DoNotOptimize(EvaluateLeaf(s.eval, s.pos, s.stats(), LeafSettingsOf(s), ColorWhite,
+                                          ColorBlack, 3, 1, -9000, -8000));
   }
   state.counters["evals/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }

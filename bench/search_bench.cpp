@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -38,13 +39,13 @@ struct Result {
 };
 
 // Runs one engine move with its report lines sent to /dev/null.
-Result Search(const BenchPosition& p) {
-  const int16_t side = Prepare(p);
+Result SearchOnce(Search& s, const BenchPosition& p) {
+  const int16_t side = Prepare(s, p);
   std::fflush(stdout);
   const int saved = dup(1);
   std::FILE* sink = std::fopen("/dev/null", "w");
   if (sink) dup2(fileno(sink), 1);
-  SelectMove(side, 1);
+  SelectMove(s, side, 1);
   std::fflush(stdout);
   if (sink) {
     dup2(saved, 1);
@@ -52,22 +53,24 @@ Result Search(const BenchPosition& p) {
   }
   close(saved);
   Result r;
-  r.depth = static_cast<int16_t>(GameList[GameCnt].searchDepth);
-  r.score = GameList[GameCnt].gameScore;
-  r.nodes = NodeCnt;
-  r.line = test::LineText(PrVar.data());
+  r.depth = static_cast<int16_t>(s.GameList[s.GameCnt].searchDepth);
+  r.score = s.GameList[s.GameCnt].gameScore;
+  r.nodes = s.NodeCnt;
+  r.line = test::LineText(s.PrVar.data());
   return r;
 }
 
 void BM_FixedDepthSearch(benchmark::State& state) {
   static bool printed = false;
+  // One engine object for the whole run, as the program keeps one for its game.
+  const auto engine = std::make_unique<Search>();
   uint64_t total = 0;
   double seconds = 0;
   for (auto _ : state) {
     total = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const BenchPosition& p : kPositions) {
-      const Result r = Search(p);
+      const Result r = SearchOnce(*engine, p);
       total += r.nodes;
       if (!printed) {
         std::printf("%-18s depth %2d  score %6d  nodes %9lu  pv %s\n", p.name, r.depth, r.score,

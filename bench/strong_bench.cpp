@@ -46,24 +46,26 @@ BENCHMARK(BM_StrongFixedDepthSearch)->Iterations(3)->Unit(benchmark::kMillisecon
 // The strong evaluation of positions a few random moves from each bench position, as the search
 // meets them (the pawn cache holds their structures after the first round).
 void BM_StrongEvaluationWalk(benchmark::State& state) {
+  test::Engine e;
+  Search& s = e.s;
   std::vector<Position> boards;
   std::vector<int16_t> toMove;
   uint32_t seed = 12345;
   for (const test::BenchPosition& bp : test::kPositions) {
     for (int k = 0; k < 100; ++k) {
-      int16_t side = test::Prepare(bp);
+      int16_t side = test::Prepare(s, bp);
       for (int ply = 0; ply < 1 + k % 8; ++ply) {
-        TrPnt[1] = 0;
-        MoveList(side, 1);
-        if (TrPnt[2] == 0) break;
+        s.TrPnt[1] = 0;
+        MoveList(s.pos, s.tree(), s.memory(), side, 1);
+        if (s.TrPnt[2] == 0) break;
         seed = seed * 1103515245u + 12345u;
-        MoveNode node = Tree[(seed >> 16) % TrPnt[2]];
-        int16_t b = 0, c = 0, sf = 0, st = 0;
-        MakeMove(side, &node, &b, &c, &sf, &st);
+        const MoveNode node = s.Tree[(seed >> 16) % s.TrPnt[2]];
+        MoveUndo undo;
+        MakeMove(s.pos, s.game(), side, node, undo);
         side = otherside[side];
       }
-      if (strong::PopCount(position.kinds[PieceKing]) != 2) continue;  // a king was taken
-      boards.push_back(position);
+      if (strong::PopCount(s.pos.kinds[PieceKing]) != 2) continue;  // a king was taken
+      boards.push_back(s.pos);
       toMove.push_back(side);
     }
   }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 #include "search/bench_positions.h"
 #include "search/select.h"
@@ -17,7 +18,9 @@ constexpr int kSearches = 40;
 constexpr int16_t kDepth = 2;
 
 void BM_ShallowSearchesByTableSize(benchmark::State& state) {
-  if (!ResizeHashTable(static_cast<int>(state.range(0)))) {
+  const auto engine = std::make_unique<Search>();  // large: kept off the stack
+  Search& s = *engine;
+  if (!ResizeHashTable(s.table(), static_cast<int>(state.range(0)))) {
     state.SkipWithError("no memory for the table");
     return;
   }
@@ -26,17 +29,16 @@ void BM_ShallowSearchesByTableSize(benchmark::State& state) {
     nodes = 0;
     for (int i = 0; i < kSearches; ++i) {
       const test::BenchPosition& p = test::kPositions[i % std::size(test::kPositions)];
-      const int16_t side = test::Prepare(p);
-      MaxSearchDepth = kDepth;
-      SelectMove(side, 1);
-      nodes += NodeCnt;
+      const int16_t side = test::Prepare(s, p);
+      s.MaxSearchDepth = kDepth;
+      SelectMove(s, side, 1);
+      nodes += s.NodeCnt;
     }
   }
   state.counters["nodes"] = static_cast<double>(nodes);
   // The time of one search (Google Benchmark prints an inverted rate as a time).
   state.counters["per_search"] = benchmark::Counter(
       kSearches, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  ResizeHashTable(0);
 }
 BENCHMARK(BM_ShallowSearchesByTableSize)
     ->ArgName("HashMB")

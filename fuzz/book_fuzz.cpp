@@ -7,9 +7,10 @@
 #include "harness.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/select.h"
 #include "ui/flags.h"
-#include "ui/startup.h"
+#include "ui/game.h"
 #include "ui/turn.h"
 
 namespace {
@@ -17,10 +18,10 @@ namespace {
 constexpr int kMaxLineMoves = 99;
 constexpr int kPlies = 10;
 
-void CheckBook(size_t size) {
+void CheckBook(const quorvane::Search& s, size_t size) {
   using namespace quorvane;
   size_t lines = 0;
-  for (const BookLine* line = Book; line != nullptr; line = line->next) {
+  for (const BookLine* line = s.Book; line != nullptr; line = line->next) {
     // Each opening needs at least four characters of the file, so there cannot be more.
     if (++lines > size / 4 + 1) fuzz::Fail("book", "more openings than the file can hold");
     if (line->moves == nullptr || line->moves[0] == 0) fuzz::Fail("book", "an empty opening");
@@ -37,7 +38,6 @@ void CheckBook(size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   quorvane::fuzz::EnterSandbox(*argc, *argv);
-  quorvane::fuzz::StartEngine();
   return 0;
 }
 
@@ -45,29 +45,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvane;
   fuzz::ClearSandbox();
   fuzz::ResetProcessState();
+  const auto engine = fuzz::StartEngine();
+  Search& s = *engine;
   xboard_mode = 1;
-  NewGame();  // no book in the working directory: Book stays empty
-  if (Book != nullptr) fuzz::Fail("harness", "a book came from elsewhere");
+  NewGame(s);  // no book in the working directory: Book stays empty
+  if (s.Book != nullptr) fuzz::Fail("harness", "a book came from elsewhere");
 
   fuzz::WriteSandboxFile("quorvane.book", data, size);
   fuzz::SetConfined(true);
-  GetOpenings();
+  GetOpenings(s.book());
   fuzz::SetConfined(false);
-  CheckBook(size);
+  CheckBook(s, size);
 
   // Both sides from the book as far as it goes, then shallow searches.
-  MaxSearchDepth = 1;
-  Level = 1000;
-  time0 = CurrentTime();  // as a new game sets it: the clock arithmetic counts from here
+  s.MaxSearchDepth = 1;
+  s.Level = 1000;
+  s.time0 = CurrentTime();  // as a new game sets it: the clock arithmetic counts from here
   int16_t side = ColorWhite;
   for (int ply = 0; ply < kPlies && !mate; ++ply) {
     force = 0;
-    EngineMove(side, 1);  // checked by the harness
+    EngineMove(s, side, 1);  // checked by the harness
     side = otherside[side];
   }
-  fuzz::CheckGame("after book play");
+  fuzz::CheckGame(s, "after book play");
 
-  FreeBook();
-  if (Book != nullptr) fuzz::Fail("book", "FreeBook left lines behind");
+  FreeBook(s.book());
+  if (s.Book != nullptr) fuzz::Fail("book", "FreeBook left lines behind");
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "harness.h"
+#include "search/engine.h"
 #include "uci/uci.h"
 #include "ui/startup.h"
 
@@ -37,14 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteSandboxFile(input.c_str(), data, size);
   if (std::freopen(input.c_str(), "r", stdin) == nullptr) fuzz::Fail("harness", "no stdin");
   fuzz::ResetProcessState();
+  const auto engine = fuzz::StartEngine();
 
   char name[] = "quorvane";
   char* argv[] = {name, nullptr};
   fuzz::SetConfined(true);
-  const int status = RunMain(1, argv, uci::RunUci);
+  const int status = RunProgram(*engine, 1, argv, uci::RunUci);
   fuzz::SetConfined(false);
-  if (status != 0) fuzz::Fail("RunMain", "exit status " + std::to_string(status));
-  fuzz::CheckGame("end of the session");
-  fuzz::CheckSides("end of the session");
+  if (status != 0) fuzz::Fail("RunProgram", "exit status " + std::to_string(status));
+  fuzz::CheckGame(*engine, "end of the session");
+  fuzz::CheckSides(*engine, "end of the session");
   return 0;
 }

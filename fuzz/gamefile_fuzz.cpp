@@ -8,12 +8,13 @@
 #include "board/state.h"
 #include "harness.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/select.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 #include "ui/pgn.h"
-#include "ui/startup.h"
 #include "ui/turn.h"
 
 namespace {
@@ -28,24 +29,24 @@ struct GameState {
   std::array<int16_t, 2> castld, kingmoved;
   TimeControlRecord clocks;
 
-  static GameState Take() {
+  static GameState Take(const Search& e) {
     GameState s{};
-    s.board = quorvane::board;
-    s.color = quorvane::color;
-    s.mvboard = Mvboard;
-    for (int i = 0; i <= GameCnt && i < kMaxGamePlies; ++i) {
-      s.records[i] = GameList[i];
+    s.board = e.pos.board;
+    s.color = e.pos.color;
+    s.mvboard = e.pos.Mvboard;
+    for (int i = 0; i <= e.GameCnt && i < kMaxGamePlies; ++i) {
+      s.records[i] = e.GameList[i];
       s.records[i].moveFlags = 0;  // not part of a saved game
     }
-    s.gameCnt = GameCnt;
-    s.game50 = Game50;
-    s.computer = quorvane::computer;
-    s.opponent = quorvane::opponent;
-    s.tcFlag = TCflag;
-    s.operatorTime = OperatorTime;
-    s.castld = quorvane::castld;
-    s.kingmoved = quorvane::kingmoved;
-    s.clocks = TimeControl;
+    s.gameCnt = e.GameCnt;
+    s.game50 = e.Game50;
+    s.computer = e.computer;
+    s.opponent = e.opponent;
+    s.tcFlag = e.TCflag;
+    s.operatorTime = e.OperatorTime;
+    s.castld = e.pos.castld;
+    s.kingmoved = e.pos.kingmoved;
+    s.clocks = e.TimeControl;
     return s;
   }
 
@@ -74,9 +75,9 @@ struct GameState {
   }
 };
 
-bool Load(const char* name) {
+bool Load(Search& s, const char* name) {
   fuzz::SetConfined(true);
-  const bool ok = LoadGameFrom(name);
+  const bool ok = LoadGameFrom(s, name);
   fuzz::SetConfined(false);
   return ok;
 }
@@ -85,56 +86,57 @@ bool Load(const char* name) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::EnterSandbox(*argc, *argv);
-  fuzz::StartEngine();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ClearSandbox();
   fuzz::ResetProcessState();
+  const auto engine = fuzz::StartEngine();
+  Search& s = *engine;
   xboard_mode = 1;
-  NewGame();
+  NewGame(s);
 
-  const GameState before = GameState::Take();
+  const GameState before = GameState::Take(s);
   fuzz::WriteSandboxFile("game", data, size);
-  if (!Load("game")) {
-    const char* changed = GameState::Take().Diff(before);
+  if (!Load(s, "game")) {
+    const char* changed = GameState::Take(s).Diff(before);
     if (changed != nullptr) fuzz::Fail("refused file", std::string("it changed ") + changed);
-    fuzz::CheckGame("after a refused file");
+    fuzz::CheckGame(s, "after a refused file");
     return 0;
   }
-  fuzz::CheckGame("after loading");
-  fuzz::CheckSides("after loading");
-  if (GameCnt > kMaxGamePlies - 1) fuzz::Fail("load", "more records than a game holds");
+  fuzz::CheckGame(s, "after loading");
+  fuzz::CheckSides(s, "after loading");
+  if (s.GameCnt > kMaxGamePlies - 1) fuzz::Fail("load", "more records than a game holds");
 
   // What is loaded saves to a file that loads to the same game.
-  const GameState loaded = GameState::Take();
-  if (!SaveGameTo("copy")) fuzz::Fail("save", "cannot write the copy");
-  if (!Load("copy")) fuzz::Fail("reload", "the saved copy is refused");
-  if (const char* changed = GameState::Take().Diff(loaded)) {
+  const GameState loaded = GameState::Take(s);
+  if (!SaveGameTo(s, "copy")) fuzz::Fail("save", "cannot write the copy");
+  if (!Load(s, "copy")) fuzz::Fail("reload", "the saved copy is refused");
+  if (const char* changed = GameState::Take(s).Diff(loaded)) {
     fuzz::Fail("reload", std::string("the saved copy differs in ") + changed);
   }
 
   // Its PGN is written from the start its records lead back to, or from its position.
-  GamePgn();
-  if (const char* changed = GameState::Take().Diff(loaded)) {
+  GamePgn(s);
+  if (const char* changed = GameState::Take(s).Diff(loaded)) {
     fuzz::Fail("pgn", std::string("writing the PGN changed ") + changed);
   }
-  fuzz::CheckGame("after writing the PGN");
+  fuzz::CheckGame(s, "after writing the PGN");
 
   // Take back a few of its moves (they need not fit the position), then play on.
-  for (int i = 0; i < 3 && GameCnt >= 0; ++i) {
-    Undo();
-    fuzz::CheckGame("after a take-back");
+  for (int i = 0; i < 3 && s.GameCnt >= 0; ++i) {
+    Undo(s);
+    fuzz::CheckGame(s, "after a take-back");
   }
-  MaxSearchDepth = 1;
-  Level = 1000;
-  int16_t side = opponent;
-  for (int ply = 0; ply < 4 && !mate && GameCnt < kMaxGameRecords - 1; ++ply) {
+  s.MaxSearchDepth = 1;
+  s.Level = 1000;
+  int16_t side = s.opponent;
+  for (int ply = 0; ply < 4 && !mate && s.GameCnt < kMaxGameRecords - 1; ++ply) {
     force = 0;
-    EngineMove(side, 1);  // checked by the harness
+    EngineMove(s, side, 1);  // checked by the harness
     side = otherside[side];
   }
-  fuzz::CheckGame("after playing on");
+  fuzz::CheckGame(s, "after playing on");
   return 0;
 }

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/invariants.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -22,6 +25,7 @@
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
@@ -119,87 +123,63 @@ std::string PrivatePath(const char* name) { return base + "/" + name; }
 
 void SetConfined(bool on) { confined = on; }
 
-void StartEngine() {
-  if (!AllocateHashTable()) Fail("start-up", "no memory for the table");
+std::unique_ptr<Search> StartEngine() {
+  // A fresh engine object for every input: a session begins from nothing left over, and what
+  // draws from the noise generator draws the same for every input.
+  auto engine = std::make_unique<Search>();
+  if (!AllocateHashTable(engine->table())) Fail("start-up", "no memory for the table");
+  return engine;
 }
 
 void ResetProcessState() {
   engineTurns = 0;
-  FreeBook();
-  // Everything back to how the program starts: a session begins from nothing left over.
-  engineSettings = EngineSettings{};
-  sides = Sides{};
-  searchMemory = SearchMemory{};
-  leafState = LeafState{};
-  scoring = ScoringContext{};
-  weights = Weights{};
-  gameFacts = GameFacts{};
-  searchTables = SearchTables{};
-  rootEstimate = RootEstimate{};
-  timeSettings = TimeSettings{};
-  clocks = Clocks{};
   playFlags = PlayFlags{};
   protocol = Protocol{};
-  position = Position{};
-  static MoveTree emptyTree;  // large: kept off the stack
-  static GameHistory emptyHistory;
-  moveTree = emptyTree;
-  gameHistory = emptyHistory;
-  quit = timeout = bothsides = 0;
-  // Whatever draws from rand() then draws the same for every input.
-  std::srand(1);
+  quit = bothsides = stopSearch = 0;
 }
 
-std::vector<uint16_t> LegalMoves(int16_t side) {
-  // Everything MoveList, MakeMove and UnmakeMove may touch.
-  static Position savedPosition;
-  static MoveTree savedTree;
-  static GameHistory savedHistory;
-  static SearchMemory savedMemory;
-  savedPosition = position;
-  savedTree = moveTree;
-  savedHistory = gameHistory;
-  savedMemory = searchMemory;
-  const int16_t savedEp = epsquare;
+std::vector<uint16_t> LegalMoves(Search& s, int16_t side) {
+  // Everything MoveList, MakeMove and UnmakeMove may touch, kept off the stack.
+  struct Saved {
+    Position pos;
+    MoveTree tree;
+    GameHistory game;
+    SearchMemory memory;
+  };
+  const auto saved = std::make_unique<Saved>(Saved{s.pos, s.tree(), s.game(), s.memory()});
 
   std::vector<uint16_t> legal;
-  TrPnt[1] = 0;
-  MoveList(side, 1);
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    const MoveNode node = Tree[i];
-    if (board[node.toSq] == PieceKing) continue;  // never a move: the game is already over
-    int16_t b = 0, c = 0, sf = 0, st = 0;
-    MakeMove(side, &node, &b, &c, &sf, &st);
-    const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
-    UnmakeMove(side, &node, b, c, sf, st);
-    epsquare = savedEp;
-    if (!attacked) legal.push_back(PackMove(node.fromSq, node.toSq));
+  s.TrPnt[1] = 0;
+  // Taking a king is never a move: the game is already over.
+  for (const MoveNode& node :
+       quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 1)) {
+    legal.push_back(PackMove(node.fromSq, node.toSq));
   }
 
-  position = savedPosition;
-  moveTree = savedTree;
-  gameHistory = savedHistory;
-  searchMemory = savedMemory;
+  s.pos = saved->pos;
+  s.tree() = saved->tree;
+  s.game() = saved->game;
+  s.memory() = saved->memory;
   return legal;
 }
 
-void CheckGame(const char* where) {
-  const std::string bad = BoardInconsistency();
+void CheckGame(const Search& s, const char* where) {
+  const std::string bad = BoardInconsistency(s.pos);
   if (!bad.empty()) Fail(where, "board inconsistent: " + bad);
-  if (!PlacementIsSound(board, color)) Fail(where, "a position nobody can play from");
-  if (BothKingsAttacked()) Fail(where, "both kings attacked");
-  if (GameCnt < -1 || GameCnt > kMaxGamePlies) {
-    Fail(where, "GameCnt out of range: " + std::to_string(GameCnt));
+  if (!PlacementIsSound(s.pos.board, s.pos.color)) Fail(where, "a position nobody can play from");
+  if (BothKingsAttacked(s.pos)) Fail(where, "both kings attacked");
+  if (s.GameCnt < -1 || s.GameCnt > kMaxGamePlies) {
+    Fail(where, "GameCnt out of range: " + std::to_string(s.GameCnt));
   }
-  if (MaxSearchDepth < 1 || MaxSearchDepth > kMaxPly - 1) {
-    Fail(where, "MaxSearchDepth out of range: " + std::to_string(MaxSearchDepth));
+  if (s.MaxSearchDepth < 1 || s.MaxSearchDepth > kMaxPly - 1) {
+    Fail(where, "MaxSearchDepth out of range: " + std::to_string(s.MaxSearchDepth));
   }
 }
 
-void CheckSides(const char* where) {
-  if (computer < 0 || computer > 1 || opponent != otherside[computer]) {
-    Fail(where, "sides out of range: computer " + std::to_string(computer) + ", opponent " +
-                    std::to_string(opponent));
+void CheckSides(const Search& s, const char* where) {
+  if (s.computer < 0 || s.computer > 1 || s.opponent != otherside[s.computer]) {
+    Fail(where, "sides out of range: computer " + std::to_string(s.computer) + ", opponent " +
+                    std::to_string(s.opponent));
   }
 }
 
@@ -214,33 +194,33 @@ std::string MoveText(uint16_t mv) {
 
 // The board after the move (white in capitals, rank 8 first), the moves that were legal and
 // the game so far, for the report of an illegal move.
-std::string Situation(const std::vector<uint16_t>& legal) {
+std::string Situation(const Search& s, const std::vector<uint16_t>& legal) {
   std::string out = "\n";
   for (int r = 7; r >= 0; --r) {
     for (int c = 0; c < 8; ++c) {
       const int sq = r * 8 + c;
-      const char letter = " pnbrqk"[board[sq]];
-      out += color[sq] == ColorWhite ? static_cast<char>(letter - 32)
-                                     : (color[sq] == ColorNone ? '.' : letter);
+      const char letter = LowerPieceLetter(s.pos.board[sq]);
+      out += s.pos.color[sq] == ColorWhite ? static_cast<char>(letter - 32)
+                                           : (s.pos.color[sq] == ColorNone ? '.' : letter);
     }
     out += "\n";
   }
   out += "legal:";
   for (uint16_t m : legal) out += " " + MoveText(m);
   out += "\ngame:";
-  for (int i = 0; i <= GameCnt; ++i) out += " " + MoveText(GameList[i].packedMove);
+  for (int i = 0; i <= s.GameCnt; ++i) out += " " + MoveText(s.GameList[i].packedMove);
   return out;
 }
 
-void CheckPlayed(const char* where, int16_t side, const std::vector<uint16_t>& legal) {
-  const uint16_t mv = GameList[GameCnt].packedMove;
+void CheckPlayed(Search& s, const char* where, int16_t side, const std::vector<uint16_t>& legal) {
+  const uint16_t mv = s.GameList[s.GameCnt].packedMove;
   if (std::find(legal.begin(), legal.end(), mv) == legal.end()) {
     Fail(where, "side " + std::to_string(side) + " played " + MoveText(mv) + ", not a legal move" +
-                    Situation(legal));
+                    Situation(s, legal));
   }
-  if (color[MoveTo(mv)] != side) Fail(where, "the moved piece is not the mover's");
+  if (s.pos.color[MoveTo(mv)] != side) Fail(where, "the moved piece is not the mover's");
   ++checkedMoves;
-  CheckGame(where);
+  CheckGame(s, where);
 }
 
 }  // namespace
@@ -252,35 +232,41 @@ using quorvane::fuzz::CheckPlayed;
 // Interposed by the link (--wrap) so every move of a fuzzed session is checked as it is made.
 extern "C" {
 
-void __real__ZN8quorvane10EngineMoveEss(int16_t side, int16_t mode);
-int16_t __real__ZN8quorvane10VerifyMoveEPKcsPt(const char* text, int16_t mode, uint16_t* packed);
+void __real__ZN8quorvane10EngineMoveERNS_6SearchEss(quorvane::Search& s, int16_t side,
+                                                    int16_t mode);
+int16_t __real__ZN8quorvane10VerifyMoveERNS_6SearchEPKcsPt(quorvane::Search& s, const char* text,
+                                                           int16_t mode, uint16_t* packed);
 std::FILE* __real_fopen(const char* path, const char* mode);
 
-void __wrap__ZN8quorvane10EngineMoveEss(int16_t side, int16_t mode) {
+void __wrap__ZN8quorvane10EngineMoveERNS_6SearchEss(quorvane::Search& s, int16_t side,
+                                                    int16_t mode) {
   using namespace quorvane;
-  const int16_t before = GameCnt;
-  const std::vector<uint16_t> legal = mode == 1 ? fuzz::LegalMoves(side) : std::vector<uint16_t>{};
-  __real__ZN8quorvane10EngineMoveEss(side, mode);
+  const int16_t before = s.GameCnt;
+  const std::vector<uint16_t> legal =
+      mode == 1 ? fuzz::LegalMoves(s, side) : std::vector<uint16_t>{};
+  __real__ZN8quorvane10EngineMoveERNS_6SearchEss(s, side, mode);
   if (++fuzz::engineTurns >= fuzz::kMaxEngineTurns) quit = 1;
-  if (mode != 1 || GameCnt == before) {
-    fuzz::CheckGame("after the engine's turn");
+  if (mode != 1 || s.GameCnt == before) {
+    fuzz::CheckGame(s, "after the engine's turn");
     return;
   }
-  if (GameCnt != before + 1) fuzz::Fail("EngineMove", "the record grew by more than one move");
-  CheckPlayed("engine move", side, legal);
+  if (s.GameCnt != before + 1) fuzz::Fail("EngineMove", "the record grew by more than one move");
+  CheckPlayed(s, "engine move", side, legal);
 }
 
-int16_t __wrap__ZN8quorvane10VerifyMoveEPKcsPt(const char* text, int16_t mode, uint16_t* packed) {
+int16_t __wrap__ZN8quorvane10VerifyMoveERNS_6SearchEPKcsPt(quorvane::Search& s, const char* text,
+                                                           int16_t mode, uint16_t* packed) {
   using namespace quorvane;
-  const int16_t side = opponent;
-  const int16_t before = GameCnt;
-  const std::vector<uint16_t> legal = mode == 0 ? fuzz::LegalMoves(side) : std::vector<uint16_t>{};
-  const int16_t r = __real__ZN8quorvane10VerifyMoveEPKcsPt(text, mode, packed);
+  const int16_t side = s.opponent;
+  const int16_t before = s.GameCnt;
+  const std::vector<uint16_t> legal =
+      mode == 0 ? fuzz::LegalMoves(s, side) : std::vector<uint16_t>{};
+  const int16_t r = __real__ZN8quorvane10VerifyMoveERNS_6SearchEPKcsPt(s, text, mode, packed);
   if (mode != 0) return r;
   if (r == 1) {
-    if (GameCnt != before + 1) fuzz::Fail("VerifyMove", "accepted, but the record did not grow");
-    CheckPlayed("typed move", side, legal);
-  } else if (GameCnt != before) {
+    if (s.GameCnt != before + 1) fuzz::Fail("VerifyMove", "accepted, but the record did not grow");
+    CheckPlayed(s, "typed move", side, legal);
+  } else if (s.GameCnt != before) {
     fuzz::Fail("VerifyMove", "refused, but the record changed");
   }
   return r;

@@ -4,8 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace quorvane {
+struct Search;
+}  // namespace quorvane
 
 namespace quorvane::fuzz {
 
@@ -27,25 +32,25 @@ std::string PrivatePath(const char* name);
 // slash in it fails to open, as a missing file would (the fuzzer's findings still get out).
 void SetConfined(bool on);
 
-// What start-up does before the first game, for targets that do not run the program's
-// main: the transposition table and the keys.
-void StartEngine();
+// A fresh engine object for one input, as start-up makes it (the table allocated).
+std::unique_ptr<Search> StartEngine();
 
-// Puts back what a fresh process starts with, in the state NewGame does not reset.
+// Puts back what a fresh process starts with in the front end, in the state NewGame does not
+// reset.
 void ResetProcessState();
 
 // The moves side may play in the current position (pseudo-legal moves that do not leave its
 // king attacked and do not take a king), packed. The move tree and the rest of the
 // position state are left exactly as they were.
-std::vector<uint16_t> LegalMoves(int16_t side);
+std::vector<uint16_t> LegalMoves(Search& s, int16_t side);
 
 // Aborts with a message when the board disagrees with a recomputation, is not a position
 // one could play from, or the game record is out of its bounds.
-void CheckGame(const char* where);
+void CheckGame(const Search& s, const char* where);
 
 // Aborts unless computer and opponent are the two colours (between commands; "analyze"
 // passes through a moment where both name the side to move).
-void CheckSides(const char* where);
+void CheckSides(const Search& s, const char* where);
 
 [[noreturn]] void Fail(const char* where, const std::string& what);
 

@@ -28,16 +28,16 @@ inline bool LineFrom(int square, int first, int last, SquareSet sliders, SquareS
 
 // The pawn, knight and king squares are each one test of the kind's squares; a line counts
 // only if a rook or queen (bishop or queen) stands first on it.
-int16_t SqAtakd(int16_t square, int16_t side) {
-  const SquareSet mine = occupied[side];
+int16_t SqAtakd(const Position& pos, Square square, int16_t side) {
+  const SquareSet mine = pos.occupied[side];
   // Pawns attack from the two squares diagonally behind the target, as seen from side.
-  if (PawnSets[otherside[side]][square] & mine & kinds[PiecePawn]) return 1;
-  if (Distance[square][PieceList[side][0]] == 1) return 1;
-  if (KnightSets[square] & mine & kinds[PieceKnight]) return 1;
-  const SquareSet occ = mine | occupied[otherside[side]];
-  const SquareSet straight = (kinds[PieceRook] | kinds[PieceQueen]) & mine;
+  if (PawnSets[otherside[side]][square] & mine & pos.kinds[PiecePawn]) return 1;
+  if (Distance[square][pos.PieceList[side][0]] == 1) return 1;
+  if (KnightSets[square] & mine & pos.kinds[PieceKnight]) return 1;
+  const SquareSet occ = mine | pos.occupied[otherside[side]];
+  const SquareSet straight = (pos.kinds[PieceRook] | pos.kinds[PieceQueen]) & mine;
   if ((LineSets[kRookLines][square] & straight) && LineFrom(square, 0, 3, straight, occ)) return 1;
-  const SquareSet diagonal = (kinds[PieceBishop] | kinds[PieceQueen]) & mine;
+  const SquareSet diagonal = (pos.kinds[PieceBishop] | pos.kinds[PieceQueen]) & mine;
   if ((LineSets[kBishopLines][square] & diagonal) && LineFrom(square, 4, 7, diagonal, occ)) {
     return 1;
   }
@@ -75,31 +75,29 @@ constexpr SquareSet kFileA = 0x0101010101010101u, kFileH = 0x8080808080808080u;
 
 }  // namespace
 
-void ataks(int16_t side, std::array<uint16_t, 64>& a) {
+void ataks(const Position& pos, int16_t side, std::array<uint16_t, 64>& a) {
   a.fill(0);
-  Dstart[PiecePawn] = Dpwn[side];
-  Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
   uint16_t* out = a.data();
-  const SquareSet own = occupied[side];
-  const SquareSet occ = occupied[ColorWhite] | occupied[ColorBlack];
+  const SquareSet own = pos.occupied[side];
+  const SquareSet occ = pos.occupied[ColorWhite] | pos.occupied[ColorBlack];
   // All pawns at once: each square has at most one attacker from either diagonal.
-  const SquareSet pawns = kinds[PiecePawn] & own;
+  const SquareSet pawns = pos.kinds[PiecePawn] & own;
   const SquareSet west = pawns & ~kFileA, east = pawns & ~kFileH;
   AddSet(side == ColorWhite ? west << 7 : west >> 9, kCtlPawn, out);
   AddSet(side == ColorWhite ? east << 9 : east >> 7, kCtlPawn, out);
-  for (SquareSet b = kinds[PieceKnight] & own; b != 0; b &= b - 1) {
+  for (SquareSet b = pos.kinds[PieceKnight] & own; b != 0; b &= b - 1) {
     AddSet(KnightSets[LowestSquare(b)], control[PieceKnight], out);
   }
-  for (SquareSet b = kinds[PieceBishop] & own; b != 0; b &= b - 1) {
+  for (SquareSet b = pos.kinds[PieceBishop] & own; b != 0; b &= b - 1) {
     AddSet(LineAttacks(LowestSquare(b), 4, 7, occ), control[PieceBishop], out);
   }
-  for (SquareSet b = kinds[PieceRook] & own; b != 0; b &= b - 1) {
+  for (SquareSet b = pos.kinds[PieceRook] & own; b != 0; b &= b - 1) {
     AddSet(LineAttacks(LowestSquare(b), 0, 3, occ), control[PieceRook], out);
   }
-  for (SquareSet b = kinds[PieceQueen] & own; b != 0; b &= b - 1) {
+  for (SquareSet b = pos.kinds[PieceQueen] & own; b != 0; b &= b - 1) {
     AddSet(LineAttacks(LowestSquare(b), 0, 7, occ), control[PieceQueen], out);
   }
-  AddSet(KingSets[PieceList[side][0]], control[PieceKing], out);
+  AddSet(KingSets[pos.PieceList[side][0]], control[PieceKing], out);
 }
 
 }  // namespace quorvane

@@ -69,8 +69,8 @@ const std::array<std::array<int16_t, 8>, 8> locn = MakeLocn();
 const std::array<int16_t, 64> map = MakeMap();
 const std::array<int16_t, 128> unmap = MakeUnmap();
 
-std::array<int16_t, 7> Dstart = {6, 4, 8, 4, 0, 0, 0};
-std::array<int16_t, 7> Dstop = {7, 5, 15, 7, 3, 7, 7};
+const std::array<int16_t, 7> Dstart = {6, 4, 8, 4, 0, 0, 0};
+const std::array<int16_t, 7> Dstop = {7, 5, 15, 7, 3, 7, 7};
 const std::array<int16_t, 128> Dcode = MakeDcode();
 const std::array<int16_t, 34> Pdir = MakePdir();
 
@@ -83,77 +83,73 @@ const std::array<int16_t, 64> Stcolor = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 
                                          2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  //
                                          1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-Position position;
-MoveTree moveTree;
-GameHistory gameHistory;
-
-void InitializeStats() {
-  epsquare = -1;
-  for (auto& side : PawnCnt) side.fill(0);
-  pmtl = {0, 0};
-  mtl = {0, 0};
-  PieceCnt = {0, 0};
-  occupied = {0, 0};
-  kinds.fill(0);
+void InitializeStats(Position& pos) {
+  pos.epsquare = -1;
+  for (auto& side : pos.PawnCnt) side.fill(0);
+  pos.pmtl = {0, 0};
+  pos.mtl = {0, 0};
+  pos.PieceCnt = {0, 0};
+  pos.occupied = {0, 0};
+  pos.kinds.fill(0);
   uint32_t bd = 0;
   uint32_t key = 0;
   for (int16_t s = 0; s < 64; ++s) {
-    const int16_t side = color[s];
+    const int16_t side = pos.color[s];
     if (side == ColorNone) continue;
-    const int16_t piece = board[s];
-    occupied[side] |= uint64_t{1} << s;
-    kinds[piece] |= uint64_t{1} << s;
-    mtl[side] += value[piece];
+    const int16_t piece = pos.board[s];
+    pos.occupied[side] |= uint64_t{1} << s;
+    pos.kinds[piece] |= uint64_t{1} << s;
+    pos.mtl[side] += value[piece];
     if (piece == PiecePawn) {
-      pmtl[side] += 100;
-      PawnCnt[side][column[s]] += 1;
+      pos.pmtl[side] += 100;
+      pos.PawnCnt[side][column[s]] += 1;
     }
     if (piece == PieceKing) {
-      Pindex[s] = 0;
-      PieceList[side][0] = s;
-    } else if (PieceCnt[side] < 15) {
+      pos.Pindex[s] = 0;
+      pos.PieceList[side][0] = s;
+    } else if (pos.PieceCnt[side] < 15) {
       // A side never has more than 15 other pieces; the guard keeps the list in bounds.
-      PieceCnt[side] += 1;
-      Pindex[s] = PieceCnt[side];
-      PieceList[side][PieceCnt[side]] = s;
+      pos.PieceCnt[side] += 1;
+      pos.Pindex[s] = pos.PieceCnt[side];
+      pos.PieceList[side][pos.PieceCnt[side]] = s;
     }
     bd ^= hashcode[side][piece][s].bdCode;
     key ^= hashcode[side][piece][s].keyCode;
   }
-  hashbd = bd;
-  hashkey = key;
+  pos.hashbd = bd;
+  pos.hashkey = key;
 }
 
-void RecomputeKeys() {
+void RecomputeKeys(Position& pos) {
   uint32_t bd = 0;
   uint32_t key = 0;
   for (int s = 0; s < 64; ++s) {
-    if (color[s] == ColorNone) continue;
-    bd ^= hashcode[color[s]][board[s]][s].bdCode;
-    key ^= hashcode[color[s]][board[s]][s].keyCode;
+    if (pos.color[s] == ColorNone) continue;
+    bd ^= hashcode[pos.color[s]][pos.board[s]][s].bdCode;
+    key ^= hashcode[pos.color[s]][pos.board[s]][s].keyCode;
   }
-  hashbd = bd;
-  hashkey = key;
+  pos.hashbd = bd;
+  pos.hashkey = key;
 }
 
-void PlaceStartingPieces() {
+void PlaceStartingPieces(Position& pos) {
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 8; ++c) {
       const int16_t sq = static_cast<int16_t>(8 * r + c);
-      board[sq] = Stboard[sq];
-      color[sq] = Stcolor[sq];
+      pos.board[sq] = Stboard[sq];
+      pos.color[sq] = Stcolor[sq];
     }
   }
 }
 
-void SetupStartingPosition() {
-  PlaceStartingPieces();
-  GameCnt = -1;
-  Game50 = 0;
-  castld = {0, 0};
-  kingmoved = {0, 0};
-  Mvboard.fill(0);
-  InitializeStats();
+void SetupStartingPosition(Position& pos, GameHistory& game) {
+  PlaceStartingPieces(pos);
+  game.GameCnt = -1;
+  game.Game50 = 0;
+  pos.castld = {0, 0};
+  pos.kingmoved = {0, 0};
+  pos.Mvboard.fill(0);
+  InitializeStats(pos);
 }
 
 }  // namespace quorvane

@@ -1,5 +1,4 @@
-// The one position the program plays on, its derived counters, the move tree and the
-// game record.
+// A position with its derived counters, the move tree and the game record.
 #pragma once
 
 #include <array>
@@ -17,15 +16,16 @@ extern const std::array<std::array<int16_t, 8>, 8> locn;
 extern const std::array<int16_t, 64> map;
 extern const std::array<int16_t, 128> unmap;
 
-// Line steps: entries [1] (the pawn's capture steps) are rewritten before every use.
-extern std::array<int16_t, 7> Dstart;
-extern std::array<int16_t, 7> Dstop;
+// Line steps: the first and last entry of Dir that each kind moves along. The pawn's entries
+// are white's capture steps; a side's own are Dpwn[side] and the one after.
+extern const std::array<int16_t, 7> Dstart;
+extern const std::array<int16_t, 7> Dstop;
 extern const std::array<int16_t, 128> Dcode;
 extern const std::array<int16_t, 34> Pdir;
 extern const std::array<int16_t, 64> Stboard;
 extern const std::array<int16_t, 64> Stcolor;
 
-// The one position, with everything derived from it. A copy of it is a snapshot that can be
+// A position, with everything derived from it. A copy of it is a snapshot that can be
 // put back whole, piece lists (whose order decides the order of generated moves) included.
 struct Position {
   // Per-square arrays.
@@ -62,6 +62,8 @@ struct Position {
   // Position keys.
   uint32_t hashkey = 0;
   uint32_t hashbd = 0;
+  // The table is used, and make and unmake keep the keys up to date for it.
+  int16_t hashflag = 1;
 };
 
 // The moves generated for every ply of the current search, in per-ply segments.
@@ -77,53 +79,17 @@ struct GameHistory {
   int16_t Game50 = 0;
 };
 
-extern Position position;
-extern MoveTree moveTree;
-extern GameHistory gameHistory;
-
-// The names the code reads the state by.
-inline constexpr auto& board = position.board;
-inline constexpr auto& color = position.color;
-inline constexpr auto& Pindex = position.Pindex;
-inline constexpr auto& svalue = position.svalue;
-inline constexpr auto& Mvboard = position.Mvboard;
-inline constexpr auto& PieceList = position.PieceList;
-inline constexpr auto& PieceCnt = position.PieceCnt;
-inline constexpr auto& PawnCnt = position.PawnCnt;
-inline constexpr auto& mtl = position.mtl;
-inline constexpr auto& pmtl = position.pmtl;
-inline constexpr auto& emtl = position.emtl;
-inline constexpr auto& atak = position.atak;
-inline constexpr auto& occupied = position.occupied;
-inline constexpr auto& kinds = position.kinds;
-inline constexpr auto& HasKnight = position.HasKnight;
-inline constexpr auto& HasBishop = position.HasBishop;
-inline constexpr auto& HasRook = position.HasRook;
-inline constexpr auto& HasQueen = position.HasQueen;
-inline constexpr auto& castld = position.castld;
-inline constexpr auto& kingmoved = position.kingmoved;
-inline constexpr auto& epsquare = position.epsquare;
-inline constexpr auto& TOsquare = position.TOsquare;
-inline constexpr auto& INCscore = position.INCscore;
-inline constexpr auto& hashkey = position.hashkey;
-inline constexpr auto& hashbd = position.hashbd;
-inline constexpr auto& Tree = moveTree.Tree;
-inline constexpr auto& TrPnt = moveTree.TrPnt;
-inline constexpr auto& GameList = gameHistory.GameList;
-inline constexpr auto& GameCnt = gameHistory.GameCnt;
-inline constexpr auto& Game50 = gameHistory.Game50;
-
 // Recomputes every derived counter, the piece lists and the keys from board/color.
-void InitializeStats();
+void InitializeStats(Position& pos);
 
 // Recomputes hashkey and hashbd alone from board/color (when the table is switched back on).
-void RecomputeKeys();
+void RecomputeKeys(Position& pos);
 
 // Fills board/color with the starting position, nothing else.
-void PlaceStartingPieces();
+void PlaceStartingPieces(Position& pos);
 
 // Places the starting position and resets castling state and the game record, as a new
 // game does (no output, no clocks, no book).
-void SetupStartingPosition();
+void SetupStartingPosition(Position& pos, GameHistory& game);
 
 }  // namespace quorvane

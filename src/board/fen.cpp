@@ -6,78 +6,67 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/placement.h"
 
 namespace quorvane {
 
 namespace {
 
-constexpr char kWhiteLetters[] = " PNBRQK";
-constexpr char kBlackLetters[] = " pnbrqk";
-
-bool Holds(int sq, int16_t piece, int16_t side) { return board[sq] == piece && color[sq] == side; }
-
-// What castle() and MoveList ask before they castle, less the attacks of the moment.
-bool MayCastle(int16_t side, int kingSq, int rookSq) {
-  return Holds(kingSq, PieceKing, side) && Holds(rookSq, PieceRook, side) && kingmoved[side] == 0 &&
-         castld[side] == 0 && Mvboard[kingSq] == 0 && Mvboard[rookSq] == 0;
+bool Holds(const Position& pos, int sq, int16_t piece, int16_t side) {
+  return pos.board[sq] == piece && pos.color[sq] == side;
 }
 
-void AppendPlacement(std::string& fen) {
+// What castle() and MoveList ask before they castle, less the attacks of the moment.
+bool MayCastle(const Position& pos, int16_t side, int kingSq, int rookSq) {
+  return Holds(pos, kingSq, PieceKing, side) && Holds(pos, rookSq, PieceRook, side) &&
+         pos.kingmoved[side] == 0 && pos.castld[side] == 0 && pos.Mvboard[kingSq] == 0 &&
+         pos.Mvboard[rookSq] == 0;
+}
+
+void AppendPlacement(const Position& pos, std::string& fen) {
   for (int r = 7; r >= 0; --r) {
     int empty = 0;
     for (int c = 0; c < 8; ++c) {
       const int sq = r * 8 + c;
-      const int16_t side = color[sq];
-      const int16_t piece = board[sq];
+      const int16_t side = pos.color[sq];
+      const int16_t piece = pos.board[sq];
       if ((side != ColorWhite && side != ColorBlack) || piece < PiecePawn || piece > PieceKing) {
         ++empty;
         continue;
       }
       if (empty > 0) fen += static_cast<char>('0' + empty);
       empty = 0;
-      fen += side == ColorWhite ? kWhiteLetters[piece] : kBlackLetters[piece];
+      fen += side == ColorWhite ? PieceLetter(piece) : LowerPieceLetter(piece);
     }
     if (empty > 0) fen += static_cast<char>('0' + empty);
     if (r > 0) fen += '/';
   }
 }
 
-std::string CastlingField() {
+std::string CastlingField(const Position& pos) {
   std::string s;
-  if (MayCastle(ColorWhite, 4, 7)) s += 'K';
-  if (MayCastle(ColorWhite, 4, 0)) s += 'Q';
-  if (MayCastle(ColorBlack, 60, 63)) s += 'k';
-  if (MayCastle(ColorBlack, 60, 56)) s += 'q';
+  if (MayCastle(pos, ColorWhite, 4, 7)) s += 'K';
+  if (MayCastle(pos, ColorWhite, 4, 0)) s += 'Q';
+  if (MayCastle(pos, ColorBlack, 60, 63)) s += 'k';
+  if (MayCastle(pos, ColorBlack, 60, 56)) s += 'q';
   return s.empty() ? "-" : s;
 }
 
 // The square behind the pawn that has just gone two steps, when a pawn of the side to move
 // stands beside that pawn.
-std::string EnPassantField(int16_t sideToMove) {
-  const int ep = epsquare;
+std::string EnPassantField(const Position& pos, int16_t sideToMove) {
+  const int ep = pos.epsquare;
   const bool white = sideToMove == ColorWhite;
   if (ep < 0 || ep > 63 || ep / 8 != (white ? 5 : 2)) return "-";
   const int passed = white ? ep - 8 : ep + 8;
   const int16_t them = white ? ColorBlack : ColorWhite;
-  if (!Holds(passed, PiecePawn, them)) return "-";
+  if (!Holds(pos, passed, PiecePawn, them)) return "-";
   const int c = ep % 8;
-  const bool left = c > 0 && Holds(passed - 1, PiecePawn, sideToMove);
-  const bool right = c < 7 && Holds(passed + 1, PiecePawn, sideToMove);
+  const bool left = c > 0 && Holds(pos, passed - 1, PiecePawn, sideToMove);
+  const bool right = c < 7 && Holds(pos, passed + 1, PiecePawn, sideToMove);
   if (!left && !right) return "-";
   return std::string{static_cast<char>('a' + c), static_cast<char>('1' + ep / 8)};
-}
-
-int16_t PieceOf(char letter) {
-  switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'p': return PiecePawn;
-    case 'n': return PieceKnight;
-    case 'b': return PieceBishop;
-    case 'r': return PieceRook;
-    case 'q': return PieceQueen;
-    case 'k': return PieceKing;
-    default: return PieceNone;
-  }
 }
 
 bool ReadPlacement(const std::string& field, FenPosition* p) {
@@ -93,7 +82,7 @@ bool ReadPlacement(const std::string& field, FenPosition* p) {
       file += ch - '0';
       if (file > 8) return false;
     } else {
-      const int16_t piece = PieceOf(ch);
+      const int16_t piece = PieceOfLetter(ch);
       if (piece == PieceNone || file > 7) return false;
       p->board[rank * 8 + file] = piece;
       p->color[rank * 8 + file] =
@@ -198,45 +187,46 @@ bool ParseFen(const std::string& text, FenPosition* out, std::string* fault, Fen
   return true;
 }
 
-bool SetFenPosition(const FenPosition& p, std::string* fault) {
-  const Position before = position;
-  const int16_t cnt = GameCnt, g50 = Game50;
-  board = p.board;
-  color = p.color;
+bool SetFenPosition(Position& pos, GameHistory& game, const FenPosition& p, std::string* fault) {
+  const Position before = pos;
+  const int16_t cnt = game.GameCnt, g50 = game.Game50;
+  pos.board = p.board;
+  pos.color = p.color;
   for (int16_t side : {ColorWhite, ColorBlack}) {
     const int king = side == ColorWhite ? 4 : 60;
-    const bool home = board[king] == PieceKing && color[king] == side;
-    castld[side] = 0;
+    const bool home = pos.board[king] == PieceKing && pos.color[king] == side;
+    pos.castld[side] = 0;
     // A king away from home has moved; at home, a lost right is a rook that has.
-    kingmoved[side] = home ? 0 : 1;
+    pos.kingmoved[side] = home ? 0 : 1;
   }
-  Mvboard.fill(0);
+  pos.Mvboard.fill(0);
   for (int16_t side : {ColorWhite, ColorBlack}) {
     const int king = side == ColorWhite ? 4 : 60;
-    if (!p.castling[side][0]) Mvboard[king + 3] = 1;
-    if (!p.castling[side][1]) Mvboard[king - 4] = 1;
+    if (!p.castling[side][0]) pos.Mvboard[king + 3] = 1;
+    if (!p.castling[side][1]) pos.Mvboard[king - 4] = 1;
   }
-  InitializeStats();
-  if (SqAtakd(PieceList[otherside[p.sideToMove]][0], p.sideToMove)) {
-    position = before;
-    GameCnt = cnt;
-    Game50 = g50;
+  InitializeStats(pos);
+  if (SqAtakd(pos, pos.PieceList[otherside[p.sideToMove]][0], p.sideToMove)) {
+    pos = before;
+    game.GameCnt = cnt;
+    game.Game50 = g50;
     return Fail(fault, "the side not to move is in check");
   }
-  epsquare = p.epsquare;
-  GameCnt = -1;
+  pos.epsquare = p.epsquare;
+  game.GameCnt = -1;
   // The count since the last capture or pawn move runs from before the record's start.
-  Game50 = static_cast<int16_t>(-1 - p.halfmoveClock);
+  game.Game50 = static_cast<int16_t>(-1 - p.halfmoveClock);
   return true;
 }
 
-std::string WriteFen(int16_t sideToMove, int halfmoveClock, int fullmoveNumber) {
+std::string WriteFen(const Position& pos, int16_t sideToMove, int halfmoveClock,
+                     int fullmoveNumber) {
   std::string fen;
-  AppendPlacement(fen);
+  AppendPlacement(pos, fen);
   fen += sideToMove == ColorBlack ? " b " : " w ";
-  fen += CastlingField();
+  fen += CastlingField(pos);
   fen += ' ';
-  fen += EnPassantField(sideToMove == ColorBlack ? ColorBlack : ColorWhite);
+  fen += EnPassantField(pos, sideToMove == ColorBlack ? ColorBlack : ColorWhite);
   fen += ' ' + std::to_string(halfmoveClock < 0 ? 0 : halfmoveClock);
   fen += ' ' + std::to_string(fullmoveNumber < 1 ? 1 : fullmoveNumber);
   return fen;

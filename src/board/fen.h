@@ -5,15 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "board/board.h"
 #include "board/types.h"
 
 namespace quorvane {
 
-// FEN of the current position (board/color, the castling state and epsquare) with the given
+// FEN of the position (board/color, the castling state and epsquare) with the given
 // side to move and move counters. A castling right is written when the engine would still
 // castle that way; the en passant square only when a pawn of the side to move stands ready
 // to take there. Reads the position, changes nothing, prints nothing.
-std::string WriteFen(int16_t sideToMove, int halfmoveClock, int fullmoveNumber);
+std::string WriteFen(const Position& pos, int16_t sideToMove, int halfmoveClock,
+                     int fullmoveNumber);
 
 // A position as FEN gives it.
 struct FenPosition {
@@ -39,10 +41,10 @@ enum class FenCastling { Refuse, Drop };
 bool ParseFen(const std::string& text, FenPosition* out, std::string* fault,
               FenCastling rule = FenCastling::Refuse);
 
-// Makes the parsed position the current one with an empty game record: castling rights
+// Makes the parsed position pos with an empty game record: castling rights
 // through kingmoved, castld and Mvboard (the state castling reads), the halfmove clock through
 // Game50. False, with the previous position and record kept, when the side not to move is in
 // check.
-bool SetFenPosition(const FenPosition& p, std::string* fault);
+bool SetFenPosition(Position& pos, GameHistory& game, const FenPosition& p, std::string* fault);
 
 }  // namespace quorvane

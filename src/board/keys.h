@@ -38,10 +38,10 @@ constexpr HashCodeTable DrawHashCodes() {
 inline constexpr HashCodeTable hashcode = DrawHashCodes();
 
 // Adds or removes a piece from both keys.
-inline void ToggleKey(int c, int p, int s) {
+inline void ToggleKey(Position& pos, int c, int p, int s) {
   const HashKeyPair& k = hashcode[c][p][s];
-  hashbd ^= k.bdCode;
-  hashkey ^= k.keyCode;
+  pos.hashbd ^= k.bdCode;
+  pos.hashkey ^= k.keyCode;
 }
 
 }  // namespace quorvane

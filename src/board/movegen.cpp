@@ -18,11 +18,11 @@ namespace {
 
 // An en passant capture needs the enemy pawn that just passed epsquare; after one side has
 // moved twice in a row there may be none.
-inline bool EnPassantTarget(int16_t t, int16_t side) {
-  if (t != epsquare || epsquare < 0) return false;
+inline bool EnPassantTarget(const Position& pos, int16_t t, int16_t side) {
+  if (t != pos.epsquare || pos.epsquare < 0) return false;
   const int behind = side == ColorWhite ? t - 8 : t + 8;
-  return behind >= 0 && behind < 64 && board[behind] == PiecePawn &&
-         color[behind] == otherside[side];
+  return behind >= 0 && behind < 64 && pos.board[behind] == PiecePawn &&
+         pos.color[behind] == otherside[side];
 }
 
 // The squares a pawn (its captures), knight or king of side reaches from square.
@@ -47,34 +47,41 @@ constexpr std::array<PawnStep, 64> MakePawnSteps() {
 }
 constexpr std::array<PawnStep, 64> PawnSteps = MakePawnSteps();
 
-// One generation's moves go in at n; what each move's score needs is read once.
+// One generation's moves go in at n; what each move's score needs is read once (the preferred
+// moves copied, so the tree's stores cannot make them be read again).
 struct Adder {
+  const Position& pos;
+  MoveTree& tree;
+  const uint8_t* history;  // the mover's half of history
   int n;
   int16_t xside;
-  int hist;            // the offset of the mover's half of history
+  uint16_t swag[5];    // Swag0..Swag4
   SquareSet killerTo;  // the killers' target squares: other moves skip the five comparisons
 
-  Adder(int start, int16_t x)
-      : n(start),
+  Adder(const Position& p, MoveTree& t, const SearchMemory& mem, int start, int16_t x)
+      : pos(p),
+        tree(t),
+        history(mem.history.data() + (x == ColorWhite ? 4096 : 0)),
+        n(start),
         xside(x),
-        hist(x == ColorWhite ? 4096 : 0),
-        killerTo(Bit(Swag0 & 63) | Bit(Swag1 & 63) | Bit(Swag2 & 63) | Bit(Swag3 & 63) |
-                 Bit(Swag4 & 63)) {}
+        swag{mem.Swag0, mem.Swag1, mem.Swag2, mem.Swag3, mem.Swag4},
+        killerTo(Bit(mem.Swag0 & 63) | Bit(mem.Swag1 & 63) | Bit(mem.Swag2 & 63) |
+                 Bit(mem.Swag3 & 63) | Bit(mem.Swag4 & 63)) {}
 
   int Killer(int16_t from, int16_t to) const {
     if (((killerTo >> to) & 1) == 0) return 0;
     const uint16_t mv = PackMove(from, to);
-    if (mv == Swag0) return 2000;
-    if (mv == Swag1) return 60;
-    if (mv == Swag2) return 50;
-    if (mv == Swag3) return 40;
-    return mv == Swag4 ? 30 : 0;
+    if (mv == swag[0]) return 2000;
+    if (mv == swag[1]) return 60;
+    if (mv == swag[2]) return 50;
+    if (mv == swag[3]) return 40;
+    return mv == swag[4] ? 30 : 0;
   }
 
   // The node for the next move, or null once the tree is full (the search stops before).
   MoveNode* Next(int16_t from, int16_t to, uint16_t flags) {
     if (n >= kTreeSize) return nullptr;
-    MoveNode* node = &Tree[n++];
+    MoveNode* node = &tree.Tree[n++];
     node->fromSq = static_cast<uint16_t>(from);
     node->toSq = static_cast<uint16_t>(to);
     node->moveFlags = flags;
@@ -82,7 +89,7 @@ struct Adder {
   }
 
   void Score(MoveNode* node, int16_t from, int16_t to, int s) const {
-    node->moveScore = static_cast<int16_t>(s + history[hist + from * 64 + to] - 20000);
+    node->moveScore = static_cast<int16_t>(s + history[from * 64 + to] - 20000);
   }
 
   // A move of a knight, bishop, rook, queen or king to an empty square.
@@ -94,9 +101,9 @@ struct Adder {
   // Quiet moves to the first count squares of a ray; the count of moves stays in a register.
   void QuietRun(int16_t from, const int8_t* to, int count) {
     int k = n;
-    const uint8_t* h = &history[hist + from * 64];
+    const uint8_t* h = &history[from * 64];
     for (int j = 0; j < count && k < kTreeSize; ++j) {
-      MoveNode& node = Tree[k++];
+      MoveNode& node = tree.Tree[k++];
       node.fromSq = static_cast<uint16_t>(from);
       node.toSq = static_cast<uint16_t>(to[j]);
       node.moveFlags = 0;
@@ -109,8 +116,8 @@ struct Adder {
   void Capture(int16_t from, int16_t to, int16_t piece) {
     MoveNode* node = Next(from, to, MoveCapture);
     if (node == nullptr) return;
-    int s = Killer(from, to) + value[board[to]] - piece;
-    if (to == TOsquare) s += 500;
+    int s = Killer(from, to) + value[pos.board[to]] - piece;
+    if (to == pos.TOsquare) s += 500;
     Score(node, from, to, s);
   }
 
@@ -120,13 +127,13 @@ struct Adder {
     if (node == nullptr) return;
     int s = Killer(from, to);
     if (capture) {
-      s += value[board[to]] - PiecePawn;
-      if (to == TOsquare) s += 500;
+      s += value[pos.board[to]] - PiecePawn;
+      if (to == pos.TOsquare) s += 500;
     }
     const PawnStep& p = PawnSteps[to];
     s += p.bonus;
     node->moveFlags |= p.flags;
-    if (p.flags == 0 && to == epsquare) node->moveFlags |= MoveEnPassant;
+    if (p.flags == 0 && to == pos.epsquare) node->moveFlags |= MoveEnPassant;
     Score(node, from, to, s);
   }
 
@@ -135,16 +142,16 @@ struct Adder {
     MoveNode* node = Next(from, to, 0);
     if (node == nullptr) return;
     int s = Killer(from, to);
-    if (color[to] != ColorNone) {
+    if (pos.color[to] != ColorNone) {
       node->moveFlags = MoveCapture;
-      s += value[board[to]] - board[from];
-      if (to == TOsquare) s += 500;
+      s += value[pos.board[to]] - pos.board[from];
+      if (to == pos.TOsquare) s += 500;
     }
-    if (board[from] == PiecePawn) {
+    if (pos.board[from] == PiecePawn) {
       const PawnStep& p = PawnSteps[to];
       s += p.bonus;
       node->moveFlags |= p.flags;
-      if (p.flags == 0 && to == epsquare) node->moveFlags |= MoveEnPassant;
+      if (p.flags == 0 && to == pos.epsquare) node->moveFlags |= MoveEnPassant;
     }
     Score(node, from, to, s);
   }
@@ -153,30 +160,30 @@ struct Adder {
   // piece when it is the enemy's.
   void Slides(int16_t square, int16_t piece) {
     const std::array<Ray, 16>& rays = Rays[square];
-    const SquareSet occ = occupied[ColorWhite] | occupied[ColorBlack];
+    const SquareSet occ = pos.occupied[ColorWhite] | pos.occupied[ColorBlack];
     for (int d = Dstart[piece]; d <= Dstop[piece]; ++d) {
       const int b = FirstBlocker(square, d, occ);
       // A counted loop: the squares before the blocker need no colour test.
       const int empty = b < 0 ? rays[d].n : Distance[square][b] - 1;
       QuietRun(square, rays[d].sq.data(), empty);
-      if (b >= 0 && color[b] == xside) Capture(square, static_cast<int16_t>(b), piece);
+      if (b >= 0 && pos.color[b] == xside) Capture(square, static_cast<int16_t>(b), piece);
     }
   }
 
   void Pawn(int16_t square, int16_t side) {
     const int16_t ahead = side == ColorWhite ? square + 8 : square - 8;
-    if (ahead >= 0 && ahead < 64 && color[ahead] == ColorNone) {
+    if (ahead >= 0 && ahead < 64 && pos.color[ahead] == ColorNone) {
       PawnMove(square, ahead, false);
       const int16_t twice = side == ColorWhite ? square + 16 : square - 16;
       const int16_t start = side == ColorWhite ? 1 : 6;
-      if (row[square] == start && color[twice] == ColorNone) PawnMove(square, twice, false);
+      if (row[square] == start && pos.color[twice] == ColorNone) PawnMove(square, twice, false);
     }
     const Hops& hops = PawnHops[side][square];
     for (int j = 0; j < hops.n; ++j) {
       const int16_t to = hops.sq[j];
-      if (color[to] == xside) {
+      if (pos.color[to] == xside) {
         PawnMove(square, to, true);
-      } else if (EnPassantTarget(to, side)) {
+      } else if (EnPassantTarget(pos, to, side)) {
         PawnMove(square, to, false);
       }
     }
@@ -184,15 +191,15 @@ struct Adder {
 
   // The moves of the piece on square.
   QUORVANE_ALWAYS_INLINE void Piece(int16_t square, int16_t side) {
-    const int16_t piece = board[square];
+    const int16_t piece = pos.board[square];
     if (sweep[piece]) return Slides(square, piece);
     if (piece == PiecePawn) return Pawn(square, side);
     const Hops& hops = HopsOf(piece, side, square);
     for (int j = 0; j < hops.n; ++j) {
       const int16_t to = hops.sq[j];
-      if (color[to] == ColorNone) {
+      if (pos.color[to] == ColorNone) {
         Quiet(square, to);
-      } else if (color[to] != side) {
+      } else if (pos.color[to] != side) {
         Capture(square, to, piece);
       }
     }
@@ -201,37 +208,37 @@ struct Adder {
 
 }  // namespace
 
-void LinkMove(int16_t ply, int16_t from, int16_t to, int16_t xside) {
-  Adder add(TrPnt[ply + 1], xside);
+void LinkMove(const Position& pos, MoveTree& tree, const SearchMemory& mem, int16_t ply,
+              Square from, Square to, int16_t xside) {
+  Adder add(pos, tree, mem, tree.TrPnt[ply + 1], xside);
   add.Any(from, to);
-  TrPnt[ply + 1] = static_cast<int16_t>(add.n);
+  tree.TrPnt[ply + 1] = static_cast<int16_t>(add.n);
 }
 
-void PieceMoves(int16_t ply, int16_t square, int16_t side, int16_t xside) {
-  Adder add(TrPnt[ply + 1], xside);
+void PieceMoves(const Position& pos, MoveTree& tree, const SearchMemory& mem, int16_t ply,
+                Square square, int16_t side, int16_t xside) {
+  Adder add(pos, tree, mem, tree.TrPnt[ply + 1], xside);
   add.Piece(square, side);
-  TrPnt[ply + 1] = static_cast<int16_t>(add.n);
+  tree.TrPnt[ply + 1] = static_cast<int16_t>(add.n);
 }
 
-void MoveList(int16_t side, int16_t ply) {
+void MoveList(const Position& pos, MoveTree& tree, SearchMemory& mem, int16_t side, int16_t ply) {
   const int16_t xside = otherside[side];
-  Swag0 = PV != 0 ? PV : killr0[ply];
-  Swag1 = killr1[ply];
-  Swag2 = killr2[ply];
-  Swag3 = killr3[ply];
-  Swag4 = ply > 2 ? killr1[ply - 2] : 0;
-  Dstart[PiecePawn] = Dpwn[side];
-  Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
-  Adder add(TrPnt[ply], xside);
-  for (int i = PieceCnt[side]; i >= 0; --i) add.Piece(PieceList[side][i], side);
-  TrPnt[ply + 1] = static_cast<int16_t>(add.n);
-  if (kingmoved[side] == 0 && castld[side] == 0) {
-    const int16_t k = PieceList[side][0];
+  mem.Swag0 = mem.PV != 0 ? mem.PV : mem.killr0[ply];
+  mem.Swag1 = mem.killr1[ply];
+  mem.Swag2 = mem.killr2[ply];
+  mem.Swag3 = mem.killr3[ply];
+  mem.Swag4 = ply > 2 ? mem.killr1[ply - 2] : 0;
+  Adder add(pos, tree, mem, tree.TrPnt[ply], xside);
+  for (int i = pos.PieceCnt[side]; i >= 0; --i) add.Piece(pos.PieceList[side][i], side);
+  tree.TrPnt[ply + 1] = static_cast<int16_t>(add.n);
+  if (pos.kingmoved[side] == 0 && pos.castld[side] == 0) {
+    const int16_t k = pos.PieceList[side][0];
     for (int16_t to : {static_cast<int16_t>(k + 2), static_cast<int16_t>(k - 2)}) {
-      if (castle(side, k, to, kCastleTest)) {
-        const int16_t before = TrPnt[ply + 1];
-        LinkMove(ply, k, to, xside);
-        if (TrPnt[ply + 1] != before) Tree[before].moveFlags |= MoveCastle;
+      if (CanCastle(pos, side, k, to)) {
+        const int16_t before = tree.TrPnt[ply + 1];
+        LinkMove(pos, tree, mem, ply, k, to, xside);
+        if (tree.TrPnt[ply + 1] != before) tree.Tree[before].moveFlags |= MoveCastle;
       }
     }
   }
@@ -267,13 +274,15 @@ constexpr ReachTable CaptureReach = MakeCaptureReach();
 
 // The captures of one side, and its pawns' pushes to the last rank, go in at n.
 struct CaptureAdder {
+  const Position& pos;
+  MoveTree& tree;
   int n;
   SquareSet enemy;
   SquareSet occ;
 
   void Add(int16_t from, int16_t to, int16_t piece) {
     if (n >= kTreeSize) return;
-    MoveNode& node = Tree[n++];
+    MoveNode& node = tree.Tree[n++];
     node.fromSq = static_cast<uint16_t>(from);
     node.toSq = static_cast<uint16_t>(to);
     if (piece == PiecePawn && (to < 8 || to > 55)) {
@@ -281,7 +290,7 @@ struct CaptureAdder {
       node.moveScore = 1100;
     } else {
       node.moveFlags = MoveCapture;
-      node.moveScore = static_cast<int16_t>(value[board[to]] + svalue[to] - piece);
+      node.moveScore = static_cast<int16_t>(value[pos.board[to]] + pos.svalue[to] - piece);
     }
   }
 
@@ -303,30 +312,30 @@ struct CaptureAdder {
   }
 
   void Piece(int16_t square, int16_t side) {
-    const int16_t piece = board[square];
+    const int16_t piece = pos.board[square];
     if (sweep[piece]) return Slides(square, piece);
     Steps(square, piece, side);
     if (piece == PiecePawn) {
       const bool on7th = side == ColorWhite ? row[square] == 6 : row[square] == 1;
       const int16_t ahead = side == ColorWhite ? square + 8 : square - 8;
-      if (on7th && color[ahead] == ColorNone) Add(square, ahead, piece);
+      if (on7th && pos.color[ahead] == ColorNone) Add(square, ahead, piece);
     }
   }
 };
 
 }  // namespace
 
-void GenerateCaptures(int16_t side, int16_t xside, int16_t ply) {
-  Dstart[PiecePawn] = Dpwn[side];
-  Dstop[PiecePawn] = static_cast<int16_t>(Dpwn[side] + 1);
-  CaptureAdder add{TrPnt[ply], occupied[xside], occupied[side] | occupied[xside]};
+void GenerateCaptures(const Position& pos, MoveTree& tree, int16_t side, int16_t xside,
+                      int16_t ply) {
+  CaptureAdder add{pos, tree, tree.TrPnt[ply], pos.occupied[xside],
+                   pos.occupied[side] | pos.occupied[xside]};
   const std::array<std::array<SquareSet, 64>, 7>& reach = CaptureReach[side];
-  for (int i = 0; i <= PieceCnt[side]; ++i) {
-    const int16_t square = PieceList[side][i];
+  for (int i = 0; i <= pos.PieceCnt[side]; ++i) {
+    const int16_t square = pos.PieceList[side][i];
     // Most pieces reach no enemy: they are passed before the branch on their kind.
-    if ((reach[board[square]][square] & add.enemy) != 0) add.Piece(square, side);
+    if ((reach[pos.board[square]][square] & add.enemy) != 0) add.Piece(square, side);
   }
-  TrPnt[ply + 1] = static_cast<int16_t>(add.n);
+  tree.TrPnt[ply + 1] = static_cast<int16_t>(add.n);
 }
 
 }  // namespace quorvane

@@ -3,18 +3,18 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/letters.h"
 
 namespace quorvane {
 
 namespace {
 constexpr char kFiles[] = "abcdefgh";
 constexpr char kRanks[] = "12345678";
-constexpr char kPieceLetters[] = " pnbrqk";
 
-char FileOf(int16_t sq) { return kFiles[column[sq]]; }
-char RankOf(int16_t sq) { return kRanks[row[sq]]; }
+char FileOf(Square sq) { return kFiles[column[sq]]; }
+char RankOf(Square sq) { return kRanks[row[sq]]; }
 
-void Coordinates(int16_t from, int16_t to, char* out) {
+void Coordinates(Square from, Square to, char* out) {
   out[0] = FileOf(from);
   out[1] = RankOf(from);
   out[2] = FileOf(to);
@@ -23,9 +23,9 @@ void Coordinates(int16_t from, int16_t to, char* out) {
 }
 }  // namespace
 
-MoveText algbr(int16_t from, int16_t to, int16_t castle) {
+MoveText algbr(const Position& pos, Square from, Square to, int16_t castle) {
   MoveText t{};
-  const char letter = kPieceLetters[board[from]];
+  const char letter = LowerPieceLetter(pos.board[from]);
   Coordinates(from, to, t.mvstr1);
 
   t.mvstr2[0] = letter;
@@ -35,8 +35,8 @@ MoveText algbr(int16_t from, int16_t to, int16_t castle) {
   if (castle != 0) std::strcpy(t.mvstr2, from < to ? "O-O" : "O-O-O");
 
   char* s = t.mvstr3;
-  const bool capture = color[to] != ColorNone;
-  if (board[from] == PiecePawn) {
+  const bool capture = pos.color[to] != ColorNone;
+  if (pos.board[from] == PiecePawn) {
     *s++ = FileOf(from);
     if (!capture) {
       *s++ = RankOf(to);  // e2e4 is e4, and e5d6 in passing is e6
@@ -59,7 +59,7 @@ MoveText algbr(int16_t from, int16_t to, int16_t castle) {
   return t;
 }
 
-MoveText CoordinateText(uint16_t packed) {
+MoveText CoordinateText(PackedMove packed) {
   MoveText t{};
   Coordinates(static_cast<int16_t>((packed >> 8) & 63), static_cast<int16_t>(packed & 63),
               t.mvstr1);

@@ -1,7 +1,9 @@
-// Moves as text: the three notations of a move, read from the current board.
+// Moves as text: the three notations of a move, read from a board.
 #pragma once
 
 #include <cstdint>
+
+#include "board/board.h"
 
 namespace quorvane {
 
@@ -14,9 +16,9 @@ struct MoveText {
 // The notations of the move from to to. mvstr1 depends on the squares alone; mvstr2 and
 // mvstr3 describe the move only while its piece still stands on from and to is as before the
 // move. castle is nonzero for a castling move.
-MoveText algbr(int16_t from, int16_t to, int16_t castle);
+MoveText algbr(const Position& pos, Square from, Square to, int16_t castle);
 
 // The coordinate text of a packed move (from-square in the high byte): e2e4.
-MoveText CoordinateText(uint16_t packed);
+MoveText CoordinateText(PackedMove packed);
 
 }  // namespace quorvane

@@ -25,9 +25,9 @@ bool PlacementIsSound(const std::array<int16_t, 64>& pieces,
   return kings[0] == 1 && kings[1] == 1 && count[0] <= 16 && count[1] <= 16;
 }
 
-bool BothKingsAttacked() {
-  return SqAtakd(PieceList[ColorWhite][0], ColorBlack) &&
-         SqAtakd(PieceList[ColorBlack][0], ColorWhite);
+bool BothKingsAttacked(const Position& pos) {
+  return SqAtakd(pos, pos.PieceList[ColorWhite][0], ColorBlack) &&
+         SqAtakd(pos, pos.PieceList[ColorBlack][0], ColorWhite);
 }
 
 }  // namespace quorvane

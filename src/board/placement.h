@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "board/board.h"
+
 namespace quorvane {
 
 // True when every square holds a real piece of a real colour or nothing, each side has
@@ -11,8 +13,8 @@ namespace quorvane {
 bool PlacementIsSound(const std::array<int16_t, 64>& pieces, const std::array<int16_t, 64>& colors);
 
 // True when each king is attacked by the other side: no side to move makes that legal.
-// Reads the current board after InitializeStats.
-bool BothKingsAttacked();
+// Reads the board after InitializeStats.
+bool BothKingsAttacked(const Position& pos);
 
 // True for a square of the first or last rank, where no pawn can stand.
 inline bool OnBackRank(int sq) { return sq < 8 || sq >= 56; }

@@ -22,11 +22,11 @@ bool Holds(const Scratch& s, int sq, int16_t piece, int16_t side) {
 }
 
 // Castling rights as the generator grants them: king and rook at home and never moved.
-int CastlingRights(const Scratch& s) {
+int CastlingRights(const Position& pos, const Scratch& s) {
   int rights = 0;
   for (int16_t side : {ColorWhite, ColorBlack}) {
     const int home = side == ColorWhite ? 4 : 60;
-    if (s.kingMoves[side] != 0 || castld[side] != 0) continue;
+    if (s.kingMoves[side] != 0 || pos.castld[side] != 0) continue;
     if (!Holds(s, home, PieceKing, side) || s.moved[home] != 0) continue;
     const int rooks[2] = {home + 3, home - 4};
     for (int w = 0; w < 2; ++w) {
@@ -38,9 +38,9 @@ int CastlingRights(const Scratch& s) {
   return rights;
 }
 
-bool SamePosition(const Scratch& a, const Scratch& b) {
+bool SamePosition(const Position& pos, const Scratch& a, const Scratch& b) {
   return a.side == b.side && a.board == b.board && a.color == b.color &&
-         CastlingRights(a) == CastlingRights(b);
+         CastlingRights(pos, a) == CastlingRights(pos, b);
 }
 
 // Takes back one reversible move on the scratch copy; false when the record is not such a
@@ -81,21 +81,22 @@ bool EnPassantOpen(const Scratch& s, const GameRecord& rec) {
 
 }  // namespace
 
-int PositionOccurrences(int16_t sideToMove) {
-  Scratch now{board, color, Mvboard, kingmoved, sideToMove};
+int PositionOccurrences(const Position& pos, const GameHistory& game, int16_t sideToMove) {
+  Scratch now{pos.board, pos.color, pos.Mvboard, pos.kingmoved, sideToMove};
   Scratch s = now;
   int count = 1;
-  const int last = GameCnt;
+  const int last = game.GameCnt;
   // Game50 marks the last irreversible move; before any, the starting position counts too.
-  const int first = Game50 > 0 ? Game50 + 1 : 0;
+  const int first = game.Game50 > 0 ? game.Game50 + 1 : 0;
   for (int i = last; i >= first; --i) {
-    if (i < 0 || i >= kGameListSize || !TakeBack(s, GameList[i])) break;
-    const bool afterDoubleStep = i - 1 >= 0 && i - 1 == Game50 && EnPassantOpen(s, GameList[i - 1]);
-    if (!afterDoubleStep && SamePosition(s, now)) ++count;
+    if (i < 0 || i >= kGameListSize || !TakeBack(s, game.GameList[i])) break;
+    const bool afterDoubleStep =
+        i - 1 >= 0 && i - 1 == game.Game50 && EnPassantOpen(s, game.GameList[i - 1]);
+    if (!afterDoubleStep && SamePosition(pos, s, now)) ++count;
   }
   return count;
 }
 
-bool FiftyMovesPassed() { return GameCnt - Game50 >= 100; }
+bool FiftyMovesPassed(const GameHistory& game) { return game.GameCnt - game.Game50 >= 100; }
 
 }  // namespace quorvane

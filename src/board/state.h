@@ -1,19 +1,19 @@
 // Engine state that the layers share: the settings the search and the evaluation read, the
-// colours in play, and what the search remembers between its nodes and moves (read by move
-// generation for its ordering keys, and by the evaluation for the iteration depth).
+// colours in play, what the search remembers between its nodes and moves (read by move
+// generation for its ordering keys, and by the evaluation for the iteration depth), and what
+// it counts.
 #pragma once
 
 #include <array>
-#include <csignal>
 #include <cstdint>
 
 #include "board/types.h"
 
 namespace quorvane {
 
-// Changed by commands; a new game puts the defaults back.
+// Changed by commands; a new game puts the defaults back (and switches the table on: the
+// switch is the position's hashflag, which make and unmake read with the keys).
 struct EngineSettings {
-  int16_t hashflag = 1;  // the table is used, and the keys are kept up to date for it
   int16_t rcptr = 1;     // the recapture extension
   int16_t dither = 0;    // random noise in the evaluation
   int16_t contempt = 0;  // the engine's draw score
@@ -46,36 +46,13 @@ struct SearchMemory {
   uint16_t hint = 0;
 };
 
-extern EngineSettings engineSettings;
-extern Sides sides;
-extern SearchMemory searchMemory;
-
-// The running search must stop. Also set by the interrupt handler, hence its own flag.
-extern volatile std::sig_atomic_t timeout;
-
-inline constexpr auto& hashflag = engineSettings.hashflag;
-inline constexpr auto& rcptr = engineSettings.rcptr;
-inline constexpr auto& dither = engineSettings.dither;
-inline constexpr auto& contempt = engineSettings.contempt;
-inline constexpr auto& MaxSearchDepth = engineSettings.MaxSearchDepth;
-inline constexpr auto& Awindow = engineSettings.Awindow;
-inline constexpr auto& Bwindow = engineSettings.Bwindow;
-inline constexpr auto& xwndw = engineSettings.xwndw;
-inline constexpr auto& computer = sides.computer;
-inline constexpr auto& opponent = sides.opponent;
-inline constexpr auto& player = sides.player;
-inline constexpr auto& killr0 = searchMemory.killr0;
-inline constexpr auto& killr1 = searchMemory.killr1;
-inline constexpr auto& killr2 = searchMemory.killr2;
-inline constexpr auto& killr3 = searchMemory.killr3;
-inline constexpr auto& PV = searchMemory.PV;
-inline constexpr auto& history = searchMemory.history;
-inline constexpr auto& Swag0 = searchMemory.Swag0;
-inline constexpr auto& Swag1 = searchMemory.Swag1;
-inline constexpr auto& Swag2 = searchMemory.Swag2;
-inline constexpr auto& Swag3 = searchMemory.Swag3;
-inline constexpr auto& Swag4 = searchMemory.Swag4;
-inline constexpr auto& Sdepth = searchMemory.Sdepth;
-inline constexpr auto& hint = searchMemory.hint;
+// What a search counts: the nodes (and when the clock is read next), the full evaluations, the
+// table's hits.
+struct SearchStatistics {
+  uint32_t NodeCnt = 0;
+  uint32_t ETnodes = 0;
+  uint32_t EvalNodes = 0;
+  uint32_t HashCnt = 0;
+};
 
 }  // namespace quorvane

@@ -88,11 +88,11 @@ struct HashKeyPair {
   uint32_t keyCode;
 };
 
-inline constexpr uint16_t PackMove(int from, int to) {
-  return static_cast<uint16_t>(from * 256 + to);
+inline constexpr PackedMove PackMove(int from, int to) {
+  return static_cast<PackedMove>(from * 256 + to);
 }
-inline constexpr int16_t MoveFrom(uint16_t packed) { return static_cast<int16_t>(packed >> 8); }
-inline constexpr int16_t MoveTo(uint16_t packed) { return static_cast<int16_t>(packed & 0xFF); }
+inline constexpr Square MoveFrom(PackedMove packed) { return static_cast<Square>(packed >> 8); }
+inline constexpr Square MoveTo(PackedMove packed) { return static_cast<Square>(packed & 0xFF); }
 
 // Constant tables.
 inline constexpr std::array<int16_t, 7> value = {0, 100, 350, 355, 550, 1100, 1200};

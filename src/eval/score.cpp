@@ -10,8 +10,6 @@
 
 namespace quorvane {
 
-LeafState leafState;
-
 // High in a1 and h8, the corners of the dark-squared bishop. Rank 1 first.
 // clang-format off
 const std::array<int16_t, 64> KBNK = {
@@ -28,130 +26,139 @@ const std::array<int16_t, 64> KBNK = {
 
 namespace {
 
-constexpr int kKingValue = 1200;  // mtl of a side with nothing but its king
+constexpr int kKingValue = value[PieceKing];      // mtl of a side with nothing but its king
+constexpr int kTempo = 10;                        // the side to move's due
+constexpr int kBelowRook = value[PieceRook] - 1;  // too little to win without pawns
+constexpr int kBareKingPush = 200;                // a bare king facing more than a minor piece
 
 int16_t I16(int v) { return static_cast<int16_t>(v); }
 
 int Manhattan(int a, int b) { return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]); }
 
 // A side without pawns cannot win with less than a rook; a small edge with more is halved.
-int DrawishMaterial(int score, int side, int xside) {
-  if (score > 0 && pmtl[side] == 0) {
-    if (emtl[side] <= 549) {
+int DrawishMaterial(const Position& pos, int score, int side, int xside) {
+  if (score > 0 && pos.pmtl[side] == 0) {
+    if (pos.emtl[side] <= kBelowRook) {
       score = 0;
-    } else if (score <= 549) {
+    } else if (score <= kBelowRook) {
       score /= 2;
     }
   }
-  if (score < 0 && pmtl[xside] == 0) {
-    if (emtl[xside] <= 549) {
+  if (score < 0 && pos.pmtl[xside] == 0) {
+    if (pos.emtl[xside] <= kBelowRook) {
       score = 0;
-    } else if (score >= -549) {
+    } else if (score >= -kBelowRook) {
       score /= 2;
     }
   }
   return score;
 }
 
-bool BareKingNode() {
+bool BareKingNode(const Position& pos) {
   const bool whiteBare =
-      mtl[ColorWhite] == kKingValue && (pmtl[ColorBlack] == 0 || emtl[ColorBlack] == 0);
+      pos.mtl[ColorWhite] == kKingValue && (pos.pmtl[ColorBlack] == 0 || pos.emtl[ColorBlack] == 0);
   const bool blackBare =
-      mtl[ColorBlack] == kKingValue && (pmtl[ColorWhite] == 0 || emtl[ColorWhite] == 0);
+      pos.mtl[ColorBlack] == kKingValue && (pos.pmtl[ColorWhite] == 0 || pos.emtl[ColorWhite] == 0);
   return whiteBare || blackBare;
 }
 
-bool NeedsFullEvaluation(int ply, int depth, int alpha, int beta) {
-  if (ply == 1 || ply < Sdepth) return true;
-  if (depth == 0) return alpha - xwndw < Xscore && Xscore < beta + xwndw;
-  if (depth < 0) return alpha - 25 < Xscore && Xscore < beta + 25;
+bool NeedsFullEvaluation(const EvalContext& ev, const LeafSettings& settings, int ply, int depth,
+                         int alpha, int beta) {
+  if (ply == 1 || ply < settings.Sdepth) return true;
+  if (depth == 0) {
+    return alpha - settings.xwndw < ev.Xscore && ev.Xscore < beta + settings.xwndw;
+  }
+  if (depth < 0) return alpha - 25 < ev.Xscore && ev.Xscore < beta + 25;
   return false;
 }
 
 }  // namespace
 
-void ScorePosition(int16_t side, int16_t* score) {
+Score ScorePosition(EvalContext& ev, Position& pos, int16_t side, int16_t dither) {
   const int16_t xside = otherside[side];
-  hung = {0, 0};
-  wking = PieceList[ColorWhite][0];
-  bking = PieceList[ColorBlack][0];
-  UpdateWeights();
+  ev.hung = {0, 0};
+  ev.wking = pos.PieceList[ColorWhite][0];
+  ev.bking = pos.PieceList[ColorBlack][0];
+  UpdateWeights(ev, pos);
 
-  std::array<int16_t, 2> sum = ScoreSides(side);
+  std::array<int16_t, 2> sum = ScoreSides(ev, pos, side);
   for (int x = ColorWhite; x <= ColorBlack; ++x) {
-    if (hung[x] > 1) sum[x] = I16(sum[x] + HUNGX);
+    if (ev.hung[x] > 1) sum[x] = I16(sum[x] + HUNGX);
   }
 
-  int s = mtl[side] + sum[side] - mtl[xside] - sum[xside] + 10;
-  if (dither != 0) s += std::rand() % dither;
-  s = DrawishMaterial(s, side, xside);
-  if (mtl[xside] == kKingValue && emtl[side] > 355) s += 200;
-  if (mtl[side] == kKingValue && emtl[xside] > 355) s -= 200;
-  *score = I16(s);
+  int s = pos.mtl[side] + sum[side] - pos.mtl[xside] - sum[xside] + kTempo;
+  if (dither != 0) s += ev.noise.Next() % dither;
+  s = DrawishMaterial(pos, s, side, xside);
+  if (pos.mtl[xside] == kKingValue && pos.emtl[side] > value[PieceBishop]) s += kBareKingPush;
+  if (pos.mtl[side] == kKingValue && pos.emtl[xside] > value[PieceBishop]) s -= kBareKingPush;
+  return I16(s);
 }
 
-int16_t EvaluateLeaf(int16_t side, int16_t xside, int16_t ply, int16_t depth, int16_t alpha,
-                     int16_t beta) {
-  hung = {0, 0};
-  Xscore = I16(mtl[side] - mtl[xside] - Pscore[ply - 1] - INCscore);
-  slk = BareKingNode() ? 1 : 0;
+Score EvaluateLeaf(EvalContext& ev, Position& pos, SearchStatistics& stats,
+                   const LeafSettings& settings, int16_t side, int16_t xside, int16_t ply,
+                   int16_t depth, Score alpha, Score beta) {
+  ev.hung = {0, 0};
+  ev.Xscore = I16(pos.mtl[side] - pos.mtl[xside] - ev.Pscore[ply - 1] - pos.INCscore);
+  ev.slk = BareKingNode(pos) ? 1 : 0;
 
-  if (slk == 0 && NeedsFullEvaluation(ply, depth, alpha, beta)) {
-    ++EvalNodes;
-    ataks(side, atak[side]);
-    if (atak[side][PieceList[xside][0]] > 0) return I16(kKingCapture - ply);
-    ataks(xside, atak[xside]);
-    InChk = atak[xside][PieceList[side][0]] > 0 ? 1 : 0;
-    ScorePosition(side, &Xscore);
+  if (ev.slk == 0 && NeedsFullEvaluation(ev, settings, ply, depth, alpha, beta)) {
+    ++stats.EvalNodes;
+    ataks(pos, side, pos.atak[side]);
+    if (pos.atak[side][pos.PieceList[xside][0]] > 0) return I16(kKingCapture - ply);
+    ataks(pos, xside, pos.atak[xside]);
+    ev.InChk = pos.atak[xside][pos.PieceList[side][0]] > 0 ? 1 : 0;
+    ev.Xscore = ScorePosition(ev, pos, side, settings.dither);
   } else {
-    if (SqAtakd(PieceList[xside][0], side)) return I16(kKingCapture - ply);
-    InChk = SqAtakd(PieceList[side][0], xside);
-    if (slk == 1) BareKingScore(side, &Xscore);
+    if (SqAtakd(pos, pos.PieceList[xside][0], side)) return I16(kKingCapture - ply);
+    ev.InChk = SqAtakd(pos, pos.PieceList[side][0], xside);
+    if (ev.slk == 1) ev.Xscore = BareKingScore(ev, pos, side);
   }
 
-  Pscore[ply] = I16(Xscore - mtl[side] + mtl[xside]);
+  ev.Pscore[ply] = I16(ev.Xscore - pos.mtl[side] + pos.mtl[xside]);
   // TOsquare is unset (-1) before any move has been made.
-  const bool knownMover = TOsquare >= 0 && TOsquare < 64;
-  ChkFlag[ply - 1] = InChk == 1 && knownMover ? Pindex[TOsquare] : 0;
-  return Xscore;
+  const bool knownMover = pos.TOsquare >= 0 && pos.TOsquare < 64;
+  ev.ChkFlag[ply - 1] = ev.InChk == 1 && knownMover ? pos.Pindex[pos.TOsquare] : 0;
+  return ev.Xscore;
 }
 
-void BareKingScore(int16_t side, int16_t* score) {
-  UpdateWeights();
-  const int16_t winner = mtl[ColorWhite] > mtl[ColorBlack] ? ColorWhite : ColorBlack;
+Score BareKingScore(EvalContext& ev, Position& pos, int16_t side) {
+  UpdateWeights(ev, pos);
+  const int16_t winner = pos.mtl[ColorWhite] > pos.mtl[ColorBlack] ? ColorWhite : ColorBlack;
   const int16_t loser = otherside[winner];
-  const int16_t wk = PieceList[winner][0];
-  const int16_t lk = PieceList[loser][0];
+  const int16_t wk = pos.PieceList[winner][0];
+  const int16_t lk = pos.PieceList[loser][0];
 
   int16_t c = 0;
-  if (pmtl[winner] == 0) {
-    if (emtl[winner] == value[PieceKnight] + value[PieceBishop]) {
-      c = BishopKnightScore(winner, wk, lk);
-    } else if (emtl[winner] > value[PieceBishop]) {
-      c = I16(emtl[winner] + 500 - 2 * (KingEnding[lk] + SquareDistance(wk, lk)));
+  if (pos.pmtl[winner] == 0) {
+    if (pos.emtl[winner] == value[PieceKnight] + value[PieceBishop]) {
+      c = BishopKnightScore(ev, pos, winner, wk, lk);
+    } else if (pos.emtl[winner] > value[PieceBishop]) {
+      c = I16(pos.emtl[winner] + 500 - 2 * (KingEnding[lk] + SquareDistance(wk, lk)));
     }
   } else {
     // A piece promoted during the search may sit among the pawns; only pawns race.
-    for (int i = 1; i <= PieceCnt[winner]; ++i) {
-      const int16_t q = PieceList[winner][i];
-      if (board[q] == PiecePawn) c = I16(c + PawnRaceScore(side, winner, loser, wk, lk, q));
+    for (int i = 1; i <= pos.PieceCnt[winner]; ++i) {
+      const int16_t q = pos.PieceList[winner][i];
+      if (pos.board[q] == PiecePawn)
+        c = I16(c + PawnRaceScore(pos, side, winner, loser, wk, lk, q));
     }
   }
-  *score = side == winner ? c : I16(-c);
+  return side == winner ? c : I16(-c);
 }
 
-int16_t BishopKnightScore(int16_t winner, int16_t wk, int16_t lk) {
+Score BishopKnightScore(const EvalContext& ev, const Position& pos, int16_t winner, Square wk,
+                        Square lk) {
   // For a light-squared bishop the table is read mirrored left to right.
-  const int corner = KBNKsq == 0 ? lk : row[lk] * 8 + (7 - column[lk]);
-  return I16(405 + KBNK[corner] - Manhattan(wk, lk) - SquareDistance(PieceList[winner][1], lk) -
-             SquareDistance(PieceList[winner][2], lk));
+  const int corner = ev.KBNKsq == 0 ? lk : row[lk] * 8 + (7 - column[lk]);
+  return I16(405 + KBNK[corner] - Manhattan(wk, lk) - SquareDistance(pos.PieceList[winner][1], lk) -
+             SquareDistance(pos.PieceList[winner][2], lk));
 }
 
-int16_t PawnRaceScore(int16_t side, int16_t winner, int16_t loser, int16_t wk, int16_t lk,
-                      int16_t q) {
+Score PawnRaceScore(const Position& pos, int16_t side, int16_t winner, int16_t loser, Square wk,
+                    Square lk, Square q) {
   const int r = row[q];
   const int t = side == loser ? 1 : 0;
-  const int b = PieceCnt[winner] == 1 ? 50 : 120;
+  const int b = pos.PieceCnt[winner] == 1 ? 50 : 120;
   int f;
   int e;
   if (winner == ColorWhite) {

@@ -10,8 +10,6 @@
 
 namespace quorvane {
 
-ScoringContext scoring;
-
 namespace {
 
 // clang-format off
@@ -53,9 +51,9 @@ uint8_t PawnFiles(SquareSet pawns) {
 }
 
 // The squares the pawns of a side attack, as ataks marks them with kCtlPawn.
-SquareSet PawnReach(int c) {
+SquareSet PawnReach(const Position& pos, int c) {
   constexpr SquareSet kFileA = 0x0101010101010101ull, kFileH = kFileA << 7;
-  const SquareSet pawns = kinds[PiecePawn] & occupied[c];
+  const SquareSet pawns = pos.kinds[PiecePawn] & pos.occupied[c];
   const SquareSet west = pawns & ~kFileA, east = pawns & ~kFileH;
   return c == ColorWhite ? west << 7 | east << 9 : west >> 9 | east >> 7;
 }
@@ -64,40 +62,40 @@ int Manhattan(int a, int b) { return std::abs(row[a] - row[b]) + std::abs(column
 
 // Ahead of the pawn: an enemy pawn's attack ends the walk, any other attack or piece blocks.
 template <int C>
-bool AheadBlocked(SquareSet ahead) {
-  if ((ahead & occupancy) != 0) return true;
+bool AheadBlocked(const EvalContext& ev, SquareSet ahead) {
+  if ((ahead & ev.occupancy) != 0) return true;
   for (; ahead != 0; ahead &= ahead - 1) {
-    if (atk2[LowestSquare(ahead)] != 0) return true;
+    if (ev.atk2[LowestSquare(ahead)] != 0) return true;
   }
   return false;
 }
 
 template <int C>
-int PassedPawnTerm(int sq, int side, uint16_t a2, int s) {
+int PassedPawnTerm(EvalContext& ev, const Position& pos, int sq, int side, uint16_t a2, int s) {
   constexpr bool white = C == ColorWhite;
   const int R = row[sq];
   const int F = column[sq];
   const int P = white ? R : 7 - R;
   const SquareSet ahead = RayMasks[sq][white ? 1 : 3];
-  if ((ahead & pawnReach2) != 0) return s + PassedPawn3[P] * stage / 10;
+  if ((ahead & ev.pawnReach2) != 0) return s + PassedPawn3[P] * ev.stage / 10;
   bool katch;
   bool attackedEnemyToMove;
   if (white) {
     const int rr = side == ColorBlack ? R - 1 : R;
-    const int dist = std::max(std::abs(F - column[bking]), std::abs(R - row[bking]));
-    katch = row[bking] >= rr && dist < 8 - rr;
+    const int dist = std::max(std::abs(F - column[ev.bking]), std::abs(R - row[ev.bking]));
+    katch = row[ev.bking] >= rr && dist < 8 - rr;
     attackedEnemyToMove = a2 != 0 && side == ColorBlack;
   } else {
     const int rr = side == ColorWhite ? R + 1 : R;
-    const int dist = std::max(std::abs(F - column[wking]), std::abs(R - row[wking]));
-    katch = rr >= row[wking] && dist <= rr;
+    const int dist = std::max(std::abs(F - column[ev.wking]), std::abs(R - row[ev.wking]));
+    katch = rr >= row[ev.wking] && dist <= rr;
     attackedEnemyToMove = a2 != 0 && side == ColorWhite;
   }
-  if (!attackedEnemyToMove && !katch && !AheadBlocked<C>(ahead)) {
-    if (emtl[c2] > 0) return s + PassedPawn1[P] * stage / 10;
+  if (!attackedEnemyToMove && !katch && !AheadBlocked<C>(ev, ahead)) {
+    if (pos.emtl[ev.c2] > 0) return s + PassedPawn1[P] * ev.stage / 10;
     return s + PassedPawn0[P];
   }
-  return s + PassedPawn2[P] * stage / 10;
+  return s + PassedPawn2[P] * ev.stage / 10;
 }
 
 // Isolated (either row) or doubled, by [isolated * 2 + doubled][file].
@@ -111,25 +109,25 @@ constexpr std::array<std::array<int16_t, 8>, 4> StructureTerm = {
 constexpr std::array<SquareSet, 2> CentreHome = {Bit(11) | Bit(12), Bit(51) | Bit(52)};
 
 template <int C>
-int PawnValue(int sq, int side, uint16_t a2) {
+int PawnValue(EvalContext& ev, const Position& pos, int sq, int side, uint16_t a2) {
   constexpr bool white = C == ColorWhite;
   const int F = column[sq];
   const int front = white ? sq + 8 : sq - 8;
-  const bool frontTaken = (occupancy >> front & 1) != 0;
-  int s = white ? Mwpawn[sq] : Mbpawn[sq];
+  const bool frontTaken = (ev.occupancy >> front & 1) != 0;
+  int s = white ? ev.Mwpawn[sq] : ev.Mbpawn[sq];
   if ((CentreHome[C] >> sq & 1) != 0 && frontTaken) s += PEDRNK2B;
 
   // Selects and table reads, not branches: the pawn structure is too varied to predict.
-  const bool isolated = (files1 & NeighbourFiles[F]) == 0;
-  s += StructureTerm[isolated * 2 + (PC1[F] > 1)][F];
-  const bool openFront = (files2 >> F & 1) == 0;
+  const bool isolated = (ev.files1 & NeighbourFiles[F]) == 0;
+  s += StructureTerm[isolated * 2 + (ev.PC1[F] > 1)][F];
+  const bool openFront = (ev.files2 >> F & 1) == 0;
 
   // Backward: no pawn of ours guards it or the square in front.
-  if ((pawnReach1 & (Bit(sq) | Bit(front))) == 0) {
+  if ((ev.pawnReach1 & (Bit(sq) | Bit(front))) == 0) {
     s += Capped(BACKWARD, a2 & 0xFF) + (openFront ? PWEAKH : 0) + (frontTaken ? PBLOK : 0);
   }
 
-  if (openFront) s = PassedPawnTerm<C>(sq, side, a2, s);
+  if (openFront) s = PassedPawnTerm<C>(ev, pos, sq, side, a2, s);
   return s;
 }
 
@@ -147,11 +145,11 @@ int PopCount(uint64_t x) {
 
 // The second piece on a line through a first one that is not a pawn or king, an enemy's: a
 // pin when the first is the enemy's too, a discovered line when it is ours.
-void PinOrDiscovery(int front, int q, int k, int& s) {
-  if (board[q] <= k && atk2[q] != 0) return;
-  if (color[front] == c2) {
+void PinOrDiscovery(EvalContext& ev, const Position& pos, int front, int q, int k, int& s) {
+  if (pos.board[q] <= k && ev.atk2[q] != 0) return;
+  if (pos.color[front] == ev.c2) {
     s += PINVAL;
-    if (atk2[front] == 0 || atk1[front] > control[board[front]] + 1) ++hung[c2];
+    if (ev.atk2[front] == 0 || ev.atk1[front] > control[pos.board[front]] + 1) ++ev.hung[ev.c2];
   } else {
     s += XRAY;
   }
@@ -161,67 +159,70 @@ void PinOrDiscovery(int front, int q, int k, int& s) {
 // is a pawn or king. Scans of the occupancy stand in for walking the squares; the line's end
 // is a select, not a branch, and d is known at compile time so the four lines overlap.
 template <int d>
-inline uint64_t LineLook(int sq, int k, uint64_t stoppers, int& s) {
+inline uint64_t LineLook(EvalContext& ev, const Position& pos, int sq, int k, uint64_t stoppers,
+                         int& s) {
   const uint64_t ray = RayMasks[sq][d];
-  const int front = NearestOnRay(d, ray & occupancy);
+  const int front = NearestOnRay(d, ray & ev.occupancy);
   const uint64_t beyond = RayMasks[front][d];  // empty when the line has no piece
   const uint64_t near = ray ^ beyond;
-  const uint64_t rest = beyond & occupancy;
+  const uint64_t rest = beyond & ev.occupancy;
   const int q = NearestOnRay(d, rest);
   const bool stop = beyond == 0 || (stoppers >> front & 1) != 0;
   // The enemy's second piece tested on the set: the call is rare, so its branch predicts.
-  if (!stop && ((rest & occupied[c2]) >> q & 1) != 0) PinOrDiscovery(front, q, k, s);
+  if (!stop && ((rest & pos.occupied[ev.c2]) >> q & 1) != 0)
+    PinOrDiscovery(ev, pos, front, q, k, s);
   const uint64_t past = (beyond ^ RayMasks[q][d]) & (uint64_t{0} - !stop);
   return near | past;
 }
 
 // Bishop and rook: mobility, lines onto the enemy king, pins and discovered lines.
 template <int K>
-int LineValue(int sq) {
-  int s = K == PieceBishop ? Mbishop[c1][sq] : RookBonus;
+int LineValue(EvalContext& ev, const Position& pos, int sq) {
+  int s = K == PieceBishop ? ev.Mbishop[ev.c1][sq] : ev.RookBonus;
   constexpr int first = K == PieceBishop ? 4 : 0;
-  const uint64_t stoppers = kinds[PiecePawn] | kinds[PieceKing];
-  const uint64_t look =
-      LineLook<first>(sq, K, stoppers, s) | LineLook<first + 1>(sq, K, stoppers, s) |
-      LineLook<first + 2>(sq, K, stoppers, s) | LineLook<first + 3>(sq, K, stoppers, s);
+  const uint64_t stoppers = pos.kinds[PiecePawn] | pos.kinds[PieceKing];
+  const uint64_t look = LineLook<first>(ev, pos, sq, K, stoppers, s) |
+                        LineLook<first + 1>(ev, pos, sq, K, stoppers, s) |
+                        LineLook<first + 2>(ev, pos, sq, K, stoppers, s) |
+                        LineLook<first + 3>(ev, pos, sq, K, stoppers, s);
   // Mobility counts the empty squares looked at, those past the first piece too.
-  const int mobility = PopCount(look & ~occupancy);
-  for (uint64_t near = look & KfieldBits[c1]; near != 0; near &= near - 1) {
-    s += Kfield[c1][__builtin_ctzll(near)];
+  const int mobility = PopCount(look & ~ev.occupancy);
+  for (uint64_t near = look & ev.KfieldBits[ev.c1]; near != 0; near &= near - 1) {
+    s += ev.Kfield[ev.c1][__builtin_ctzll(near)];
   }
   if (K == PieceBishop) return s + Capped(BMBLTY, mobility);
 
   const int R = row[sq];
   const int F = column[sq];
   s += Capped(RMBLTY, mobility);
-  s += (files1 >> F & 1) != 0 ? 0 : RHOPN;
-  s += (files2 >> F & 1) != 0 ? 0 : RHOPNX;
-  if (R == rank7[c1] && pmtl[c2] > 100) s += 10;
-  if (stage > 2) s += 14 - Manhattan(sq, EnemyKing);
+  s += (ev.files1 >> F & 1) != 0 ? 0 : RHOPN;
+  s += (ev.files2 >> F & 1) != 0 ? 0 : RHOPNX;
+  if (R == rank7[ev.c1] && pos.pmtl[ev.c2] > 100) s += 10;
+  if (ev.stage > 2) s += 14 - Manhattan(sq, ev.EnemyKing);
   return s;
 }
 
-int QueenValue(int sq) {
-  int s = stage > 2 ? 14 - Manhattan(sq, EnemyKing) : 0;
-  if (SquareDistance(static_cast<int16_t>(sq), EnemyKing) <= 2) s += 12;
+int QueenValue(const EvalContext& ev, int sq) {
+  int s = ev.stage > 2 ? 14 - Manhattan(sq, ev.EnemyKing) : 0;
+  if (SquareDistance(static_cast<int16_t>(sq), ev.EnemyKing) <= 2) s += 12;
   return s;
 }
 
 // One threatened square near the king: counted when the defence cannot hold it.
-void ThreatAt(int q, uint16_t mask, int& n, int& s) {
-  if ((atk2[q] & mask) == 0 || color[q] == c2) return;
-  if (atk1[q] == 0 || (atk2[q] & 0xFF) > 1) {
+void ThreatAt(EvalContext& ev, const Position& pos, int q, uint16_t mask, int& n, int& s) {
+  if ((ev.atk2[q] & mask) == 0 || pos.color[q] == ev.c2) return;
+  if (ev.atk1[q] == 0 || (ev.atk2[q] & 0xFF) > 1) {
     ++n;
   } else {
     s -= 3;
   }
 }
 
-int KingSafety(int sq) {
+int KingSafety(EvalContext& ev, const Position& pos, int sq) {
   int s = 0;
   int threats = 0;
-  const bool lines[2] = {HasRook[c2] != 0 || HasQueen[c2] != 0,
-                         HasBishop[c2] != 0 || HasQueen[c2] != 0};
+  const bool lines[2] = {pos.HasRook[ev.c2] != 0 || pos.HasQueen[ev.c2] != 0,
+                         pos.HasBishop[ev.c2] != 0 || pos.HasQueen[ev.c2] != 0};
   for (int d = 0; d < 8; ++d) {
     const bool diagonal = d >= 4;
     if (!lines[diagonal]) continue;
@@ -229,91 +230,94 @@ int KingSafety(int sq) {
     const Ray& ray = Rays[sq][d];
     for (int j = 0; j < ray.n; ++j) {
       const int q = ray.sq[j];
-      ThreatAt(q, mask, threats, s);
-      if (color[q] != ColorNone) break;
+      ThreatAt(ev, pos, q, mask, threats, s);
+      if (pos.color[q] != ColorNone) break;
     }
   }
-  if (HasKnight[c2] != 0) {
+  if (pos.HasKnight[ev.c2] != 0) {
     const Hops& jumps = KnightHops[sq];
-    for (int j = 0; j < jumps.n; ++j) ThreatAt(jumps.sq[j], kCtlKnight, threats, s);
+    for (int j = 0; j < jumps.n; ++j) ThreatAt(ev, pos, jumps.sq[j], kCtlKnight, threats, s);
   }
-  s += Capped(Kthreat, threats) * KSFTY / 16;
+  s += Capped(Kthreat, threats) * ev.KSFTY / 16;
 
   bool pawnNear = false;
   int lost = 0;
   const Hops& near = KingHops[sq];
   for (int j = 0; j < near.n; ++j) {
     const int q = near.sq[j];
-    if (board[q] == PiecePawn) pawnNear = true;
-    if (atk2[q] > atk1[q]) {
+    if (pos.board[q] == PiecePawn) pawnNear = true;
+    if (ev.atk2[q] > ev.atk1[q]) {
       ++lost;
-      if ((atk2[q] & kCtlQueen) != 0 && atk2[q] > (kCtlQueen | 1) && atk1[q] < kCtlQueen) {
-        s -= 4 * KSFTY;
+      if ((ev.atk2[q] & kCtlQueen) != 0 && ev.atk2[q] > (kCtlQueen | 1) && ev.atk1[q] < kCtlQueen) {
+        s -= 4 * ev.KSFTY;
       }
     }
   }
-  if (!pawnNear) s -= KSFTY;
-  if (lost >= 2) s -= KSFTY;
+  if (!pawnNear) s -= ev.KSFTY;
+  if (lost >= 2) s -= ev.KSFTY;
   return s;
 }
 
-int KingValue(int sq) {
-  int s = Mking[c1][sq];
-  if (KSFTY > 0 && (Developed[c2] == 1 || stage > 0)) s += KingSafety(sq);
-  if (castld[c1] != 0) {
-    s += KCASTLD;
-  } else if (kingmoved[c1] != 0) {
-    s += KMOVD;
+int KingValue(EvalContext& ev, const Position& pos, int sq) {
+  int s = ev.Mking[ev.c1][sq];
+  if (ev.KSFTY > 0 && (ev.Developed[ev.c2] == 1 || ev.stage > 0)) s += KingSafety(ev, pos, sq);
+  if (pos.castld[ev.c1] != 0) {
+    s += ev.KCASTLD;
+  } else if (pos.kingmoved[ev.c1] != 0) {
+    s += ev.KMOVD;
   }
 
   // Open files by mask and count, not a list of files with a test each.
   const uint8_t near = KingFiles[column[sq]];
-  s += KHOPN * PopCount(near & ~files1 & 0xFF) + KHOPNX * PopCount(near & ~files2 & 0xFF);
+  s += ev.KHOPN * PopCount(near & ~ev.files1 & 0xFF) +
+       ev.KHOPNX * PopCount(near & ~ev.files2 & 0xFF);
   return s;
 }
 
-bool PawnCanEscape(int sq) {
-  const int front = c1 == ColorWhite ? sq + 8 : sq - 8;
-  if (color[front] == ColorNone && atk1[front] >= atk2[front]) return true;
-  const Hops& captures = PawnHops[c1][sq];
+bool PawnCanEscape(EvalContext& ev, const Position& pos, int sq) {
+  const int front = ev.c1 == ColorWhite ? sq + 8 : sq - 8;
+  if (pos.color[front] == ColorNone && ev.atk1[front] >= ev.atk2[front]) return true;
+  const Hops& captures = PawnHops[ev.c1][sq];
   for (int j = 0; j < captures.n; ++j) {
-    if (color[captures.sq[j]] == c2) return true;
+    if (pos.color[captures.sq[j]] == ev.c2) return true;
   }
   return false;
 }
 
 // A square the piece could go to without loss: unattacked, or holding a piece worth as much.
-bool SafeTarget(int q, int k) { return atk2[q] == 0 || board[q] >= k; }
+bool SafeTarget(EvalContext& ev, const Position& pos, int q, int k) {
+  return ev.atk2[q] == 0 || pos.board[q] >= k;
+}
 
-bool KnightCanEscape(int sq) {
+bool KnightCanEscape(EvalContext& ev, const Position& pos, int sq) {
   const Hops& jumps = KnightHops[sq];
   for (int j = 0; j < jumps.n; ++j) {
     const int q = jumps.sq[j];
-    if (color[q] != c1 && SafeTarget(q, PieceKnight)) return true;
+    if (pos.color[q] != ev.c1 && SafeTarget(ev, pos, q, PieceKnight)) return true;
   }
   return false;
 }
 
-bool SliderCanEscape(int sq, int k) {
+bool SliderCanEscape(EvalContext& ev, const Position& pos, int sq, int k) {
   const int first = k == PieceBishop ? 4 : 0;
   const int last = k == PieceRook ? 3 : 7;
   for (int d = first; d <= last; ++d) {
     const Ray& ray = Rays[sq][d];
     for (int j = 0; j < ray.n; ++j) {
       const int q = ray.sq[j];
-      if (color[q] == c1) break;
-      if (SafeTarget(q, k)) return true;
-      if (color[q] == c2) break;
+      if (pos.color[q] == ev.c1) break;
+      if (SafeTarget(ev, pos, q, k)) return true;
+      if (pos.color[q] == ev.c2) break;
     }
   }
   return false;
 }
 
-bool CanEscape(int sq, int k) {
+bool CanEscape(EvalContext& ev, const Position& pos, int sq, int k) {
   switch (k) {
-    case PiecePawn: return PawnCanEscape(sq);
-    case PieceKnight: return KnightCanEscape(sq);
-    default: return SliderCanEscape(sq, k);
+    case PiecePawn: return PawnCanEscape(ev, pos, sq);
+    case PieceKnight: return KnightCanEscape(ev, pos, sq);
+    default: return SliderCanEscape(ev, pos, sq, k);
   }
 }
 
@@ -323,32 +327,32 @@ struct PawnFacts {
   std::array<SquareSet, 2> reach;
 };
 
-PawnFacts ReadPawns() {
-  return {{PawnFiles(kinds[PiecePawn] & occupied[ColorWhite]),
-           PawnFiles(kinds[PiecePawn] & occupied[ColorBlack])},
-          {PawnReach(ColorWhite), PawnReach(ColorBlack)}};
+PawnFacts ReadPawns(const Position& pos) {
+  return {{PawnFiles(pos.kinds[PiecePawn] & pos.occupied[ColorWhite]),
+           PawnFiles(pos.kinds[PiecePawn] & pos.occupied[ColorBlack])},
+          {PawnReach(pos, ColorWhite), PawnReach(pos, ColorBlack)}};
 }
 
 // All of the context but what is the same for both sides: the occupancy and the pawn facts.
-void SetSideContext(int16_t c, const PawnFacts& pawns) {
-  c1 = c;
-  c2 = otherside[c];
-  atk1 = atak[c1].data();
-  atk2 = atak[c2].data();
-  PC1 = PawnCnt[c1].data();
-  PC2 = PawnCnt[c2].data();
-  EnemyKing = PieceList[c2][0];
-  files1 = pawns.files[c1];
-  files2 = pawns.files[c2];
-  pawnReach1 = pawns.reach[c1];
-  pawnReach2 = pawns.reach[c2];
+void SetSideContext(EvalContext& ev, const Position& pos, int16_t c, const PawnFacts& pawns) {
+  ev.c1 = c;
+  ev.c2 = otherside[c];
+  ev.atk1 = pos.atak[ev.c1].data();
+  ev.atk2 = pos.atak[ev.c2].data();
+  ev.PC1 = pos.PawnCnt[ev.c1].data();
+  ev.PC2 = pos.PawnCnt[ev.c2].data();
+  ev.EnemyKing = pos.PieceList[ev.c2][0];
+  ev.files1 = pawns.files[ev.c1];
+  ev.files2 = pawns.files[ev.c2];
+  ev.pawnReach1 = pawns.reach[ev.c1];
+  ev.pawnReach2 = pawns.reach[ev.c2];
 }
 
 }  // namespace
 
-void SetScoringContext(int16_t c) {
-  SetSideContext(c, ReadPawns());
-  occupancy = occupied[ColorWhite] | occupied[ColorBlack];
+void SetScoringContext(EvalContext& ev, const Position& pos, int16_t c) {
+  SetSideContext(ev, pos, c, ReadPawns(pos));
+  ev.occupancy = pos.occupied[ColorWhite] | pos.occupied[ColorBlack];
 }
 
 namespace {
@@ -356,20 +360,20 @@ namespace {
 // The value of a piece of kind K and colour C (c1) on sq, both known at compile time in the
 // loops over each kind.
 template <int K, int C>
-inline int16_t ValueOf(int16_t sq, int16_t side) {
-  const uint16_t a1 = atk1[sq] & kMask;
-  const uint16_t a2 = atk2[sq] & kMask;
+inline int16_t ValueOf(EvalContext& ev, const Position& pos, Square sq, int16_t side) {
+  const uint16_t a1 = ev.atk1[sq] & kMask;
+  const uint16_t a2 = ev.atk2[sq] & kMask;
   int s = 0;
   if constexpr (K == PiecePawn) {
-    s = PawnValue<C>(sq, side, a2);
+    s = PawnValue<C>(ev, pos, sq, side, a2);
   } else if constexpr (K == PieceKnight) {
-    s = Mknight[C][sq];
+    s = ev.Mknight[C][sq];
   } else if constexpr (K == PieceBishop || K == PieceRook) {
-    s = LineValue<K>(sq);
+    s = LineValue<K>(ev, pos, sq);
   } else if constexpr (K == PieceQueen) {
-    s = QueenValue(sq);
+    s = QueenValue(ev, sq);
   } else {
-    s = KingValue(sq);
+    s = KingValue(ev, pos, sq);
   }
   // Attacked, hanging or merely attacked: sums of tests, not branches, but for the rare
   // escape search.
@@ -378,39 +382,40 @@ inline int16_t ValueOf(int16_t sq, int16_t side) {
   const bool attacked =
       a2 != 0 && !hangs && (a2 > a1 || K != PiecePawn) && (a1 <= kPawnAttack || a2 >= c);
   s += hangs * HUNGP + attacked * ATAKD;
-  hung[C] = static_cast<int16_t>(hung[C] + hangs);
-  if (K != PieceKing && hangs && !CanEscape(sq, K)) ++hung[C];
+  ev.hung[C] = static_cast<int16_t>(ev.hung[C] + hangs);
+  if (K != PieceKing && hangs && !CanEscape(ev, pos, sq, K)) ++ev.hung[C];
   return static_cast<int16_t>(s);
 }
 
 template <int C>
-int16_t SqValueOf(int16_t sq, int16_t side) {
-  switch (board[sq]) {
-    case PiecePawn: return ValueOf<PiecePawn, C>(sq, side);
-    case PieceKnight: return ValueOf<PieceKnight, C>(sq, side);
-    case PieceBishop: return ValueOf<PieceBishop, C>(sq, side);
-    case PieceRook: return ValueOf<PieceRook, C>(sq, side);
-    case PieceQueen: return ValueOf<PieceQueen, C>(sq, side);
-    case PieceKing: return ValueOf<PieceKing, C>(sq, side);
+int16_t SqValueOf(EvalContext& ev, const Position& pos, Square sq, int16_t side) {
+  switch (pos.board[sq]) {
+    case PiecePawn: return ValueOf<PiecePawn, C>(ev, pos, sq, side);
+    case PieceKnight: return ValueOf<PieceKnight, C>(ev, pos, sq, side);
+    case PieceBishop: return ValueOf<PieceBishop, C>(ev, pos, sq, side);
+    case PieceRook: return ValueOf<PieceRook, C>(ev, pos, sq, side);
+    case PieceQueen: return ValueOf<PieceQueen, C>(ev, pos, sq, side);
+    case PieceKing: return ValueOf<PieceKing, C>(ev, pos, sq, side);
     default: return 0;
   }
 }
 
 }  // namespace
 
-int16_t SqValue(int16_t sq, int16_t side) {
-  return c1 == ColorWhite ? SqValueOf<ColorWhite>(sq, side) : SqValueOf<ColorBlack>(sq, side);
+Score SqValue(EvalContext& ev, const Position& pos, Square sq, int16_t side) {
+  return ev.c1 == ColorWhite ? SqValueOf<ColorWhite>(ev, pos, sq, side)
+                             : SqValueOf<ColorBlack>(ev, pos, sq, side);
 }
 
 namespace {
 
 // The pieces of kind K in the set: each square's value is kept in svalue and added to sum.
 template <int K, int C>
-inline void SumKind(SquareSet pieces, int16_t side, int16_t& sum) {
+inline void SumKind(EvalContext& ev, Position& pos, SquareSet pieces, int16_t side, int16_t& sum) {
   for (; pieces != 0; pieces &= pieces - 1) {
     const int16_t sq = static_cast<int16_t>(LowestSquare(pieces));
-    const int16_t v = ValueOf<K, C>(sq, side);
-    svalue[sq] = v;
+    const int16_t v = ValueOf<K, C>(ev, pos, sq, side);
+    pos.svalue[sq] = v;
     sum = static_cast<int16_t>(sum + v);
   }
 }
@@ -418,33 +423,33 @@ inline void SumKind(SquareSet pieces, int16_t side, int16_t& sum) {
 // Kind by kind rather than in list order, so the kind of each piece is known in advance: the
 // sum (modulo 2^16), the values per square and the hanging counts do not depend on the order.
 template <int C>
-int16_t SumSide(int16_t side) {
-  const SquareSet own = occupied[C];
+int16_t SumSide(EvalContext& ev, Position& pos, int16_t side) {
+  const SquareSet own = pos.occupied[C];
   int16_t sum = 0;
-  SumKind<PiecePawn, C>(kinds[PiecePawn] & own, side, sum);
-  SumKind<PieceKnight, C>(kinds[PieceKnight] & own, side, sum);
-  SumKind<PieceBishop, C>(kinds[PieceBishop] & own, side, sum);
-  SumKind<PieceRook, C>(kinds[PieceRook] & own, side, sum);
-  SumKind<PieceQueen, C>(kinds[PieceQueen] & own, side, sum);
-  SumKind<PieceKing, C>(kinds[PieceKing] & own, side, sum);
+  SumKind<PiecePawn, C>(ev, pos, pos.kinds[PiecePawn] & own, side, sum);
+  SumKind<PieceKnight, C>(ev, pos, pos.kinds[PieceKnight] & own, side, sum);
+  SumKind<PieceBishop, C>(ev, pos, pos.kinds[PieceBishop] & own, side, sum);
+  SumKind<PieceRook, C>(ev, pos, pos.kinds[PieceRook] & own, side, sum);
+  SumKind<PieceQueen, C>(ev, pos, pos.kinds[PieceQueen] & own, side, sum);
+  SumKind<PieceKing, C>(ev, pos, pos.kinds[PieceKing] & own, side, sum);
   return sum;
 }
 
 }  // namespace
 
-int16_t ScoreSide(int16_t c, int16_t side) {
-  SetScoringContext(c);
-  return c == ColorWhite ? SumSide<ColorWhite>(side) : SumSide<ColorBlack>(side);
+int16_t ScoreSide(EvalContext& ev, Position& pos, int16_t c, int16_t side) {
+  SetScoringContext(ev, pos, c);
+  return c == ColorWhite ? SumSide<ColorWhite>(ev, pos, side) : SumSide<ColorBlack>(ev, pos, side);
 }
 
-std::array<int16_t, 2> ScoreSides(int16_t side) {
-  occupancy = occupied[ColorWhite] | occupied[ColorBlack];
-  const PawnFacts pawns = ReadPawns();
+std::array<int16_t, 2> ScoreSides(EvalContext& ev, Position& pos, int16_t side) {
+  ev.occupancy = pos.occupied[ColorWhite] | pos.occupied[ColorBlack];
+  const PawnFacts pawns = ReadPawns(pos);
   std::array<int16_t, 2> sum{};
-  SetSideContext(ColorWhite, pawns);
-  sum[ColorWhite] = SumSide<ColorWhite>(side);
-  SetSideContext(ColorBlack, pawns);
-  sum[ColorBlack] = SumSide<ColorBlack>(side);
+  SetSideContext(ev, pos, ColorWhite, pawns);
+  sum[ColorWhite] = SumSide<ColorWhite>(ev, pos, side);
+  SetSideContext(ev, pos, ColorBlack, pawns);
+  sum[ColorBlack] = SumSide<ColorBlack>(ev, pos, side);
   return sum;
 }
 

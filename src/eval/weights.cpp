@@ -7,9 +7,6 @@
 
 namespace quorvane {
 
-Weights weights;
-GameFacts gameFacts;
-
 // The tables below are written rank 1 first, so each row of text is one rank of the board.
 // clang-format off
 const std::array<int16_t, 64> KingOpening = {
@@ -75,34 +72,34 @@ constexpr uint16_t kPawnAttack = kCtlPawn - 1;  // a word above this has a pawn 
 
 int16_t I16(int v) { return static_cast<int16_t>(v); }
 
-void SetStageWeights(int s) {
-  PawnBonus = I16(s);
-  BishopBonus = I16(2 * s);
-  RookBonus = I16(6 * s);
-  PAWNSHIELD = I16(10 - s);
-  KCASTLD = I16(10 - s);
-  KNIGHTPOST = I16((s + 2) / 3);
-  KNIGHTSTRONG = I16((s + 6) / 2);
-  BISHOPSTRONG = I16((s + 6) / 2);
-  KATAK = I16((10 - s) / 2);
-  KHOPN = I16((3 * s - 30) / 2);
-  KHOPNX = I16(KHOPN / 2);
-  KMOVD = I16(-40 / (s + 1));
-  KSFTY = I16(s <= 7 ? 16 - 2 * s : 0);
+void SetStageWeights(Weights& w, int s) {
+  w.PawnBonus = I16(s);
+  w.BishopBonus = I16(2 * s);
+  w.RookBonus = I16(6 * s);
+  w.PAWNSHIELD = I16(10 - s);
+  w.KCASTLD = I16(10 - s);
+  w.KNIGHTPOST = I16((s + 2) / 3);
+  w.KNIGHTSTRONG = I16((s + 6) / 2);
+  w.BISHOPSTRONG = I16((s + 6) / 2);
+  w.KATAK = I16((10 - s) / 2);
+  w.KHOPN = I16((3 * s - 30) / 2);
+  w.KHOPNX = I16(w.KHOPN / 2);
+  w.KMOVD = I16(-40 / (s + 1));
+  w.KSFTY = I16(s <= 7 ? 16 - 2 * s : 0);
 }
 
-void CountPieceKinds() {
-  HasKnight = {0, 0};
-  HasBishop = {0, 0};
-  HasRook = {0, 0};
-  HasQueen = {0, 0};
+void CountPieceKinds(Position& pos) {
+  pos.HasKnight = {0, 0};
+  pos.HasBishop = {0, 0};
+  pos.HasRook = {0, 0};
+  pos.HasQueen = {0, 0};
   for (int side = ColorWhite; side <= ColorBlack; ++side) {
-    for (int i = 0; i <= PieceCnt[side]; ++i) {
-      switch (board[PieceList[side][i]]) {
-        case PieceKnight: ++HasKnight[side]; break;
-        case PieceBishop: ++HasBishop[side]; break;
-        case PieceRook: ++HasRook[side]; break;
-        case PieceQueen: ++HasQueen[side]; break;
+    for (int i = 0; i <= pos.PieceCnt[side]; ++i) {
+      switch (pos.board[pos.PieceList[side][i]]) {
+        case PieceKnight: ++pos.HasKnight[side]; break;
+        case PieceBishop: ++pos.HasBishop[side]; break;
+        case PieceRook: ++pos.HasRook[side]; break;
+        case PieceQueen: ++pos.HasQueen[side]; break;
         default: break;
       }
     }
@@ -110,19 +107,24 @@ void CountPieceKinds() {
 }
 
 // The piece kind alone is looked at, so an enemy piece on a home square also counts.
-bool MinorsAtHome(int b1, int c1sq, int f1, int g1) {
-  return board[b1] == PieceKnight || board[c1sq] == PieceBishop || board[f1] == PieceBishop ||
-         board[g1] == PieceKnight;
+bool MinorsAtHome(const Position& pos, const std::array<int, 4>& home) {
+  return pos.board[home[0]] == PieceKnight || pos.board[home[1]] == PieceBishop ||
+         pos.board[home[2]] == PieceBishop || pos.board[home[3]] == PieceKnight;
 }
 
-void UpdateStickyFacts() {
-  if (Developed[ColorWhite] == 0 && !MinorsAtHome(1, 2, 5, 6)) Developed[ColorWhite] = 1;
-  if (Developed[ColorBlack] == 0 && !MinorsAtHome(57, 58, 61, 62)) Developed[ColorBlack] = 1;
-  if (PawnStorm == 0 && stage <= 4) {
-    if (column[wking] <= 2) {
-      if (column[bking] > 4) PawnStorm = 1;
-    } else if (column[wking] > 4) {
-      if (column[bking] <= 2) PawnStorm = 1;
+// The minor pieces' home squares of each side: b, c, f and g on the first or last rank.
+constexpr std::array<std::array<int, 4>, 2> kMinorHomes = {{{1, 2, 5, 6}, {57, 58, 61, 62}}};
+
+void UpdateStickyFacts(EvalContext& ev, const Position& pos) {
+  if (ev.Developed[ColorWhite] == 0 && !MinorsAtHome(pos, kMinorHomes[ColorWhite]))
+    ev.Developed[ColorWhite] = 1;
+  if (ev.Developed[ColorBlack] == 0 && !MinorsAtHome(pos, kMinorHomes[ColorBlack]))
+    ev.Developed[ColorBlack] = 1;
+  if (ev.PawnStorm == 0 && ev.stage <= 4) {
+    if (column[ev.wking] <= 2) {
+      if (column[ev.bking] > 4) ev.PawnStorm = 1;
+    } else if (column[ev.wking] > 4) {
+      if (column[ev.bking] <= 2) ev.PawnStorm = 1;
     }
   }
 }
@@ -136,8 +138,8 @@ bool FileSafe(int j, int step, const std::array<uint16_t, 64>& enemy) {
   return true;
 }
 
-bool PawnOnNeighbourFile(int side, int f) {
-  return (f > 0 && PawnCnt[side][f - 1] != 0) || (f < 7 && PawnCnt[side][f + 1] != 0);
+bool PawnOnNeighbourFile(const Position& pos, int side, int f) {
+  return (f > 0 && pos.PawnCnt[side][f - 1] != 0) || (f < 7 && pos.PawnCnt[side][f + 1] != 0);
 }
 
 bool OnWing(int f) { return f <= 1 || f >= 6; }
@@ -148,161 +150,163 @@ struct PawnPull {
   int16_t weight;
 };
 
-bool IsPassed(int p, int side) {
+bool IsPassed(const Position& pos, int p, int side) {
   const int step = side == ColorWhite ? 8 : -8;
-  const auto& enemy = atak[otherside[side]];
+  const auto& enemy = pos.atak[otherside[side]];
   for (int u = p + step; u >= 0 && u <= 63; u += step) {
-    if (board[u] == PiecePawn || enemy[u] > kPawnAttack) return false;
+    if (pos.board[u] == PiecePawn || enemy[u] > kPawnAttack) return false;
   }
   return true;
 }
 
-int CollectPawnPulls(std::array<PawnPull, 32>& pulls) {
+int CollectPawnPulls(const Position& pos, std::array<PawnPull, 32>& pulls) {
   int n = 0;
   for (int side = ColorWhite; side <= ColorBlack; ++side) {
-    for (int i = 1; i <= PieceCnt[side]; ++i) {
-      const int p = PieceList[side][i];
-      if (board[p] != PiecePawn) continue;
+    for (int i = 1; i <= pos.PieceCnt[side]; ++i) {
+      const int p = pos.PieceList[side][i];
+      if (pos.board[p] != PiecePawn) continue;
       int t;
       if (side == ColorWhite) {
         t = row[p] == 6 ? p + 8 : p + 16;
       } else {
         t = row[p] == 1 ? p - 8 : p - 16;
       }
-      pulls[n++] = {I16(t), I16(IsPassed(p, side) ? 5 : 1)};
+      pulls[n++] = {I16(t), I16(IsPassed(pos, p, side) ? 5 : 1)};
     }
   }
   return n;
 }
 
-int CountNear(int side, int j) {
+int CountNear(const Position& pos, int side, int j) {
   int n = 0;
-  for (int i = 0; i <= PieceCnt[side]; ++i) {
-    if (SquareDistance(I16(j), PieceList[side][i]) <= 2) ++n;
+  for (int i = 0; i <= pos.PieceCnt[side]; ++i) {
+    if (SquareDistance(I16(j), pos.PieceList[side][i]) <= 2) ++n;
   }
   return n;
 }
 
 // The pawn tables: advance, the king's shield, a storm against the other king.
-void ExaminePawnSquare(int j) {
+void ExaminePawnSquare(EvalContext& ev, const Position& pos, int j) {
   const int R = row[j];
   const int F = column[j];
-  const int lw = PawnOnNeighbourFile(ColorWhite, F) ? PADVNCM : PADVNCI;
-  const int lb = PawnOnNeighbourFile(ColorBlack, F) ? PADVNCM : PADVNCI;
-  int wp = PawnBonus + lw * PawnAdvance[j] / 10;
-  int bp = PawnBonus + lb * PawnAdvance[63 - j] / 10;
+  const int lw = PawnOnNeighbourFile(pos, ColorWhite, F) ? PADVNCM : PADVNCI;
+  const int lb = PawnOnNeighbourFile(pos, ColorBlack, F) ? PADVNCM : PADVNCI;
+  int wp = ev.PawnBonus + lw * PawnAdvance[j] / 10;
+  int bp = ev.PawnBonus + lb * PawnAdvance[63 - j] / 10;
   const bool dOrE = F == 3 || F == 4;
-  if (castld[ColorWhite] == 0 && kingmoved[ColorWhite] == 0) {
-    if (R <= 2 && OnWing(F)) wp += PAWNSHIELD / 2;
-  } else if (!dOrE && SquareDistance(I16(j), wking) <= 2) {
-    wp += PAWNSHIELD;
+  if (pos.castld[ColorWhite] == 0 && pos.kingmoved[ColorWhite] == 0) {
+    if (R <= 2 && OnWing(F)) wp += ev.PAWNSHIELD / 2;
+  } else if (!dOrE && SquareDistance(I16(j), ev.wking) <= 2) {
+    wp += ev.PAWNSHIELD;
   }
-  if (castld[ColorBlack] == 0 && kingmoved[ColorBlack] == 0) {
-    if (R >= 5 && OnWing(F)) bp += PAWNSHIELD / 2;
-  } else if (!dOrE && SquareDistance(I16(j), bking) <= 2) {
-    bp += PAWNSHIELD;
+  if (pos.castld[ColorBlack] == 0 && pos.kingmoved[ColorBlack] == 0) {
+    if (R >= 5 && OnWing(F)) bp += ev.PAWNSHIELD / 2;
+  } else if (!dOrE && SquareDistance(I16(j), ev.bking) <= 2) {
+    bp += ev.PAWNSHIELD;
   }
-  if (PawnStorm == 1) {
-    const bool wStorm = column[wking] > 3 ? F <= 2 : F >= 5;
-    const bool bStorm = column[bking] < 4 ? F >= 5 : F <= 2;
+  if (ev.PawnStorm == 1) {
+    const bool wStorm = column[ev.wking] > 3 ? F <= 2 : F >= 5;
+    const bool bStorm = column[ev.bking] < 4 ? F >= 5 : F <= 2;
     if (wStorm) wp += 3 * R - 21;
     if (bStorm) bp -= 3 * R;
   }
-  Mwpawn[j] = I16(wp);
-  Mbpawn[j] = I16(bp);
+  ev.Mwpawn[j] = I16(wp);
+  ev.Mbpawn[j] = I16(bp);
 }
 
 // Knights are drawn to both kings and to enemy pieces close by; both minor pieces like a
 // square no enemy pawn can drive them from.
-void ExamineMinorSquare(int j, bool wsafe, bool bsafe) {
-  const int toKings = 10 - SquareDistance(I16(j), wking) - SquareDistance(I16(j), bking);
-  int wn = Mknight[ColorWhite][j] + toKings + KNIGHTPOST * CountNear(ColorBlack, j);
-  int bn = Mknight[ColorBlack][j] + toKings + KNIGHTPOST * CountNear(ColorWhite, j);
-  if (wsafe) wn += KNIGHTSTRONG;
-  if (bsafe) bn += KNIGHTSTRONG;
-  if (HasKnight[ColorWhite] == 2) wn += 5;
-  if (HasKnight[ColorBlack] == 2) bn += 5;
-  Mknight[ColorWhite][j] = I16(wn);
-  Mknight[ColorBlack][j] = I16(bn);
+void ExamineMinorSquare(EvalContext& ev, const Position& pos, int j, bool wsafe, bool bsafe) {
+  const int toKings = 10 - SquareDistance(I16(j), ev.wking) - SquareDistance(I16(j), ev.bking);
+  int wn = ev.Mknight[ColorWhite][j] + toKings + ev.KNIGHTPOST * CountNear(pos, ColorBlack, j);
+  int bn = ev.Mknight[ColorBlack][j] + toKings + ev.KNIGHTPOST * CountNear(pos, ColorWhite, j);
+  if (wsafe) wn += ev.KNIGHTSTRONG;
+  if (bsafe) bn += ev.KNIGHTSTRONG;
+  if (pos.HasKnight[ColorWhite] == 2) wn += 5;
+  if (pos.HasKnight[ColorBlack] == 2) bn += 5;
+  ev.Mknight[ColorWhite][j] = I16(wn);
+  ev.Mknight[ColorBlack][j] = I16(bn);
 
-  int wb = Mbishop[ColorWhite][j] + BishopBonus;
-  int bb = Mbishop[ColorBlack][j] + BishopBonus;
-  if (wsafe) wb += BISHOPSTRONG;
-  if (bsafe) bb += BISHOPSTRONG;
-  if (HasBishop[ColorWhite] == 2) wb += 8;
-  if (HasBishop[ColorBlack] == 2) bb += 8;
-  Mbishop[ColorWhite][j] = I16(wb);
-  Mbishop[ColorBlack][j] = I16(bb);
+  int wb = ev.Mbishop[ColorWhite][j] + ev.BishopBonus;
+  int bb = ev.Mbishop[ColorBlack][j] + ev.BishopBonus;
+  if (wsafe) wb += ev.BISHOPSTRONG;
+  if (bsafe) bb += ev.BISHOPSTRONG;
+  if (pos.HasBishop[ColorWhite] == 2) wb += 8;
+  if (pos.HasBishop[ColorBlack] == 2) bb += 8;
+  ev.Mbishop[ColorWhite][j] = I16(wb);
+  ev.Mbishop[ColorBlack][j] = I16(bb);
 }
 
 // The kings: attacks next to the enemy king, and in the endgame the pull towards where the
 // pawns are heading, passed ones most.
-void ExamineKingSquare(int j, const std::array<PawnPull, 32>& pulls, int npulls) {
-  Kfield[ColorWhite][j] = SquareDistance(I16(j), bking) == 1 ? KATAK : 0;
-  Kfield[ColorBlack][j] = SquareDistance(I16(j), wking) == 1 ? KATAK : 0;
+void ExamineKingSquare(EvalContext& ev, int j, const std::array<PawnPull, 32>& pulls, int npulls) {
+  ev.Kfield[ColorWhite][j] = SquareDistance(I16(j), ev.bking) == 1 ? ev.KATAK : 0;
+  ev.Kfield[ColorBlack][j] = SquareDistance(I16(j), ev.wking) == 1 ? ev.KATAK : 0;
   int z = 0;
   for (int i = 0; i < npulls; ++i) {
     const int t = pulls[i].target;
     z += (std::abs(row[j] - row[t]) + std::abs(column[j] - column[t])) * pulls[i].weight;
   }
   if (z != 0) {
-    const int pull = z * stage2 / 10;
-    Mking[ColorWhite][j] = I16(Mking[ColorWhite][j] - pull);
-    Mking[ColorBlack][j] = I16(Mking[ColorBlack][j] - pull);
+    const int pull = z * ev.stage2 / 10;
+    ev.Mking[ColorWhite][j] = I16(ev.Mking[ColorWhite][j] - pull);
+    ev.Mking[ColorBlack][j] = I16(ev.Mking[ColorBlack][j] - pull);
   }
 }
 
-void ExamineSquare(int j, const std::array<PawnPull, 32>& pulls, int npulls) {
-  ExaminePawnSquare(j);
-  ExamineMinorSquare(j, FileSafe(j, 8, atak[ColorBlack]), FileSafe(j, -8, atak[ColorWhite]));
+void ExamineSquare(EvalContext& ev, const Position& pos, int j,
+                   const std::array<PawnPull, 32>& pulls, int npulls) {
+  ExaminePawnSquare(ev, pos, j);
+  ExamineMinorSquare(ev, pos, j, FileSafe(j, 8, pos.atak[ColorBlack]),
+                     FileSafe(j, -8, pos.atak[ColorWhite]));
   // The last bishop met decides which corner the bishop-and-knight mate drives to.
-  if (board[j] == PieceBishop) KBNKsq = I16((row[j] % 2 == column[j] % 2) ? 0 : 7);
-  ExamineKingSquare(j, pulls, npulls);
+  if (pos.board[j] == PieceBishop) ev.KBNKsq = I16((row[j] % 2 == column[j] % 2) ? 0 : 7);
+  ExamineKingSquare(ev, j, pulls, npulls);
 }
 
 }  // namespace
 
-void UpdateWeights() {
-  if (mtl[ColorWhite] == Zwmtl && mtl[ColorBlack] == Zbmtl) return;
-  Zwmtl = mtl[ColorWhite];
-  Zbmtl = mtl[ColorBlack];
+void UpdateWeights(EvalContext& ev, Position& pos) {
+  if (pos.mtl[ColorWhite] == ev.Zwmtl && pos.mtl[ColorBlack] == ev.Zbmtl) return;
+  ev.Zwmtl = pos.mtl[ColorWhite];
+  ev.Zbmtl = pos.mtl[ColorBlack];
   for (int side = ColorWhite; side <= ColorBlack; ++side) {
-    emtl[side] = I16(mtl[side] - pmtl[side] - value[PieceKing]);
+    pos.emtl[side] = I16(pos.mtl[side] - pos.pmtl[side] - value[PieceKing]);
   }
-  const int t = emtl[ColorWhite] + emtl[ColorBlack];
-  stage = I16(t > 6600 ? 0 : t < 1400 ? 10 : (6600 - t) / 520);
-  stage2 = I16(t > 3600 ? 0 : t < 1400 ? 10 : (3600 - t) / 220);
-  SetStageWeights(stage);
+  const int t = pos.emtl[ColorWhite] + pos.emtl[ColorBlack];
+  ev.stage = I16(t > 6600 ? 0 : t < 1400 ? 10 : (6600 - t) / 520);
+  ev.stage2 = I16(t > 3600 ? 0 : t < 1400 ? 10 : (3600 - t) / 220);
+  SetStageWeights(ev, ev.stage);
 }
 
-void ExaminePosition() {
-  wking = PieceList[ColorWhite][0];
-  bking = PieceList[ColorBlack][0];
-  ataks(ColorWhite, atak[ColorWhite]);
-  ataks(ColorBlack, atak[ColorBlack]);
+void ExaminePosition(EvalContext& ev, Position& pos) {
+  ev.wking = pos.PieceList[ColorWhite][0];
+  ev.bking = pos.PieceList[ColorBlack][0];
+  ataks(pos, ColorWhite, pos.atak[ColorWhite]);
+  ataks(pos, ColorBlack, pos.atak[ColorBlack]);
 
-  Zwmtl = 0;
-  Zbmtl = 0;
-  UpdateWeights();
+  ev.Zwmtl = 0;
+  ev.Zbmtl = 0;
+  UpdateWeights(ev, pos);
 
-  CountPieceKinds();
-  UpdateStickyFacts();
+  CountPieceKinds(pos);
+  UpdateStickyFacts(ev, pos);
 
   for (int side = ColorWhite; side <= ColorBlack; ++side) {
-    Mknight[side] = pknight;
-    Mbishop[side] = pbishop;
+    ev.Mknight[side] = pknight;
+    ev.Mbishop[side] = pbishop;
     for (int s = 0; s < 64; ++s) {
-      Mking[side][s] = I16((KingOpening[s] * (10 - stage) + KingEnding[s] * stage) / 10);
+      ev.Mking[side][s] = I16((KingOpening[s] * (10 - ev.stage) + KingEnding[s] * ev.stage) / 10);
     }
   }
 
   std::array<PawnPull, 32> pulls;
-  const int npulls = CollectPawnPulls(pulls);
-  for (int j = 0; j < 64; ++j) ExamineSquare(j, pulls, npulls);
+  const int npulls = CollectPawnPulls(pos, pulls);
+  for (int j = 0; j < 64; ++j) ExamineSquare(ev, pos, j, pulls, npulls);
   for (int side = ColorWhite; side <= ColorBlack; ++side) {
-    KfieldBits[side] = 0;
+    ev.KfieldBits[side] = 0;
     for (int j = 0; j < 64; ++j) {
-      if (Kfield[side][j] != 0) KfieldBits[side] |= uint64_t{1} << j;
+      if (ev.Kfield[side][j] != 0) ev.KfieldBits[side] |= uint64_t{1} << j;
     }
   }
 }

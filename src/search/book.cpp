@@ -7,13 +7,13 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/state.h"
 #include "search/clock.h"
+#include "search/engine.h"
 
 namespace quorvane {
-
-OpeningBook openingBook;
 
 namespace {
 
@@ -85,7 +85,7 @@ uint16_t ParseMove(const Token& tok, int16_t side) {
   return PackMove(from, to);
 }
 
-void StoreOpening(const uint16_t* moves, int count) {
+void StoreOpening(OpeningBook& book, const uint16_t* moves, int count) {
   if (count == 0) return;
   BookLine* line = new (std::nothrow) BookLine;
   uint16_t* copy = new (std::nothrow) uint16_t[count + 1];
@@ -97,11 +97,11 @@ void StoreOpening(const uint16_t* moves, int count) {
   for (int i = 0; i < count; ++i) copy[i] = moves[i];
   copy[count] = 0;
   line->moves = copy;
-  line->next = Book;
-  Book = line;
+  line->next = book.Book;
+  book.Book = line;
 }
 
-void ReadOpenings(std::FILE* fd) {
+void ReadOpenings(OpeningBook& book, std::FILE* fd) {
   uint16_t moves[kMaxBookMoves];
   int count = 0;     // moves kept
   int played = 0;    // move tokens seen, for the side to move
@@ -111,7 +111,7 @@ void ReadOpenings(std::FILE* fd) {
     if (tok.endOfFile) return;  // an unclosed opening is lost
     if (tok.length <= 1 || tok.text[0] == '!') {
       const bool more = tok.endOfLine || SkipLine(fd);
-      if (!bad) StoreOpening(moves, count);
+      if (!bad) StoreOpening(book, moves, count);
       if (!more) return;
       count = played = 0;
       bad = false;
@@ -129,64 +129,69 @@ void ReadOpenings(std::FILE* fd) {
   }
 }
 
-bool LineFits(const uint16_t* moves) {
-  for (int i = 0; i <= GameCnt; ++i) {
-    if (moves[i] == 0 || moves[i] != GameList[i].packedMove) return false;
+bool LineFits(const GameHistory& game, const uint16_t* moves) {
+  for (int i = 0; i <= game.GameCnt; ++i) {
+    if (moves[i] == 0 || moves[i] != game.GameList[i].packedMove) return false;
   }
   return true;
 }
 
 }  // namespace
 
-void FreeBook() {
-  while (Book != nullptr) {
-    BookLine* next = Book->next;
-    delete[] Book->moves;
-    delete Book;
-    Book = next;
+OpeningBook::~OpeningBook() { FreeBook(*this); }
+
+void FreeBook(OpeningBook& book) {
+  while (book.Book != nullptr) {
+    BookLine* next = book.Book->next;
+    delete[] book.Book->moves;
+    delete book.Book;
+    book.Book = next;
   }
 }
 
-bool ReadBookFile(const char* path) {
+bool ReadBookFile(OpeningBook& book, const char* path) {
   std::FILE* fd = std::fopen(path, "r");
   if (fd == nullptr) return false;
-  FreeBook();
-  ReadOpenings(fd);
+  FreeBook(book);
+  ReadOpenings(book, fd);
   std::fclose(fd);
   return true;
 }
 
-void SetBookBesideExecutable(const char* path) { openingBook.besideExecutable = path ? path : ""; }
-
-void GetOpenings() {
-  if (ReadBookFile("quorvane.book")) return;
-#ifdef QUORVANE_BOOK_PATH
-  if (ReadBookFile(QUORVANE_BOOK_PATH)) return;
-#endif
-  if (!openingBook.besideExecutable.empty()) ReadBookFile(openingBook.besideExecutable.c_str());
+void SetBookBesideExecutable(OpeningBook& book, const char* path) {
+  book.besideExecutable = path ? path : "";
 }
 
-void PickBookMove() {
-  std::srand(static_cast<unsigned>(time0));
+void GetOpenings(OpeningBook& book) {
+  if (ReadBookFile(book, "quorvane.book")) return;
+#ifdef QUORVANE_BOOK_PATH
+  if (ReadBookFile(book, QUORVANE_BOOK_PATH)) return;
+#endif
+  if (!book.besideExecutable.empty()) ReadBookFile(book, book.besideExecutable.c_str());
+}
+
+void PickBookMove(Search& s) {
+  // As srand(time0) and rand() once did, on the engine's own generator.
+  s.eval.noise = GlibcRand(static_cast<uint32_t>(s.time0));
   unsigned best = 0;
   uint16_t m = 0;
-  for (const BookLine* line = Book; line != nullptr; line = line->next) {
-    if (!LineFits(line->moves)) continue;
-    const unsigned r = static_cast<unsigned>(std::rand());
+  for (const BookLine* line = s.Book; line != nullptr; line = line->next) {
+    if (!LineFits(s, line->moves)) continue;
+    const unsigned r = static_cast<unsigned>(s.eval.noise.Next());
     if (r > best) {
-      m = line->moves[GameCnt + 1];
-      hint = m != 0 ? line->moves[GameCnt + 2] : 0;
+      m = line->moves[s.GameCnt + 1];
+      s.hint = m != 0 ? line->moves[s.GameCnt + 2] : 0;
       best = r;
     }
   }
 
-  const int first = TrPnt[1];
-  const int end = TrPnt[2];
+  const int first = s.TrPnt[1];
+  const int end = s.TrPnt[2];
   // A book move that would leave the king attacked counts as not found.
   for (int i = first; i < end; ++i) {
-    if (PackMove(Tree[i].fromSq, Tree[i].toSq) == m) {
+    if (PackMove(s.Tree[i].fromSq, s.Tree[i].toSq) == m) {
       // Taking the king is no move either (an edited position with the wrong side to move).
-      if (board[Tree[i].toSq] == PieceKing || LeavesKingAttacked(color[Tree[i].fromSq], Tree[i])) {
+      if (!IsLegal(s.pos, s.game(), s.pos.color[s.Tree[i].fromSq], s.Tree[i])) {
         m = 0;
       }
       break;
@@ -194,27 +199,27 @@ void PickBookMove() {
   }
   if (m != 0) {
     for (int i = first; i < end; ++i) {
-      if (PackMove(Tree[i].fromSq, Tree[i].toSq) == m) Tree[i].moveScore = 0;
+      if (PackMove(s.Tree[i].fromSq, s.Tree[i].toSq) == m) s.Tree[i].moveScore = 0;
     }
   }
 
   if (end <= first) {
-    FreeBook();
+    FreeBook(s);
     return;
   }
   int top = first;
   for (int i = first + 1; i < end; ++i) {
-    if (Tree[i].moveScore > Tree[top].moveScore) top = i;
+    if (s.Tree[i].moveScore > s.Tree[top].moveScore) top = i;
   }
   if (top != first) {
-    const MoveNode swap = Tree[first];
-    Tree[first] = Tree[top];
-    Tree[top] = swap;
+    const MoveNode swap = s.Tree[first];
+    s.Tree[first] = s.Tree[top];
+    s.Tree[top] = swap;
   }
-  if (Tree[first].moveScore < 0) {
-    FreeBook();
+  if (s.Tree[first].moveScore < 0) {
+    FreeBook(s);
   } else {
-    timeout = 1;
+    s.timeout = 1;
   }
 }
 

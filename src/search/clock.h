@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/state.h"
 #include "board/types.h"
 
 namespace quorvane {
@@ -23,6 +24,9 @@ struct TimeSettings {
   int32_t TCminutes = 0;  // wide enough for the long analysis control
   int16_t TCseconds = 0;  // seconds of a minutes:seconds base, added whenever the clocks fill
   int32_t increment = 0;  // seconds added to the engine's clock after each of its moves
+  // The thousandths of a second after the increment's whole seconds ("level 0 0:10 0.1"). Only
+  // the strong search reads them: the classic clock keeps whole seconds.
+  int16_t incrementFractionMs = 0;
   int16_t OperatorTime = 0;
   int32_t Level = 0;  // seconds per move without a control
 };
@@ -35,7 +39,6 @@ struct Clocks {
   TimeControlRecord TimeControl{};
   int32_t time0 = 0, et = 0, et0 = 0, ft = 0, ResponseTime = 0, ExtraTime = 0, cputimer = 0,
           evrate = 0;
-  uint32_t NodeCnt = 0, ETnodes = 0;
   bool MsTiming = false;
   int64_t time0Ms = 0;      // monotonic milliseconds at the start of the turn
   int64_t etMs = 0;         // length in milliseconds of the turn that ended last
@@ -45,34 +48,6 @@ struct Clocks {
   int64_t ReportedEngineCs = -1, ReportedOpponentCs = -1;
 };
 
-extern TimeSettings timeSettings;
-extern Clocks clocks;
-
-inline constexpr auto& TCflag = timeSettings.TCflag;
-inline constexpr auto& TCmoves = timeSettings.TCmoves;
-inline constexpr auto& TCminutes = timeSettings.TCminutes;
-inline constexpr auto& TCseconds = timeSettings.TCseconds;
-inline constexpr auto& increment = timeSettings.increment;
-inline constexpr auto& OperatorTime = timeSettings.OperatorTime;
-inline constexpr auto& Level = timeSettings.Level;
-inline constexpr auto& TimeControl = clocks.TimeControl;
-inline constexpr auto& time0 = clocks.time0;
-inline constexpr auto& et = clocks.et;
-inline constexpr auto& et0 = clocks.et0;
-inline constexpr auto& ft = clocks.ft;
-inline constexpr auto& ResponseTime = clocks.ResponseTime;
-inline constexpr auto& ExtraTime = clocks.ExtraTime;
-inline constexpr auto& cputimer = clocks.cputimer;
-inline constexpr auto& evrate = clocks.evrate;
-inline constexpr auto& NodeCnt = clocks.NodeCnt;
-inline constexpr auto& ETnodes = clocks.ETnodes;
-inline constexpr auto& MsTiming = clocks.MsTiming;
-inline constexpr auto& time0Ms = clocks.time0Ms;
-inline constexpr auto& etMs = clocks.etMs;
-inline constexpr auto& HardLimitMs = clocks.HardLimitMs;
-inline constexpr auto& ReportedEngineCs = clocks.ReportedEngineCs;
-inline constexpr auto& ReportedOpponentCs = clocks.ReportedOpponentCs;
-
 constexpr int64_t kFlagMarginMs = 50;  // always kept in hand when timing in milliseconds
 
 // Wall-clock seconds.
@@ -81,26 +56,32 @@ int32_t CurrentTime();
 // Monotonic milliseconds.
 int64_t CurrentTimeMs();
 // Milliseconds since the current turn began.
-int64_t ThinkingMs();
+int64_t ThinkingMs(const Clocks& clocks);
 // The elapsed time in the unit of the stop rules: milliseconds when MsTiming, else et.
-int64_t StopRuleElapsed();
+int64_t StopRuleElapsed(const Clocks& clocks);
 
 // Applies the waiting clock reports to the engine's side and its opponent.
-void ApplyReportedClocks(int16_t side);
+void ApplyReportedClocks(Clocks& clocks, int16_t side);
 // The millisecond target for side: ResponseTime, ExtraTime (0) and HardLimitMs.
-void ComputeMsTarget(int16_t side);
+void ComputeMsTarget(Clocks& clocks, const TimeSettings& control, int16_t side);
 // Charges spentMs to side's clock (both units).
-void ChargeMs(int16_t side, int64_t spentMs);
+void ChargeMs(Clocks& clocks, int16_t side, int64_t spentMs);
 // Sets side's clock in whole seconds and keeps the milliseconds in step.
-void SetClockSeconds(int16_t side, int32_t seconds);
+void SetClockSeconds(Clocks& clocks, int16_t side, int32_t seconds);
 
 // mode kTurnBoundary: a turn ends and the next begins; kClockCheck: the search's periodic look.
+// Brings et (and at a boundary the turn's start) up to date and sets when the clock is looked
+// at next; true when the time of the turn is up (Sdepth: the iteration searched), so the
+// search must stop.
 enum ClockMode : int16_t { kClockCheck = 0, kTurnBoundary = 1 };
-void ElapsedTime(int16_t mode);
-void SetTimeControl();
+bool ElapsedTime(Clocks& clocks, SearchStatistics& stats, int16_t Sdepth, int16_t mode);
+// Fills both clocks from the time control (a new period), and begins a turn; true as
+// ElapsedTime.
+bool SetTimeControl(Clocks& clocks, TimeSettings& control, SearchStatistics& stats, int16_t Sdepth);
 
 // Steps 1 to 6 of the per-move target for side; continued is true when a pondered search
 // goes on, steady when the root score is above Zscore - zwndw.
-void ComputeResponseTime(int16_t side, int16_t mode, bool continued, bool steady);
+void ComputeResponseTime(Clocks& clocks, const TimeSettings& control, int16_t side, int16_t mode,
+                         bool continued, bool steady);
 
 }  // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/types.h"
+
 namespace quorvane {
 
 // A root report of a search that gives its own figures (the strong search): the classic
@@ -27,7 +29,7 @@ class SearchReporter {
   // A report of the root: after each iteration (mark '.') and, from the third iteration on,
   // at each new best root move ('+' above the window, '-' below, '&' inside it). line holds
   // the principal variation from index 1, ended by 0.
-  virtual void Iteration(int16_t score, const uint16_t* line, char mark) {
+  virtual void Iteration(Score score, const PackedMove* line, char mark) {
     (void)score, (void)line, (void)mark;
   }
   // Whether a line of input is waiting; asked only while the search listens (pondering,
@@ -49,9 +51,5 @@ class SearchReporter {
     return false;
   }
 };
-
-// The reporter in use; a silent one until a front end installs its own.
-SearchReporter& Reporter();
-void InstallReporter(SearchReporter* reporter);
 
 }  // namespace quorvane

@@ -23,17 +23,16 @@ struct SearchTables {
   bool StopOnInput = false;
   // The deepest ply a node of the current iteration stood at (the root is ply 1).
   int16_t SelDepth = 0;
+  // The running search must stop: its time is up, the book has spoken, or the front end's
+  // reporter asked for it (an interrupt, a "stop").
+  int16_t timeout = 0;
 };
-extern SearchTables searchTables;
-inline constexpr auto& Tscore = searchTables.Tscore;
-inline constexpr auto& CptrFlag = searchTables.CptrFlag;
-inline constexpr auto& PawnThreat = searchTables.PawnThreat;
-inline constexpr auto& LineIrreversible = searchTables.LineIrreversible;
-inline constexpr auto& RootRepeatsByRule = searchTables.RootRepeatsByRule;
-inline constexpr auto& StopOnInput = searchTables.StopOnInput;
-inline constexpr auto& SelDepth = searchTables.SelDepth;
 
-int16_t search(int16_t side, int16_t ply, int16_t depth, int16_t alpha, int16_t beta,
-               uint16_t* line, int16_t* repeats);
+struct Search;
+
+// The node at ply for side, searched to depth within alpha..beta; line gets its principal
+// variation from index ply, repeats its repetition count.
+Score search(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha, Score beta,
+             PackedMove* line, int16_t* repeats);
 
 }  // namespace quorvane

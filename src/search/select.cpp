@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/repetition.h"
@@ -14,111 +15,93 @@
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/tt.h"
 
 namespace quorvane {
 
-RootEstimate rootEstimate;
-
 namespace {
 
-// Kept across calls, so a search continued after pondering resumes where it stopped.
-struct TurnState {
-  int16_t alpha = -kMateRange, beta = kMateRange;  // the aspiration window of the next iteration
-  int16_t score = 0;
-  int16_t rpt = 0;  // repetition count of the root, from the root search
-  int16_t xside = ColorWhite;
-  int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;  // MakeMove's save values
-};
-TurnState turn;
-inline constexpr auto& alpha = turn.alpha;
-inline constexpr auto& beta = turn.beta;
-inline constexpr auto& score = turn.score;
-inline constexpr auto& rpt = turn.rpt;
-inline constexpr auto& xside = turn.xside;
-inline constexpr auto& tempb = turn.tempb;
-inline constexpr auto& tempc = turn.tempc;
-inline constexpr auto& tempsf = turn.tempsf;
-inline constexpr auto& tempst = turn.tempst;
-
 // Sorts Tree[from..to-1] by key, highest first; of equal keys the earlier stays ahead.
-void SortMoves(int from, int to) {
+void SortMoves(Search& s, int from, int to) {
   for (int i = from; i < to; ++i) {
     int best = i;
     for (int k = i + 1; k < to; ++k) {
-      if (Tree[k].moveScore > Tree[best].moveScore) best = k;
+      if (s.Tree[k].moveScore > s.Tree[best].moveScore) best = k;
     }
-    if (best != i) std::swap(Tree[i], Tree[best]);
+    if (best != i) std::swap(s.Tree[i], s.Tree[best]);
   }
 }
 
-int RootMoveCount() { return TrPnt[2] - TrPnt[1]; }
+int RootMoveCount(const Search& s) { return s.TrPnt[2] - s.TrPnt[1]; }
 
 // With a single root move there is no second score: it counts as lost, so the first
 // completed iteration ends the search.
-int16_t SecondRootScore() {
-  return RootMoveCount() > 1 ? Tree[TrPnt[1] + 1].moveScore : kNoSecondMove;
+int16_t SecondRootScore(const Search& s) {
+  return RootMoveCount(s) > 1 ? s.Tree[s.TrPnt[1] + 1].moveScore : kNoSecondMove;
 }
 
 // Taking the king is never a move. A position where it is possible only comes from an edit
 // or a loaded game with the wrong side to move, and the search then scores no root move.
-bool TakesKing(const MoveNode& node) { return board[node.toSq] == PieceKing; }
+bool TakesKing(const Search& s, const MoveNode& node) {
+  return s.pos.board[node.toSq] == PieceKing;
+}
 
 // Index of the first root move, in list order, that does not leave the king attacked and
 // does not take the king; -1 when there is none.
-int FirstLegalRootMove(int16_t side) {
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    if (!TakesKing(Tree[i]) && !LeavesKingAttacked(side, Tree[i])) return i;
+int FirstLegalRootMove(Search& s, int16_t side) {
+  for (int i = s.TrPnt[1]; i < s.TrPnt[2]; ++i) {
+    if (IsLegal(s.pos, s.game(), side, s.Tree[i])) return i;
   }
   return -1;
 }
 
 // Drops the root moves the front end did not list.
-void KeepListedRootMoves(const TurnOptions& options) {
+void KeepListedRootMoves(Search& s, const TurnOptions& options) {
   if (options.rootMoveCount <= 0) return;
   const uint16_t* const listed = options.rootMoves;
   const uint16_t* const end = listed + options.rootMoveCount;
-  int kept = TrPnt[1];
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    if (std::find(listed, end, PackMove(Tree[i].fromSq, Tree[i].toSq)) != end) {
-      Tree[kept++] = Tree[i];
+  int kept = s.TrPnt[1];
+  for (int i = s.TrPnt[1]; i < s.TrPnt[2]; ++i) {
+    if (std::find(listed, end, PackMove(s.Tree[i].fromSq, s.Tree[i].toSq)) != end) {
+      s.Tree[kept++] = s.Tree[i];
     }
   }
-  TrPnt[2] = static_cast<int16_t>(kept);
+  s.TrPnt[2] = static_cast<int16_t>(kept);
 }
 
-void StartFreshSearch(int16_t side, int16_t mode, const TurnOptions& options) {
-  AgeHashTable();
-  Reporter().SearchStarted(side);
-  history.fill(0);
-  TOsquare = -1;
-  PV = 0;
-  if (mode != kPonder) hint = 0;
-  killr0.fill(0);
-  killr1.fill(0);
-  killr2.fill(0);
-  killr3.fill(0);
-  PrVar.fill(0);
-  alpha = -kMateRange;
-  beta = kMateRange;
-  rpt = 0;
-  TrPnt[1] = 0;
-  MoveList(side, 1);
-  KeepListedRootMoves(options);
-  SortMoves(TrPnt[1], TrPnt[2]);
+void StartFreshSearch(Search& s, int16_t side, int16_t mode, const TurnOptions& options) {
+  AgeHashTable(s.table(), s.pos.hashflag);
+  Reporter(s).SearchStarted(side);
+  s.history.fill(0);
+  s.pos.TOsquare = -1;
+  s.PV = 0;
+  if (mode != kPonder) s.hint = 0;
+  s.killr0.fill(0);
+  s.killr1.fill(0);
+  s.killr2.fill(0);
+  s.killr3.fill(0);
+  s.PrVar.fill(0);
+  s.turn.alpha = -kMateRange;
+  s.turn.beta = kMateRange;
+  s.turn.rpt = 0;
+  s.TrPnt[1] = 0;
+  MoveList(s.pos, s.tree(), s.memory(), side, 1);
+  KeepListedRootMoves(s, options);
+  SortMoves(s, s.TrPnt[1], s.TrPnt[2]);
   // Nothing to search: a head that reads as "no legal move".
-  if (RootMoveCount() == 0) Tree[0] = MoveNode{0, 0, kMated, 0, 0};
+  if (RootMoveCount(s) == 0) s.Tree[0] = MoveNode{0, 0, kMated, 0, 0};
   // Consulted even without a root move, so a book with nothing to offer is dropped.
-  if (Book != nullptr) PickBookMove();
-  NodeCnt = ETnodes = EvalNodes = HashCnt = 0;
-  Zscore = 0;
-  zwndw = 20;
+  if (s.Book != nullptr) PickBookMove(s);
+  s.NodeCnt = s.ETnodes = s.EvalNodes = s.HashCnt = 0;
+  s.Zscore = 0;
+  s.zwndw = 20;
 }
 
-void CopyLineToKillers() {
-  for (int i = 1; i <= Sdepth && i < kMaxPly; ++i) killr0[i] = PrVar[i];
+void CopyLineToKillers(Search& s) {
+  for (int i = 1; i <= s.Sdepth && i < kMaxPly; ++i) s.killr0[i] = s.PrVar[i];
 }
 
 #ifdef QUORVANE_FUZZING
@@ -126,60 +109,62 @@ void CopyLineToKillers() {
 constexpr int16_t kFuzzingDepthCap = 2;
 #endif
 
-bool DeeperAllowed() {
+bool DeeperAllowed(const Search& s) {
 #ifdef QUORVANE_FUZZING
-  if (Sdepth >= kFuzzingDepthCap) return false;
+  if (s.Sdepth >= kFuzzingDepthCap) return false;
 #endif
-  return Sdepth < MaxSearchDepth;
+  return s.Sdepth < s.MaxSearchDepth;
 }
 
-void Deepen(int16_t side, const TurnOptions& options) {
+void Deepen(Search& s, int16_t side, const TurnOptions& options) {
   // A single move the front end listed is searched on; a single legal move is played.
-  const bool aloneByChoice = options.rootMoveCount > 0 && RootMoveCount() == 1;
-  while (!timeout && DeeperAllowed() && RootMoveCount() > 0) {
-    ++Sdepth;
-    SelDepth = 0;
-    score = search(side, 1, Sdepth, alpha, beta, PrVar.data(), &rpt);
-    CopyLineToKillers();
-    if (score < alpha && !timeout) {
-      ExtraTime = 10 * ResponseTime;
-      AgeHashTable();
-      score = search(side, 1, Sdepth, -kMateRange, beta, PrVar.data(), &rpt);
+  const bool aloneByChoice = options.rootMoveCount > 0 && RootMoveCount(s) == 1;
+  while (!s.timeout && DeeperAllowed(s) && RootMoveCount(s) > 0) {
+    ++s.Sdepth;
+    s.SelDepth = 0;
+    s.turn.score =
+        search(s, side, 1, s.Sdepth, s.turn.alpha, s.turn.beta, s.PrVar.data(), &s.turn.rpt);
+    CopyLineToKillers(s);
+    if (s.turn.score < s.turn.alpha && !s.timeout) {
+      s.ExtraTime = 10 * s.ResponseTime;
+      AgeHashTable(s.table(), s.pos.hashflag);
+      s.turn.score =
+          search(s, side, 1, s.Sdepth, -kMateRange, s.turn.beta, s.PrVar.data(), &s.turn.rpt);
     }
-    if (score > beta && !timeout && !(Tree[TrPnt[1]].moveFlags & MoveExact)) {
-      ExtraTime = 0;
-      AgeHashTable();
-      search(side, 1, Sdepth, alpha, kMateRange, PrVar.data(), &rpt);
+    if (s.turn.score > s.turn.beta && !s.timeout && !(s.Tree[s.TrPnt[1]].moveFlags & MoveExact)) {
+      s.ExtraTime = 0;
+      AgeHashTable(s.table(), s.pos.hashflag);
+      search(s, side, 1, s.Sdepth, s.turn.alpha, kMateRange, s.PrVar.data(), &s.turn.rpt);
     }
-    score = Tree[TrPnt[1]].moveScore;
-    if (!timeout) SortMoves(TrPnt[1] + 1, TrPnt[2]);
-    Reporter().Iteration(score, PrVar.data(), '.');
-    CopyLineToKillers();
+    s.turn.score = s.Tree[s.TrPnt[1]].moveScore;
+    if (!s.timeout) SortMoves(s, s.TrPnt[1] + 1, s.TrPnt[2]);
+    Reporter(s).Iteration(s.turn.score, s.PrVar.data(), '.');
+    CopyLineToKillers(s);
 
-    const int s = score;
-    const int z = zwndw;
-    const int16_t second = SecondRootScore();
-    if (s > Zscore - z && s > second + 250) {
-      ExtraTime = 0;
-    } else if (s > Zscore - 3 * z) {
-      ExtraTime = ResponseTime;
+    const int v = s.turn.score;
+    const int z = s.zwndw;
+    const int16_t second = SecondRootScore(s);
+    if (v > s.Zscore - z && v > second + 250) {
+      s.ExtraTime = 0;
+    } else if (v > s.Zscore - 3 * z) {
+      s.ExtraTime = s.ResponseTime;
     } else {
-      ExtraTime = 3 * ResponseTime;
+      s.ExtraTime = 3 * s.ResponseTime;
     }
-    if (Tree[TrPnt[1]].moveFlags & MoveExact) timeout = 1;
-    if (second < -kMateRange && !aloneByChoice) timeout = 1;
-    if (options.mateMoves > 0 && MateInMoves(score) > 0 &&
-        MateInMoves(score) <= options.mateMoves) {
-      timeout = 1;
+    if (s.Tree[s.TrPnt[1]].moveFlags & MoveExact) s.timeout = 1;
+    if (second < -kMateRange && !aloneByChoice) s.timeout = 1;
+    if (options.mateMoves > 0 && MateInMoves(s.turn.score) > 0 &&
+        MateInMoves(s.turn.score) <= options.mateMoves) {
+      s.timeout = 1;
     }
-    if (4 * StopRuleElapsed() > 2LL * ResponseTime + ExtraTime) timeout = 1;
-    if (!timeout) {
-      Tscore[0] = score;
-      Zscore = static_cast<int16_t>(Zscore == 0 ? s : (Zscore + s) / 2);
+    if (4 * StopRuleElapsed(s.clocks()) > 2LL * s.ResponseTime + s.ExtraTime) s.timeout = 1;
+    if (!s.timeout) {
+      s.Tscore[0] = s.turn.score;
+      s.Zscore = static_cast<int16_t>(s.Zscore == 0 ? v : (s.Zscore + v) / 2);
     }
-    zwndw = static_cast<int16_t>(20 + std::abs(Zscore / 12));
-    beta = static_cast<int16_t>(s + Bwindow);
-    alpha = static_cast<int16_t>((s < Zscore ? s : Zscore) - Awindow - zwndw);
+    s.zwndw = static_cast<int16_t>(20 + std::abs(s.Zscore / 12));
+    s.turn.beta = static_cast<int16_t>(v + s.Bwindow);
+    s.turn.alpha = static_cast<int16_t>((v < s.Zscore ? v : s.Zscore) - s.Awindow - s.zwndw);
   }
 }
 
@@ -187,83 +172,77 @@ enum class Verdict { Played, Repetition, Stalemate, NoMove };
 
 // Decides what the search result allows: a move, a draw by repetition or stalemate, or
 // none at all. May bring a legal move to the head when the search scored nothing.
-Verdict Decide(int16_t side) {
-  if (rpt > 1 && RootRepeatsByRule) return Verdict::Repetition;
-  MoveNode& head = Tree[TrPnt[1]];
-  if (score < kUnsearched || TakesKing(head)) {
-    const int k = FirstLegalRootMove(side);
+Verdict Decide(Search& s, int16_t side) {
+  if (s.turn.rpt > 1 && s.RootRepeatsByRule) return Verdict::Repetition;
+  MoveNode& head = s.Tree[s.TrPnt[1]];
+  if (s.turn.score < kUnsearched || TakesKing(s, head)) {
+    const int k = FirstLegalRootMove(s, side);
     if (k >= 0) {
-      MoveNode chosen = Tree[k];
-      for (int i = k; i > TrPnt[1]; --i) Tree[i] = Tree[i - 1];
+      MoveNode chosen = s.Tree[k];
+      for (int i = k; i > s.TrPnt[1]; --i) s.Tree[i] = s.Tree[i - 1];
       chosen.moveScore = 0;
       chosen.moveFlags &= static_cast<uint16_t>(~(MoveDraw | MoveExact));
       head = chosen;
-      score = 0;
-    } else if (score > kMated) {
-      score = kMated;  // taking the king was all the head offered
+      s.turn.score = 0;
+    } else if (s.turn.score > kMated) {
+      s.turn.score = kMated;  // taking the king was all the head offered
     }
-  } else if (score > kMated && LeavesKingAttacked(side, head)) {
+  } else if (s.turn.score > kMated && LeavesKingAttacked(s.pos, s.game(), side, head)) {
     // A move into check can pass for a draw: the search finds that the position it leads to
     // has occurred before sooner than it finds the king en prise. The best legal move plays.
-    const int k = FirstLegalRootMove(side);
+    const int k = FirstLegalRootMove(s, side);
     if (k >= 0) {
-      MoveNode chosen = Tree[k];
-      for (int i = k; i > TrPnt[1]; --i) Tree[i] = Tree[i - 1];
+      MoveNode chosen = s.Tree[k];
+      for (int i = k; i > s.TrPnt[1]; --i) s.Tree[i] = s.Tree[i - 1];
       if (chosen.moveScore < kUnsearched) chosen.moveScore = 0;  // never searched
       head = chosen;
-      score = chosen.moveScore;
-      hint = 0;  // the line searched was that of the move into check
+      s.turn.score = chosen.moveScore;
+      s.hint = 0;  // the line searched was that of the move into check
     } else {
-      score = kMated;
+      s.turn.score = kMated;
     }
   }
-  if (score > kMated) return Verdict::Played;
-  if (RootMoveCount() == 0 || FirstLegalRootMove(side) < 0) {
-    if (!SqAtakd(PieceList[side][0], otherside[side])) return Verdict::Stalemate;
+  if (s.turn.score > kMated) return Verdict::Played;
+  if (RootMoveCount(s) == 0 || FirstLegalRootMove(s, side) < 0) {
+    if (!SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side])) return Verdict::Stalemate;
   }
   return Verdict::NoMove;
 }
 
 // A capture, pawn move (promotions included) or castling: the fifty-move count starts again.
-bool Irreversible(const MoveNode& played) {
+bool Irreversible(const Search& s, const MoveNode& played) {
   return (played.moveFlags & (MoveCastle | MoveCapture | MovePromote)) != 0 ||
-         board[played.toSq] == PiecePawn;
-}
-
-// True when side has a legal move; the position and the last-move state are left as they were.
-bool HasLegalMove(int16_t side) {
-  MoveList(side, 2);
-  for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
-    if (!TakesKing(Tree[i]) && !LeavesKingAttacked(side, Tree[i])) return true;
-  }
-  return false;
+         s.pos.board[played.toSq] == PiecePawn;
 }
 
 // After the engine's move: is the game now drawn by the rules? A search score of a draw is
 // not enough (its repetition count also matches positions with the other side to move).
-DrawKind DrawByRule(const MoveNode& played, int16_t side) {
+DrawKind DrawByRule(Search& s, const MoveNode& played, int16_t side) {
   const int16_t opp = otherside[side];
-  if (PositionOccurrences(opp) >= 3) return DrawKind::Repetition;
-  if (!Irreversible(played) && FiftyMovesPassed()) return DrawKind::FiftyMoves;
-  if (!SqAtakd(PieceList[opp][0], side) && !HasLegalMove(opp)) return DrawKind::Stalemate;
+  if (PositionOccurrences(s.pos, s.game(), opp) >= 3) return DrawKind::Repetition;
+  if (!Irreversible(s, played) && FiftyMovesPassed(s.game())) return DrawKind::FiftyMoves;
+  if (!SqAtakd(s.pos, s.pos.PieceList[opp][0], side) &&
+      !HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), opp, 2))
+    return DrawKind::Stalemate;
   return DrawKind::None;
 }
 
 // The game record of the move made, and the fifty-move base.
-void RecordMove(const MoveNode& head, int16_t score) {
-  if (Irreversible(head)) Game50 = GameCnt;
-  GameRecord& rec = GameList[GameCnt];
+void RecordMove(Search& s, const MoveNode& head, Score score) {
+  if (Irreversible(s, head)) s.Game50 = s.GameCnt;
+  GameRecord& rec = s.GameList[s.GameCnt];
   rec.gameScore = score;
-  rec.searchDepth = static_cast<uint16_t>(Sdepth);
-  rec.elapsed = static_cast<uint16_t>(et);
-  rec.nodeCount = NodeCnt;
+  rec.searchDepth = static_cast<uint16_t>(s.Sdepth);
+  rec.elapsed = static_cast<uint16_t>(s.et);
+  rec.nodeCount = s.NodeCnt;
 }
 
 // What the turn came to, as the front end announces it.
-MoveDecision Conclude(Verdict verdict, const MoveNode& head, int16_t score, DrawKind draw) {
+MoveDecision Conclude(Search& s, Verdict verdict, const MoveNode& head, Score score,
+                      DrawKind draw) {
   MoveDecision d;
   d.score = score;
-  d.stats = {NodeCnt, EvalNodes, HashCnt, evrate, cputimer};
+  d.stats = {s.NodeCnt, s.EvalNodes, s.HashCnt, s.evrate, s.cputimer};
   switch (verdict) {
     case Verdict::Played:
       d.played = true;
@@ -294,100 +273,101 @@ MoveDecision Conclude(Verdict verdict, const MoveNode& head, int16_t score, Draw
 // When every legal move failed low below the first window (all lose to a quick mate), the head
 // can stay an illegal move scored as "no move"; a front end that must always move gets the
 // best-scored legal move instead.
-Verdict PlayAnyLegalMove(int16_t side) {
-  const int k = FirstLegalRootMove(side);
+Verdict PlayAnyLegalMove(Search& s, int16_t side) {
+  const int k = FirstLegalRootMove(s, side);
   if (k < 0) return Verdict::NoMove;
-  MoveNode chosen = Tree[k];
-  for (int i = k; i > TrPnt[1]; --i) Tree[i] = Tree[i - 1];
+  MoveNode chosen = s.Tree[k];
+  for (int i = k; i > s.TrPnt[1]; --i) s.Tree[i] = s.Tree[i - 1];
   if (chosen.moveScore < kUnsearched) chosen.moveScore = 0;  // never searched
-  Tree[TrPnt[1]] = chosen;
-  score = chosen.moveScore;
+  s.Tree[s.TrPnt[1]] = chosen;
+  s.turn.score = chosen.moveScore;
   return Verdict::Played;
 }
 
 // The time target of the turn, in milliseconds under an interface's clock.
-void SetTarget(int16_t side, int16_t mode, const TurnOptions& options) {
-  MsTiming = options.msTiming && mode == kPlayMove;
-  if (MsTiming && options.budgetMs > 0) {
-    ResponseTime = static_cast<int32_t>(std::min<int64_t>(options.budgetMs, 100000000));
-    HardLimitMs = options.hardMs;
-    ExtraTime = 0;
-  } else if (MsTiming) {
-    ApplyReportedClocks(side);
-    ComputeMsTarget(side);
+void SetTarget(Search& s, int16_t side, int16_t mode, const TurnOptions& options) {
+  s.MsTiming = options.msTiming && mode == kPlayMove;
+  if (s.MsTiming && options.budgetMs > 0) {
+    s.ResponseTime = static_cast<int32_t>(std::min<int64_t>(options.budgetMs, 100000000));
+    s.HardLimitMs = options.hardMs;
+    s.ExtraTime = 0;
+  } else if (s.MsTiming) {
+    ApplyReportedClocks(s.clocks(), side);
+    ComputeMsTarget(s.clocks(), s.control(), side);
   } else {
-    const bool continued = Sdepth > 0;
-    ComputeResponseTime(side, mode, continued, Tree[TrPnt[1]].moveScore > Zscore - zwndw);
+    const bool continued = s.Sdepth > 0;
+    ComputeResponseTime(s.clocks(), s.control(), side, mode, continued,
+                        s.Tree[s.TrPnt[1]].moveScore > s.Zscore - s.zwndw);
   }
 }
 
 // The engine's clock after its move: the increment (not for a resignation), the time spent,
 // and a new period when this one's moves are done.
-void ChargeClock(int16_t side, const MoveDecision& decision) {
+void ChargeClock(Search& s, int16_t side, const MoveDecision& decision) {
   if (decision.played && decision.outcome != MoveOutcome::Resigned) {
-    TimeControl.clockSeconds[computer] += increment;
-    TimeControl.clockMs[computer] += 1000LL * increment;
+    s.TimeControl.clockSeconds[s.computer] += s.increment;
+    s.TimeControl.clockMs[s.computer] += 1000LL * s.increment;
   }
-  if (!TCflag) return;
-  if (MsTiming) {
-    ChargeMs(side, etMs + 1000LL * OperatorTime);
+  if (!s.TCflag) return;
+  if (s.MsTiming) {
+    ChargeMs(s.clocks(), side, s.etMs + 1000LL * s.OperatorTime);
   } else {
-    SetClockSeconds(side, TimeControl.clockSeconds[side] - (et + OperatorTime));
+    SetClockSeconds(s.clocks(), side, s.TimeControl.clockSeconds[side] - (s.et + s.OperatorTime));
   }
-  if (--TimeControl.movesLeft[side] == 0) SetTimeControl();
+  if (--s.TimeControl.movesLeft[side] == 0) SetTimeControl(s);
 }
 
 }  // namespace
 
-int MateInMoves(int16_t score) {
+int MateInMoves(Score score) {
   constexpr int kMatePlies = 2 * kMaxPly;
   if (score >= kNoReply - kMatePlies) return std::max((kNoReply - score + 1) / 2, 1);
   if (score <= -(kNoReply - kMatePlies)) return -std::max((kNoReply + score + 1) / 2, 1);
   return 0;
 }
 
-MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options) {
-  timeout = 0;
-  xside = otherside[side];
-  if (mode != kPonder) player = side;
-  SetTarget(side, mode, options);
+MoveDecision SelectMove(Search& s, int16_t side, int16_t mode, const TurnOptions& options) {
+  s.timeout = 0;
+  s.turn.xside = otherside[side];
+  if (mode != kPonder) s.player = side;
+  SetTarget(s, side, mode, options);
 
-  ExaminePosition();
-  ScorePosition(side, &score);
-  Pscore[0] = static_cast<int16_t>(-score);
-  if (Sdepth == 0) StartFreshSearch(side, mode, options);
-  RootRepeatsByRule = !options.alwaysMove && PositionOccurrences(side) >= 3;
-  StopOnInput = options.listen;
-  Deepen(side, options);
-  StopOnInput = false;
+  ExaminePosition(s.eval, s.pos);
+  s.turn.score = ScorePosition(s.eval, s.pos, side, s.dither);
+  s.eval.Pscore[0] = static_cast<int16_t>(-s.turn.score);
+  if (s.Sdepth == 0) StartFreshSearch(s, side, mode, options);
+  s.RootRepeatsByRule = !options.alwaysMove && PositionOccurrences(s.pos, s.game(), side) >= 3;
+  s.StopOnInput = options.listen;
+  Deepen(s, side, options);
+  s.StopOnInput = false;
 
-  MoveNode& head = Tree[TrPnt[1]];
-  score = head.moveScore;
-  if (rpt > 1 || score < kUnsearched) head.moveFlags |= MoveDraw;
+  MoveNode& head = s.Tree[s.TrPnt[1]];
+  s.turn.score = head.moveScore;
+  if (s.turn.rpt > 1 || s.turn.score < kUnsearched) head.moveFlags |= MoveDraw;
   if (mode == kPonder) return MoveDecision{};
   if (!options.play) {
     // The position belongs to the interface: report only, play nothing.
-    ElapsedTime(kTurnBoundary);
-    Sdepth = 0;
-    MsTiming = false;
+    ElapsedTime(s, kTurnBoundary);
+    s.Sdepth = 0;
+    s.MsTiming = false;
     return MoveDecision{};
   }
 
-  if (Book == nullptr) hint = PrVar[2];
-  ElapsedTime(kTurnBoundary);
-  Verdict verdict = Decide(side);
-  if (verdict == Verdict::NoMove && options.alwaysMove) verdict = PlayAnyLegalMove(side);
+  if (s.Book == nullptr) s.hint = s.PrVar[2];
+  ElapsedTime(s, kTurnBoundary);
+  Verdict verdict = Decide(s, side);
+  if (verdict == Verdict::NoMove && options.alwaysMove) verdict = PlayAnyLegalMove(s, side);
   DrawKind draw = DrawKind::None;
   if (verdict == Verdict::Played) {
-    MakeMove(side, &head, &tempb, &tempc, &tempsf, &tempst);
-    if (head.moveFlags & MoveDraw) draw = DrawByRule(head, side);
+    MakeMove(s.pos, s.game(), side, head, s.turn.undo);
+    if (head.moveFlags & MoveDraw) draw = DrawByRule(s, head, side);
   }
-  const MoveDecision decision = Conclude(verdict, head, score, draw);
-  if (decision.played) RecordMove(head, score);
-  ChargeClock(side, decision);
-  MsTiming = false;
-  player = xside;
-  Sdepth = 0;
+  const MoveDecision decision = Conclude(s, verdict, head, s.turn.score, draw);
+  if (decision.played) RecordMove(s, head, s.turn.score);
+  ChargeClock(s, side, decision);
+  s.MsTiming = false;
+  s.player = s.turn.xside;
+  s.Sdepth = 0;
   return decision;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "board/makemove.h"
 #include "board/types.h"
 
 namespace quorvane {
@@ -14,10 +15,16 @@ struct RootEstimate {
   int16_t zwndw = 20;
   std::array<uint16_t, kMaxPly> PrVar{};
 };
-extern RootEstimate rootEstimate;
-inline constexpr auto& Zscore = rootEstimate.Zscore;
-inline constexpr auto& zwndw = rootEstimate.zwndw;
-inline constexpr auto& PrVar = rootEstimate.PrVar;
+
+// Kept across the calls of a turn, so a search continued after pondering resumes where it
+// stopped.
+struct TurnState {
+  int16_t alpha = -kMateRange, beta = kMateRange;  // the aspiration window of the next iteration
+  int16_t score = 0;
+  int16_t rpt = 0;  // repetition count of the root, from the root search
+  int16_t xside = ColorWhite;
+  MoveUndo undo;  // what making the chosen move saved
+};
 
 // How the front end wants a turn run.
 struct TurnOptions {
@@ -70,11 +77,13 @@ struct MoveDecision {
 // mates, negative when it is mated, 0 when the score is no mate. Mate scores lie within a few
 // dozen plies of kNoReply (the search goes no deeper); an evaluation just above kMateRange is
 // no mate.
-int MateInMoves(int16_t score);
+int MateInMoves(Score score);
+
+struct Search;
 
 // mode 1: play a move; mode 2: ponder (nothing is played, Sdepth keeps the depth reached).
 // Prints nothing: iteration reports go to the installed reporter, and the front end
 // announces the decision.
-MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options = {});
+MoveDecision SelectMove(Search& s, int16_t side, int16_t mode, const TurnOptions& options = {});
 
 }  // namespace quorvane

@@ -5,10 +5,9 @@
 
 #include "board/board.h"
 #include "board/state.h"
+#include "search/engine.h"
 
 namespace quorvane {
-
-TranspositionTable transposition;
 
 namespace {
 
@@ -21,9 +20,9 @@ constexpr uint8_t kUpperBound = 4;
 constexpr int64_t kSweepRounds = 32768;
 
 // Positions with white to move live in the lower half, black to move in the upper half.
-inline HashEntry* SlotOf(int16_t side) {
-  const uint32_t half = static_cast<uint32_t>(transposition.slots / 2);
-  return ttable + (hashkey & (half - 1)) + (side == ColorBlack ? half : 0);
+inline HashEntry* SlotOf(const TranspositionTable& tt, uint32_t hashkey, int16_t side) {
+  const uint32_t half = static_cast<uint32_t>(tt.slots / 2);
+  return tt.ttable + (hashkey & (half - 1)) + (side == ColorBlack ? half : 0);
 }
 
 inline void Wipe(HashEntry& e) {
@@ -39,16 +38,18 @@ HashEntry* ZeroedTable(int64_t slots) {
 
 }  // namespace
 
-bool AllocateHashTable() {
-  if (ttable != nullptr) return true;
+TranspositionTable::~TranspositionTable() { std::free(ttable); }
+
+bool AllocateHashTable(TranspositionTable& tt) {
+  if (tt.ttable != nullptr) return true;
   // Zeroed, so a slot never offers a move with a from-square off the board.
-  ttable = ZeroedTable(transposition.slots);
-  ptbl = ttable;
-  transposition.sweep = 0;
-  return ttable != nullptr;
+  tt.ttable = ZeroedTable(tt.slots);
+  tt.ptbl = tt.ttable;
+  tt.sweep = 0;
+  return tt.ttable != nullptr;
 }
 
-bool ResizeHashTable(int megabytes) {
+bool ResizeHashTable(TranspositionTable& tt, int megabytes) {
   if (megabytes < 0 || megabytes > kMaxHashMegabytes) return false;
   int64_t slots = kHashSlots;
   if (megabytes > 0) {
@@ -58,57 +59,58 @@ bool ResizeHashTable(int megabytes) {
   }
   HashEntry* table = ZeroedTable(slots);
   if (table == nullptr) return false;
-  std::free(ttable);
-  ttable = table;
-  ptbl = ttable;
-  transposition.slots = slots;
-  transposition.sweep = 0;
+  std::free(tt.ttable);
+  tt.ttable = table;
+  tt.ptbl = tt.ttable;
+  tt.slots = slots;
+  tt.sweep = 0;
   return true;
 }
 
-void FreeHashTable() {
-  std::free(ttable);
-  ttable = nullptr;
-  ptbl = nullptr;
+void FreeHashTable(TranspositionTable& tt) {
+  std::free(tt.ttable);
+  tt.ttable = nullptr;
+  tt.ptbl = nullptr;
 }
 
-void EmptyHashTable() {
-  if (hashflag == 0 || ttable == nullptr) return;
-  for (int64_t i = 0; i < transposition.slots; ++i) Wipe(ttable[i]);
-  ptbl = ttable + (transposition.slots - 1);
+void EmptyHashTable(TranspositionTable& tt, int16_t hashflag) {
+  if (hashflag == 0 || tt.ttable == nullptr) return;
+  for (int64_t i = 0; i < tt.slots; ++i) Wipe(tt.ttable[i]);
+  tt.ptbl = tt.ttable + (tt.slots - 1);
 }
 
-void AgeHashTable() {
-  if (hashflag == 0 || ttable == nullptr) return;
-  ++transposition.stamp;
-  const int64_t slots = transposition.slots;
-  int64_t& next = transposition.sweep;
+void AgeHashTable(TranspositionTable& tt, int16_t hashflag) {
+  if (hashflag == 0 || tt.ttable == nullptr) return;
+  ++tt.stamp;
+  const int64_t slots = tt.slots;
+  int64_t& next = tt.sweep;
   for (int64_t n = (slots + kSweepRounds - 1) / kSweepRounds; n > 0; --n) {
-    Wipe(ttable[next]);
+    Wipe(tt.ttable[next]);
     next = next + 1 == slots ? 0 : next + 1;
   }
-  ptbl = ttable + (slots - 1);
+  tt.ptbl = tt.ttable + (slots - 1);
 }
 
-int HashFullPermille() {
-  if (ttable == nullptr) return 0;
-  const int64_t n = std::min<int64_t>(transposition.slots, 1000);
+int HashFullPermille(const TranspositionTable& tt) {
+  if (tt.ttable == nullptr) return 0;
+  const int64_t n = std::min<int64_t>(tt.slots, 1000);
   int64_t used = 0;
   for (int64_t i = 0; i < n; ++i) {
-    used += ttable[i].stamp == transposition.stamp && ttable[i].entryDepth > 0;
+    used += tt.ttable[i].stamp == tt.stamp && tt.ttable[i].entryDepth > 0;
   }
   return static_cast<int>(used * 1000 / n);
 }
 
-bool LookupPosition(int16_t side, int16_t ply, int16_t depth, int16_t* alpha, int16_t* beta,
-                    int16_t* score, uint16_t* line) {
-  ptbl = SlotOf(side);
+bool LookupPosition(Search& s, int16_t side, int16_t ply, int16_t depth, Score* alpha, Score* beta,
+                    Score* score, PackedMove* line) {
+  HashEntry* const ptbl = SlotOf(s, s.pos.hashkey, side);
+  s.ptbl = ptbl;
   // An entry of an earlier search reads as a wiped one: check and depth 0, the rest kept.
-  const bool current = ptbl->stamp == transposition.stamp;
-  if ((current ? ptbl->boardCheck : 0u) != hashbd) return false;
-  HashCnt += 1;
+  const bool current = ptbl->stamp == s.stamp;
+  if ((current ? ptbl->boardCheck : 0u) != s.pos.hashbd) return false;
+  s.HashCnt += 1;
   *score = ptbl->entryScore;
-  PV = ptbl->bestMove;
+  s.PV = ptbl->bestMove;
   if ((current ? ptbl->entryDepth : 0) >= depth) {
     const int16_t s = ptbl->entryScore;
     switch (ptbl->boundKind) {
@@ -131,17 +133,18 @@ bool LookupPosition(int16_t side, int16_t ply, int16_t depth, int16_t* alpha, in
   line[ply] = ptbl->bestMove;
   line[ply + 1] = 0;
   // The colour test guards against another position that shares the slot and its check.
-  return *alpha >= *beta && color[MoveFrom(ptbl->bestMove) & 63] == side;
+  return *alpha >= *beta && s.pos.color[MoveFrom(ptbl->bestMove) & 63] == side;
 }
 
-void RecordPosition(int16_t side, int16_t depth, uint16_t bestMove, int16_t score, int16_t alpha,
-                    int16_t beta) {
-  ptbl = SlotOf(side);
-  ptbl->boardCheck = hashbd;
+void RecordPosition(Search& s, int16_t side, int16_t depth, PackedMove bestMove, Score score,
+                    Score alpha, Score beta) {
+  HashEntry* const ptbl = SlotOf(s, s.pos.hashkey, side);
+  s.ptbl = ptbl;
+  ptbl->boardCheck = s.pos.hashbd;
   ptbl->entryDepth = static_cast<int8_t>(std::min<int16_t>(depth, 127));
   ptbl->bestMove = bestMove;
   ptbl->entryScore = score;
-  ptbl->stamp = transposition.stamp;
+  ptbl->stamp = s.stamp;
   if (score <= alpha) {
     ptbl->boundKind = kUpperBound;
   } else if (score >= beta) {

@@ -1,6 +1,7 @@
 #include "strong/board_access.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "board/attacks.h"
 #include "board/makemove.h"
@@ -10,106 +11,119 @@
 #include "search/book.h"
 #include "search/clock.h"
 
-// The board, evaluation, book and clock functions still work on the program's one state, so
-// an access is only ever bound to it (GlobalBoard); the references say what it stands for.
-
 namespace quorvane::strong {
 
-BoardAccess GlobalBoard() { return BoardAccess(position, gameHistory); }
-
 void BoardAccess::Make(int16_t side, const MoveNode& move, MoveUndo& undo) {
-  undo.epsquare = pos_.epsquare;
-  undo.toSquare = pos_.TOsquare;
-  undo.incScore = pos_.INCscore;
-  MakeMove(side, &move, &undo.taken, &undo.takenColor, &undo.fromValue, &undo.toValue);
+  undo.epsquare = s_.pos.epsquare;
+  undo.toSquare = s_.pos.TOsquare;
+  undo.incScore = s_.pos.INCscore;
+  MakeMove(s_.pos, s_.game(), side, move, undo.board);
 }
 
 void BoardAccess::Unmake(int16_t side, const MoveNode& move, const MoveUndo& undo) {
-  UnmakeMove(side, &move, undo.taken, undo.takenColor, undo.fromValue, undo.toValue);
-  pos_.epsquare = undo.epsquare;
-  pos_.TOsquare = undo.toSquare;
-  pos_.INCscore = undo.incScore;
+  UnmakeMove(s_.pos, s_.game(), side, move, undo.board);
+  s_.pos.epsquare = undo.epsquare;
+  s_.pos.TOsquare = undo.toSquare;
+  s_.pos.INCscore = undo.incScore;
 }
 
 bool BoardAccess::Attacked(int16_t square, int16_t bySide) const {
-  return SqAtakd(square, bySide) != 0;
+  return SqAtakd(s_.pos, square, bySide) != 0;
 }
 
 bool BoardAccess::InCheck(int16_t side) const {
-  return SqAtakd(pos_.PieceList[side][0], otherside[side]) != 0;
+  return SqAtakd(s_.pos, s_.pos.PieceList[side][0], otherside[side]) != 0;
 }
 
 bool BoardAccess::CanCastle(int16_t side, int16_t kingTo) const {
-  if (pos_.kingmoved[side] != 0 || pos_.castld[side] != 0) return false;
-  return castle(side, pos_.PieceList[side][0], kingTo, kCastleTest) != 0;
+  if (s_.pos.kingmoved[side] != 0 || s_.pos.castld[side] != 0) return false;
+  return castle(s_.pos, side, s_.pos.PieceList[side][0], kingTo, kCastleTest) != 0;
 }
 
-int BoardAccess::Occurrences(int16_t sideToMove) const { return PositionOccurrences(sideToMove); }
+int BoardAccess::Occurrences(int16_t sideToMove) const {
+  return PositionOccurrences(s_.pos, s_.game(), sideToMove);
+}
 
-bool BoardAccess::FiftyMovesPassed() const { return quorvane::FiftyMovesPassed(); }
+bool BoardAccess::FiftyMovesPassed() const { return quorvane::FiftyMovesPassed(s_.game()); }
 
-bool BoardAccess::HasBook() const { return Book != nullptr; }
+bool BoardAccess::HasBook() const { return s_.Book != nullptr; }
 
 uint16_t BoardAccess::BookMove(int16_t side) {
-  if (Book == nullptr) return 0;
+  if (s_.Book == nullptr) return 0;
   // The book picks from the classic root list; its order does not matter for the pick.
-  TrPnt[1] = 0;
-  MoveList(side, 1);
-  timeout = 0;
-  PickBookMove();
-  const bool found = Book != nullptr && timeout != 0 && TrPnt[2] > TrPnt[1];
-  timeout = 0;
+  s_.TrPnt[1] = 0;
+  MoveList(s_.pos, s_.tree(), s_.memory(), side, 1);
+  s_.timeout = 0;
+  PickBookMove(s_);
+  const bool found = s_.Book != nullptr && s_.timeout != 0 && s_.TrPnt[2] > s_.TrPnt[1];
+  s_.timeout = 0;
   if (!found) return 0;
-  return PackMove(Tree[TrPnt[1]].fromSq, Tree[TrPnt[1]].toSq);
+  return PackMove(s_.Tree[s_.TrPnt[1]].fromSq, s_.Tree[s_.TrPnt[1]].toSq);
 }
 
-int16_t BoardAccess::MaxDepth() const { return MaxSearchDepth; }
+int16_t BoardAccess::MaxDepth() const { return s_.MaxSearchDepth; }
 
 int16_t BoardAccess::DrawScore(int16_t side) const {
-  return static_cast<int16_t>(side == computer ? contempt : -contempt);
+  return static_cast<int16_t>(side == s_.computer ? s_.contempt : -s_.contempt);
 }
 
-void BoardAccess::SetHint(uint16_t move) { hint = move; }
+void BoardAccess::SetHint(uint16_t move) { s_.hint = move; }
 
-void BoardAccess::SetPlayer(int16_t side) { player = side; }
+void BoardAccess::SetPlayer(int16_t side) { s_.player = side; }
 
-bool BoardAccess::Interrupted() const { return timeout != 0; }
+bool BoardAccess::Interrupted() const { return s_.timeout != 0; }
 
-void BoardAccess::ClearInterrupt() { timeout = 0; }
+void BoardAccess::ClearInterrupt() { s_.timeout = 0; }
+
+namespace {
+
+// The increment in milliseconds, its fraction of a second included.
+int64_t IncrementMs(const TimeSettings& control) {
+  return 1000LL * control.increment + control.incrementFractionMs;
+}
+
+}  // namespace
 
 TurnBudget BoardAccess::StartTurn(int16_t side, int16_t mode, const TurnOptions& options) {
   TurnBudget b;
-  MsTiming = options.msTiming && mode == kPlayMove;
+  Clocks& c = s_.clocks();
+  c.MsTiming = options.msTiming && mode == kPlayMove;
   if (options.listen || mode == kPonder) {
     b.unlimited = true;
-    ResponseTime = 0;
-  } else if (MsTiming && options.budgetMs > 0) {
-    ResponseTime = static_cast<int32_t>(std::min<int64_t>(options.budgetMs, 100000000));
-    HardLimitMs = options.hardMs;
+    c.ResponseTime = 0;
+  } else if (c.MsTiming && options.budgetMs > 0) {
+    c.ResponseTime = static_cast<int32_t>(std::min<int64_t>(options.budgetMs, 100000000));
+    c.HardLimitMs = options.hardMs;
     b.targetMs = options.budgetMs;
     b.hardMs = options.hardMs;
-  } else if (MsTiming) {
-    ApplyReportedClocks(side);
-    ComputeMsTarget(side);
-    b.targetMs = ResponseTime;
-    b.hardMs = HardLimitMs;
+  } else if (c.MsTiming) {
+    ApplyReportedClocks(c, side);
+    ComputeMsTarget(c, s_.control(), side);
+    // The increment comes back with the move: most of it can be spent on the move.
+    const int64_t inc = IncrementMs(s_.control());
+    if (inc > 0) {
+      const int64_t target = std::min(c.ResponseTime + inc * 3 / 4, c.HardLimitMs);
+      c.ResponseTime = static_cast<int32_t>(std::min<int64_t>(target, INT32_MAX));
+    }
+    b.targetMs = c.ResponseTime;
+    b.hardMs = c.HardLimitMs;
   } else {
     // The console's clock in whole seconds: a move's share of it, with room to stretch;
     // a fixed time per move is used whole.
-    ComputeResponseTime(side, mode, false, false);
-    b.targetMs = 1000LL * ResponseTime;
-    if (TCflag == kTimePerMove) {
+    ComputeResponseTime(c, s_.control(), side, mode, false, false);
+    b.targetMs = 1000LL * c.ResponseTime;
+    if (s_.TCflag == kTimePerMove) {
       b.hardMs = b.targetMs;
     } else {
-      const int64_t clock = std::max<int64_t>(1000LL * TimeControl.clockSeconds[side], 0);
+      const int64_t clock = std::max<int64_t>(1000LL * c.TimeControl.clockSeconds[side], 0);
       b.hardMs = std::max<int64_t>(std::min<int64_t>(3 * b.targetMs, clock / 4), b.targetMs);
     }
   }
-  ExtraTime = 0;
+  c.ExtraTime = 0;
   return b;
 }
 
-void BoardAccess::EndTurnTiming() { ElapsedTime(kTurnBoundary); }
+void BoardAccess::EndTurnTiming() { ElapsedTime(s_, kTurnBoundary); }
 
 namespace {
 
@@ -122,39 +136,40 @@ bool Irreversible(const Position& p, const MoveNode& played) {
 }  // namespace
 
 void BoardAccess::RecordMove(const MoveNode& played, int16_t score, int16_t depth, uint32_t nodes) {
-  if (Irreversible(pos_, played)) record_.Game50 = record_.GameCnt;
-  GameRecord& rec = record_.GameList[record_.GameCnt];
+  if (Irreversible(s_.pos, played)) s_.Game50 = s_.GameCnt;
+  GameRecord& rec = s_.GameList[s_.GameCnt];
   rec.gameScore = score;
   rec.searchDepth = static_cast<uint16_t>(depth);
-  rec.elapsed = static_cast<uint16_t>(et);
+  rec.elapsed = static_cast<uint16_t>(s_.et);
   rec.nodeCount = nodes;
 }
 
 void BoardAccess::ChargeClock(int16_t side, const MoveDecision& decision) {
+  Clocks& c = s_.clocks();
   if (decision.played && decision.outcome != MoveOutcome::Resigned) {
-    TimeControl.clockSeconds[computer] += increment;
-    TimeControl.clockMs[computer] += 1000LL * increment;
+    c.TimeControl.clockSeconds[s_.computer] += s_.increment;
+    c.TimeControl.clockMs[s_.computer] += IncrementMs(s_.control());
   }
-  if (!TCflag) return;
-  if (MsTiming) {
-    ChargeMs(side, etMs + 1000LL * OperatorTime);
+  if (!s_.TCflag) return;
+  if (c.MsTiming) {
+    ChargeMs(c, side, c.etMs + 1000LL * s_.OperatorTime);
   } else {
-    SetClockSeconds(side, TimeControl.clockSeconds[side] - (et + OperatorTime));
+    SetClockSeconds(c, side, c.TimeControl.clockSeconds[side] - (c.et + s_.OperatorTime));
   }
-  if (--TimeControl.movesLeft[side] == 0) SetTimeControl();
+  if (--c.TimeControl.movesLeft[side] == 0) SetTimeControl(s_);
 }
 
 void BoardAccess::FinishTurn() {
-  MsTiming = false;
-  Sdepth = 0;
+  s_.MsTiming = false;
+  s_.Sdepth = 0;
 }
 
-int32_t BoardAccess::ElapsedSeconds() const { return et; }
+int32_t BoardAccess::ElapsedSeconds() const { return s_.et; }
 
-int64_t BoardAccess::ThinkingMs() const { return quorvane::ThinkingMs(); }
+int64_t BoardAccess::ThinkingMs() const { return quorvane::ThinkingMs(s_.clocks()); }
 
 void BoardAccess::PublishNodes(uint64_t nodes) {
-  NodeCnt = static_cast<uint32_t>(std::min<uint64_t>(nodes, UINT32_MAX));
+  s_.NodeCnt = static_cast<uint32_t>(std::min<uint64_t>(nodes, UINT32_MAX));
 }
 
 }  // namespace quorvane::strong

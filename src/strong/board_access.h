@@ -1,22 +1,25 @@
 // The strong search's one door to the board and the shared parts of the search layer (book,
-// clocks, settings). Everything the strong search reads or changes outside its own object
-// passes through here (its evaluation is its own and reads the position it gives), so the move
-// to explicit engine objects changes this pair of files only: today an access is bound to the
-// program's one position and game record.
+// clocks, settings, the reporter). Everything the strong search reads or changes outside its
+// own object passes through here (its evaluation is its own and reads the position it gives).
+// An access is bound to one engine object, whose position, game record, clocks and book it
+// works on: a strong engine per thread is given an engine object of its own.
 #pragma once
 
 #include <cstdint>
 
 #include "board/board.h"
+#include "board/makemove.h"
 #include "board/types.h"
+#include "search/engine.h"
+#include "search/report.h"
 #include "search/select.h"
 
 namespace quorvane::strong {
 
 // What making a move saved, for taking it back.
 struct MoveUndo {
-  int16_t taken, takenColor, fromValue, toValue;  // the board's own save values
-  int16_t epsquare, toSquare, incScore;           // the last-move state, which unmaking clears
+  quorvane::MoveUndo board;              // the board's own save values
+  int16_t epsquare, toSquare, incScore;  // the last-move state, which unmaking clears
 };
 
 // The budget of a turn in milliseconds from its start; unlimited when listening.
@@ -28,14 +31,18 @@ struct TurnBudget {
 
 class BoardAccess {
  public:
-  BoardAccess(Position& position, GameHistory& record) : pos_(position), record_(record) {}
+  explicit BoardAccess(Search& engine) : s_(engine) {}
 
-  const Position& pos() const { return pos_; }
-  int16_t GameCnt() const { return record_.GameCnt; }
-  int16_t Game50() const { return record_.Game50; }
-  const GameRecord& Record(int i) const { return record_.GameList[i]; }
+  const Position& pos() const { return s_.pos; }
+  int16_t GameCnt() const { return s_.GameCnt; }
+  int16_t Game50() const { return s_.Game50; }
+  const GameRecord& Record(int i) const { return s_.GameList[i]; }
   // Whether the record has room for another move on top of the game and the search line.
-  bool RecordHasRoom() const { return record_.GameCnt + 2 < kGameListSize; }
+  bool RecordHasRoom() const { return s_.GameCnt + 2 < kGameListSize; }
+  // The en passant square, which the search clears for a null move and puts back.
+  void SetEpSquare(int16_t square) { s_.pos.epsquare = square; }
+  // Where the engine object's front end wants to hear of the search.
+  SearchReporter& Reporter() const { return *s_.reporter; }
 
   // Moves: made and taken back with the board's own code; the last-move state is restored.
   void Make(int16_t side, const MoveNode& move, MoveUndo& undo);
@@ -73,11 +80,7 @@ class BoardAccess {
   void PublishNodes(uint64_t nodes);  // for front ends that read the count (go nodes)
 
  private:
-  Position& pos_;
-  GameHistory& record_;
+  Search& s_;
 };
-
-// The access to the program's one position and game record.
-BoardAccess GlobalBoard();
 
 }  // namespace quorvane::strong

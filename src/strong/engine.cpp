@@ -116,7 +116,7 @@ MoveDecision StrongEngine::SelectMove(int16_t side, int16_t mode, const TurnOpti
   board_.ClearInterrupt();
   if (mode != kPonder) board_.SetPlayer(side);
   const TurnBudget budget = board_.StartTurn(side, mode, options);
-  Reporter().SearchStarted(side);
+  board_.Reporter().SearchStarted(side);
   const bool playing = mode != kPonder && options.play;
   last_ = SearchResult{};
   turnMs_ = 0;

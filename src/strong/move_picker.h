@@ -68,7 +68,7 @@ class MovePicker {
   void ScoreEvasions();
   bool PickBest(Move* out);
 
-  const BoardAccess access_;  // a copy: two references
+  const BoardAccess access_;  // a copy: one reference
   const Position& p_;
   int16_t side_;
   PickStage stage_;

@@ -132,7 +132,7 @@ void StrongSearch::Report(int score, char mark, const Line& line) {
   p.hashfull = table_.Hashfull();
   p.line = line.data();
   board_.PublishNodes(stats_.nodes);
-  Reporter().Progress(p);
+  board_.Reporter().Progress(p);
 }
 
 void StrongSearch::IterativeDeepening() {

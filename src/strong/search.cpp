@@ -107,11 +107,11 @@ bool StrongSearch::MakeLegal(int ply, const Move& m) {
 }
 
 void StrongSearch::MakeNull(int ply) {
-  Position& p = const_cast<Position&>(board_.pos());
+  const Position& p = board_.pos();
   Frame& f = At(ply);
   Frame& c = At(ply + 1);
   undo_[ply].epsquare = p.epsquare;
-  p.epsquare = -1;
+  board_.SetEpSquare(-1);
   f.move = Move{};
   f.piece = -1;
   f.cont = nullptr;
@@ -123,9 +123,7 @@ void StrongSearch::MakeNull(int ply) {
   keys_[rootIndex_ + ply + 1] = c.key;
 }
 
-void StrongSearch::UnmakeNull(int ply) {
-  const_cast<Position&>(board_.pos()).epsquare = undo_[ply].epsquare;
-}
+void StrongSearch::UnmakeNull(int ply) { board_.SetEpSquare(undo_[ply].epsquare); }
 
 QuietOrder StrongSearch::Order(int ply) const {
   return QuietOrder{history_.get(), At(ply - 1).cont, At(ply - 2).cont};
@@ -208,7 +206,7 @@ void StrongSearch::UpdatePv(int ply, const Move& m) {
 // ---- time ----------------------------------------------------------------------------------
 
 void StrongSearch::CheckLimits() {
-  SearchReporter& reporter = Reporter();
+  SearchReporter& reporter = board_.Reporter();
   board_.PublishNodes(stats_.nodes);
   int64_t target = 0, hard = 0;
   const int64_t now = board_.ThinkingMs();

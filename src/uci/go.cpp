@@ -7,12 +7,14 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/report.h"
 #include "search/select.h"
 #include "uci/go_command.h"
@@ -26,21 +28,15 @@ namespace quorvane::uci {
 namespace {
 
 // side's legal moves here, packed, with their flags.
-std::vector<MoveNode> LegalMoves(int16_t side) {
-  std::vector<MoveNode> moves;
-  TrPnt[2] = 0;
-  MoveList(side, 2);
-  for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
-    const MoveNode node = Tree[i];
-    if (board[node.toSq] != PieceKing && !LeavesKingAttacked(side, node)) moves.push_back(node);
-  }
-  return moves;
+std::vector<MoveNode> LegalMoves(Search& s, int16_t side) {
+  s.TrPnt[2] = 0;
+  return quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 2);
 }
 
 // The reply as UCI writes it when it is legal for side here; "" when it is not.
-std::string LegalReplyText(uint16_t move, int16_t side) {
+std::string LegalReplyText(Search& s, uint16_t move, int16_t side) {
   if (move == 0) return "";
-  for (const MoveNode& node : LegalMoves(side)) {
+  for (const MoveNode& node : LegalMoves(s, side)) {
     if (PackMove(node.fromSq, node.toSq) == move) return UciMoveText(move, node.moveFlags);
   }
   return "";
@@ -49,10 +45,11 @@ std::string LegalReplyText(uint16_t move, int16_t side) {
 // The root moves "searchmoves" lists, as the search takes them. A move that is not legal
 // here, or a promotion to anything but a queen (the only one the search makes), is named and
 // left out; when none is left, every move is searched.
-std::vector<uint16_t> ListedRootMoves(const std::vector<std::string>& words, int16_t side) {
+std::vector<uint16_t> ListedRootMoves(Search& s, const std::vector<std::string>& words,
+                                      int16_t side) {
   std::vector<uint16_t> listed;
   if (words.empty()) return listed;
-  const std::vector<MoveNode> legal = LegalMoves(side);
+  const std::vector<MoveNode> legal = LegalMoves(s, side);
   for (const std::string& w : words) {
     bool found = false;
     for (const MoveNode& node : legal) {
@@ -71,8 +68,8 @@ std::vector<uint16_t> ListedRootMoves(const std::vector<std::string>& words, int
 }
 
 // No legal move: the side to move is mated or stalemated, and says so.
-void AnswerWithoutMove(UciReporter& reporter, int16_t side) {
-  const bool inCheck = SqAtakd(PieceList[side][0], otherside[side]);
+void AnswerWithoutMove(Search& s, UciReporter& reporter, int16_t side) {
+  const bool inCheck = SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side]);
   Send(inCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
   reporter.WaitForRelease();
   Send("bestmove 0000");
@@ -94,41 +91,41 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
 
 // Searches and returns the bestmove line. The position stays the GUI's: the move the search
 // plays is taken back.
-std::string Search(UciReporter& reporter, const GoLimits& go, const TurnOptions& options,
-                   bool useBook) {
+std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go,
+                            const TurnOptions& options, bool useBook) {
   const int16_t side = session.sideToMove;
-  computer = side;
-  opponent = otherside[side];
-  contempt = static_cast<int16_t>(session.options.contempt);
-  MaxSearchDepth = static_cast<int16_t>(go.depth > 0 ? std::min<int64_t>(go.depth, 29) : 29);
-  Sdepth = 0;
+  s.computer = side;
+  s.opponent = otherside[side];
+  s.contempt = static_cast<int16_t>(session.options.contempt);
+  s.MaxSearchDepth = static_cast<int16_t>(go.depth > 0 ? std::min<int64_t>(go.depth, 29) : 29);
+  s.Sdepth = 0;
 
-  BookLine* const book = Book;
-  if (!useBook) Book = nullptr;
-  const Position before = position;
-  const auto history = std::make_unique<GameHistory>(gameHistory);
+  BookLine* const book = s.Book;
+  if (!useBook) s.Book = nullptr;
+  const Position before = s.pos;
+  const auto saved = std::make_unique<GameHistory>(s.game());
 
-  InstallReporter(&reporter);
-  ElapsedTime(kTurnBoundary);  // the turn starts now
-  const MoveDecision d = SelectChosenMove(side, kPlayMove, options);
+  InstallReporter(s, &reporter);
+  ElapsedTime(s, kTurnBoundary);  // the turn starts now
+  const MoveDecision d = SelectChosenMove(s, side, kPlayMove, options);
   reporter.FinishReport(d.played ? d.move : 0, d.flags, d.score);
   reporter.WaitForRelease();
-  InstallReporter(nullptr);
+  InstallReporter(s, nullptr);
 
   const std::string move = d.played ? UciMoveText(d.move, d.flags) : "0000";
   if (useBook && d.played && d.stats.nodes == 0) Tell("book move " + move);
   std::string text = "bestmove " + move;
-  const std::string ponder = d.played ? LegalReplyText(hint, otherside[side]) : "";
+  const std::string ponder = d.played ? LegalReplyText(s, s.hint, otherside[side]) : "";
   if (!ponder.empty()) text += " ponder " + ponder;
-  position = before;
-  gameHistory = *history;
-  if (!useBook) Book = book;
+  s.pos = before;
+  s.game() = *saved;
+  if (!useBook) s.Book = book;
   return text;
 }
 
 }  // namespace
 
-void Go(const std::vector<std::string>& words) {
+void Go(Search& s, const std::vector<std::string>& words) {
   const int16_t side = session.sideToMove;
   const GoCommand cmd = ParseGo(words, side);
   for (const std::string& fault : cmd.faults) Tell(fault);
@@ -139,15 +136,15 @@ void Go(const std::vector<std::string>& words) {
   }
   const GoLimits& go = cmd.limits;
   const Budget budget = ComputeBudget(go, session.options.moveOverhead);
-  UciReporter reporter(go, budget, side);
-  if (LegalMoves(side).empty()) {
-    AnswerWithoutMove(reporter, side);
+  UciReporter reporter(s, go, budget, side);
+  if (LegalMoves(s, side).empty()) {
+    AnswerWithoutMove(s, reporter, side);
     return;
   }
-  const std::vector<uint16_t> listed = ListedRootMoves(cmd.searchMoves, side);
+  const std::vector<uint16_t> listed = ListedRootMoves(s, cmd.searchMoves, side);
   // The book only from the start position along the moves given, and not for chosen moves.
   const bool useBook = session.options.ownBook && session.fromStart && listed.empty();
-  Send(Search(reporter, go, SearchOptions(go, budget, listed), useBook));
+  Send(SearchAndAnswer(s, reporter, go, SearchOptions(go, budget, listed), useBook));
 }
 
 }  // namespace quorvane::uci

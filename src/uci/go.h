@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+namespace quorvane {
+struct Search;
+}  // namespace quorvane
+
 namespace quorvane::uci {
 
 // Every "go" ends in exactly one bestmove: "bestmove 0000" when there is no position or no
 // legal move; an infinite or ponder search sends it only after "stop" or "ponderhit".
-void Go(const std::vector<std::string>& words);
+void Go(Search& s, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

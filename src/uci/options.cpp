@@ -1,10 +1,11 @@
 #include "uci/options.h"
 
+#include "search/engine.h"
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
 #include "ui/search_choice.h"
-#include "ui/startup.h"
+#include "ui/version.h"
 
 namespace quorvane::uci {
 
@@ -34,19 +35,19 @@ bool ReadCheck(const std::string& value, bool* to) {
 
 // The size goes to the table of the search in use; the other search keeps a small one, so the
 // memory taken is about what was asked for.
-bool ApplyHash(int64_t mb) {
-  if (StrongSearchChosen()) return SetStrongTableSize(mb) && ResizeHashTable(0);
-  return ResizeHashTable(static_cast<int>(mb)) && SetStrongTableSize(1);
+bool ApplyHash(Search& s, int64_t mb) {
+  if (StrongSearchChosen()) return SetStrongTableSize(mb) && ResizeHashTable(s.table(), 0);
+  return ResizeHashTable(s.table(), static_cast<int>(mb)) && SetStrongTableSize(1);
 }
 
 // A refused allocation keeps the table there was.
-void SetHash(const std::string& value) {
+void SetHash(Search& s, const std::string& value) {
   int64_t mb = 0;
   if (!ReadNumber(value, 0, kMaxHashMegabytes, &mb)) {
     Tell("bad value for Hash: " + value);
     return;
   }
-  if (!ApplyHash(mb)) {
+  if (!ApplyHash(s, mb)) {
     Tell("no memory for a Hash of " + value + " MB; the table stays as it was (Hash " +
          std::to_string(session.options.hashMb) + ")");
     return;
@@ -55,14 +56,14 @@ void SetHash(const std::string& value) {
 }
 
 // The search that plays; the Hash size moves to its table.
-void SetSearch(const std::string& value) {
+void SetSearch(Search& s, const std::string& value) {
   const std::string v = Lower(value);
   if (v != "classic" && v != "strong") {
     Tell("bad value for Search: " + value);
     return;
   }
-  ChooseSearch(v == "strong" ? SearchKind::Strong : SearchKind::Classic);
-  if (!ApplyHash(session.options.hashMb)) {
+  ChooseSearch(s, v == "strong" ? SearchKind::Strong : SearchKind::Classic);
+  if (!ApplyHash(s, session.options.hashMb)) {
     Tell("no memory for a Hash of " + std::to_string(session.options.hashMb) +
          " MB for this search; its table stays as it was");
   }
@@ -79,11 +80,13 @@ void Handshake() {
   Send("option name Ponder type check default false");
   Send("option name Contempt type spin default 0 min -9000 max 9000");
   Send("option name Move Overhead type spin default 30 min 0 max 5000");
-  Send("option name Search type combo default Classic var Classic var Strong");
+  // Started with --search=strong, the search in use is the default a GUI is told of.
+  Send(std::string("option name Search type combo default ") +
+       (StrongSearchChosen() ? "Strong" : "Classic") + " var Classic var Strong");
   Send("uciok");
 }
 
-void SetOption(const std::vector<std::string>& words) {
+void SetOption(Search& s, const std::vector<std::string>& words) {
   std::string name, value;
   SplitOption(words, &name, &value);
   const std::string id = Lower(name);
@@ -91,12 +94,13 @@ void SetOption(const std::vector<std::string>& words) {
   int64_t v = 0;
   bool ok = true;
   if (id == "hash") {
-    SetHash(value);
+    SetHash(s, value);
   } else if (id == "clear hash") {
-    AgeHashTable();  // every entry reads as wiped, at no cost whatever the size
+    // Every entry reads as wiped, at no cost whatever the size.
+    AgeHashTable(s.table(), s.pos.hashflag);
     ClearStrongSearch();
   } else if (id == "search") {
-    SetSearch(value);
+    SetSearch(s, value);
   } else if (id == "ownbook") {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+namespace quorvane {
+struct Search;
+}  // namespace quorvane
+
 namespace quorvane::uci {
 
 // The id lines, the options and "uciok".
 void Handshake();
 
 // setoption name <id...> [value <x...>], already split into words.
-void SetOption(const std::vector<std::string>& words);
+void SetOption(Search& s, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

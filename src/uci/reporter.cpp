@@ -4,11 +4,13 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
@@ -26,24 +28,23 @@ constexpr int64_t kCurrMoveEveryMs = 1000;
 // The principal variation as the GUI reads it: played out on the board, each move checked
 // legal (the line stops at the first that is not: past a mate the search's line can hold a
 // move of the mated king), promotions with their letter. The position is left as it was.
-std::string PvText(const uint16_t* line, int16_t side) {
-  const Position saved = position;
-  const int16_t savedCnt = GameCnt;
-  const GameRecord savedNext = GameList[GameCnt + 1];
-  const int16_t savedTrPnt = TrPnt[kMaxPly - 1], savedBase = TrPnt[kMaxPly - 2];
+std::string PvText(Search& s, const PackedMove* line, int16_t side) {
+  const Position saved = s.pos;
+  const int16_t savedCnt = s.GameCnt;
+  const GameRecord savedNext = s.GameList[s.GameCnt + 1];
+  const int16_t savedTrPnt = s.TrPnt[kMaxPly - 1], savedBase = s.TrPnt[kMaxPly - 2];
   // The last ply segments of the tree, beyond any the search uses for its line.
   constexpr int16_t kPly = kMaxPly - 2;
-  TrPnt[kPly] = static_cast<int16_t>(kTreeLimit);
+  s.TrPnt[kPly] = static_cast<int16_t>(kTreeLimit);
   std::string text;
-  for (int i = 1; i < kMaxPly && line[i] != 0 && GameCnt + 1 < kGameListSize - 1; ++i) {
-    MoveList(side, kPly);
+  for (int i = 1; i < kMaxPly && line[i] != 0 && s.GameCnt + 1 < kGameListSize - 1; ++i) {
+    MoveList(s.pos, s.tree(), s.memory(), side, kPly);
     bool played = false;
-    for (int k = TrPnt[kPly]; k < TrPnt[kPly + 1]; ++k) {
-      const MoveNode node = Tree[k];
-      if (PackMove(node.fromSq, node.toSq) != line[i] || board[node.toSq] == PieceKing) continue;
-      int16_t b, c, sf, st;
-      MakeMove(side, &node, &b, &c, &sf, &st);
-      if (SqAtakd(PieceList[side][0], otherside[side])) break;  // stays made: all is put back
+    for (int k = s.TrPnt[kPly]; k < s.TrPnt[kPly + 1]; ++k) {
+      const MoveNode node = s.Tree[k];
+      if (PackMove(node.fromSq, node.toSq) != line[i]) continue;
+      MoveUndo undo;
+      if (!MakeIfLegal(s.pos, s.game(), side, node, undo)) break;
       text += ' ';
       text += UciMoveText(line[i], node.moveFlags);
       played = true;
@@ -52,22 +53,22 @@ std::string PvText(const uint16_t* line, int16_t side) {
     if (!played) break;
     side = otherside[side];
   }
-  position = saved;
-  GameCnt = savedCnt;
-  GameList[GameCnt + 1] = savedNext;
-  TrPnt[kMaxPly - 1] = savedTrPnt;
-  TrPnt[kMaxPly - 2] = savedBase;
+  s.pos = saved;
+  s.GameCnt = savedCnt;
+  s.GameList[s.GameCnt + 1] = savedNext;
+  s.TrPnt[kMaxPly - 1] = savedTrPnt;
+  s.TrPnt[kMaxPly - 2] = savedBase;
   return text;
 }
 
 }  // namespace
 
-std::string ScoreText(int16_t score) {
+std::string ScoreText(Score score) {
   const int mate = MateInMoves(score);
   return mate != 0 ? "mate " + std::to_string(mate) : "cp " + std::to_string(score);
 }
 
-std::string StrongScoreText(int16_t score) {
+std::string StrongScoreText(Score score) {
   constexpr int kMatePlies = 128;  // beyond the strong search's deepest line
   if (score >= kNoReply - kMatePlies) {
     return "mate " + std::to_string(std::max((kNoReply - score + 1) / 2, 1));
@@ -78,17 +79,18 @@ std::string StrongScoreText(int16_t score) {
   return "cp " + std::to_string(score);
 }
 
-std::string UciMoveText(uint16_t move, uint16_t flags) {
+std::string UciMoveText(PackedMove move, uint16_t flags) {
   std::string text = CoordinateText(move).mvstr1;
   if (flags & MovePromote) text += 'q';
   return text;
 }
 
-UciReporter::UciReporter(const GoLimits& go, const Budget& ponderBudget, int16_t side)
-    : go_(go),
+UciReporter::UciReporter(Search& s, const GoLimits& go, const Budget& ponderBudget, int16_t side)
+    : s_(s),
+      go_(go),
       ponderBudget_(ponderBudget),
       side_(side),
-      rootCount_(GameCnt),
+      rootCount_(s_.GameCnt),
       startMs_(CurrentTimeMs()),
       lastCurrMoveMs_(startMs_),
       pondering_(go.ponder),
@@ -101,29 +103,30 @@ void UciReporter::SendLine(const Line& line) const {
   text += " score " + ScoreText(line.score);
   if (line.mark == '+') text += " lowerbound";
   if (line.mark == '-') text += " upperbound";
-  text += " nodes " + std::to_string(NodeCnt);
-  text += " nps " + std::to_string(static_cast<int64_t>(NodeCnt) * 1000 / std::max<int64_t>(ms, 1));
-  text += " hashfull " + std::to_string(HashFullPermille());
+  text += " nodes " + std::to_string(s_.NodeCnt);
+  text +=
+      " nps " + std::to_string(static_cast<int64_t>(s_.NodeCnt) * 1000 / std::max<int64_t>(ms, 1));
+  text += " hashfull " + std::to_string(HashFullPermille(s_.table()));
   text += " time " + std::to_string(ms);
   text += " pv" + line.pv;
   Send(text);
 }
 
-void UciReporter::Iteration(int16_t score, const uint16_t* line, char mark) {
+void UciReporter::Iteration(Score score, const PackedMove* line, char mark) {
   // A root whose moves were not scored yet (a search stopped at once) has nothing to say.
   if (score < kUnsearched || score > kKingCapture) return;
-  lastDepth_ = Sdepth;
+  lastDepth_ = s_.Sdepth;
   // A depth cut short: its score and line may be a fragment. The best line found is sent
   // once the search has ended.
-  unfinished_ = mark == '.' && timeout;
+  unfinished_ = mark == '.' && s_.timeout;
   if (unfinished_) return;
   Line l;
-  l.depth = Sdepth;
-  l.selDepth = std::max<int>(SelDepth - 1, Sdepth);
+  l.depth = s_.Sdepth;
+  l.selDepth = std::max<int>(s_.SelDepth - 1, s_.Sdepth);
   l.score = score;
   l.mark = mark;
   l.move = line[1];
-  l.pv = PvText(line, side_);
+  l.pv = PvText(s_, line, side_);
   if (l.pv.empty()) return;  // a score goes out only with its line
   l.valid = true;
   // A new best move ('&', '+') or a finished depth leads the root list; a move that failed
@@ -132,7 +135,7 @@ void UciReporter::Iteration(int16_t score, const uint16_t* line, char mark) {
   SendLine(l);
 }
 
-void UciReporter::FinishReport(uint16_t bestMove, uint16_t flags, int16_t score) {
+void UciReporter::FinishReport(PackedMove bestMove, uint16_t flags, Score score) {
   if (!unfinished_ || bestMove == 0) return;
   if (best_.valid && best_.move == bestMove) {
     SendLine(best_);
@@ -152,7 +155,7 @@ bool UciReporter::StopNow() {
   // and still answers within a couple of milliseconds.
   if (++calls_ % 4 == 0) ServeInput();
   if (!strong_) ReportCurrentMove();
-  if (go_.nodes > 0 && static_cast<int64_t>(NodeCnt) >= go_.nodes) stop_ = true;
+  if (go_.nodes > 0 && static_cast<int64_t>(s_.NodeCnt) >= go_.nodes) stop_ = true;
   return stop_ || session.quit;
 }
 
@@ -160,21 +163,21 @@ bool UciReporter::StopNow() {
 // The root move searched is the record's entry just above the root's.
 void UciReporter::ReportCurrentMove() {
   const int64_t now = CurrentTimeMs();
-  if (now - lastCurrMoveMs_ < kCurrMoveEveryMs || GameCnt <= rootCount_) return;
+  if (now - lastCurrMoveMs_ < kCurrMoveEveryMs || s_.GameCnt <= rootCount_) return;
   lastCurrMoveMs_ = now;
-  const uint16_t move = GameList[rootCount_ + 1].packedMove;
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    if (PackMove(Tree[i].fromSq, Tree[i].toSq) != move) continue;
-    Send("info depth " + std::to_string(Sdepth) + " currmove " +
-         UciMoveText(move, Tree[i].moveFlags) + " currmovenumber " +
-         std::to_string(i - TrPnt[1] + 1));
+  const uint16_t move = s_.GameList[rootCount_ + 1].packedMove;
+  for (int i = s_.TrPnt[1]; i < s_.TrPnt[2]; ++i) {
+    if (PackMove(s_.Tree[i].fromSq, s_.Tree[i].toSq) != move) continue;
+    Send("info depth " + std::to_string(s_.Sdepth) + " currmove " +
+         UciMoveText(move, s_.Tree[i].moveFlags) + " currmovenumber " +
+         std::to_string(i - s_.TrPnt[1] + 1));
     return;
   }
 }
 
 void UciReporter::Progress(const SearchProgress& p) {
   const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
-  const std::string pv = PvText(p.line, side_);
+  const std::string pv = PvText(s_, p.line, side_);
   if (pv.empty()) return;  // a score goes out only with its line
   std::string text = "info depth " + std::to_string(p.depth);
   text += " seldepth " + std::to_string(std::max(p.seldepth, p.depth));
@@ -240,10 +243,10 @@ void UciReporter::PonderHit() {
   if (!pondering_) return;
   pondering_ = false;
   budgetRenewed_ = true;
-  time0Ms = CurrentTimeMs();
-  ResponseTime = static_cast<int32_t>(std::min<int64_t>(ponderBudget_.targetMs, 100000000));
-  HardLimitMs = ponderBudget_.hardMs;
-  ExtraTime = 0;
+  s_.time0Ms = CurrentTimeMs();
+  s_.ResponseTime = static_cast<int32_t>(std::min<int64_t>(ponderBudget_.targetMs, 100000000));
+  s_.HardLimitMs = ponderBudget_.hardMs;
+  s_.ExtraTime = 0;
 }
 
 void UciReporter::WaitForRelease() {

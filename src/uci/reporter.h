@@ -5,24 +5,29 @@
 #include <cstdint>
 #include <string>
 
+#include "board/types.h"
 #include "search/report.h"
 #include "uci/time_budget.h"
+
+namespace quorvane {
+struct Search;
+}  // namespace quorvane
 
 namespace quorvane::uci {
 
 // "cp S", or "mate N" (moves, negative when the side to move is mated) for a real mate score.
-std::string ScoreText(int16_t score);
+std::string ScoreText(Score score);
 // The same for the strong search, whose mates reach further from the root.
-std::string StrongScoreText(int16_t score);
+std::string StrongScoreText(Score score);
 
 // A move as UCI writes it; the engine's own promotions make queens.
-std::string UciMoveText(uint16_t move, uint16_t flags);
+std::string UciMoveText(PackedMove move, uint16_t flags);
 
 class UciReporter : public SearchReporter {
  public:
-  // side: the side to move at the root; ponderBudget: the time the search gets from
-  // "ponderhit" on.
-  UciReporter(const GoLimits& go, const Budget& ponderBudget, int16_t side);
+  // s: the engine object that searches; side: the side to move at the root; ponderBudget:
+  // the time the search gets from "ponderhit" on.
+  UciReporter(Search& s, const GoLimits& go, const Budget& ponderBudget, int16_t side);
 
   void Iteration(int16_t score, const uint16_t* line, char mark) override;
   bool StopNow() override;
@@ -54,6 +59,7 @@ class UciReporter : public SearchReporter {
   void Serve(const std::string& line);
   void PonderHit();
 
+  Search& s_;
   GoLimits go_;
   Budget ponderBudget_;
   int16_t side_;

@@ -5,12 +5,15 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/fen.h"
+#include "board/gamemove.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
 #include "eval/weights.h"
 #include "search/book.h"
+#include "search/engine.h"
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
@@ -22,22 +25,17 @@ namespace {
 
 // The piece a fifth letter asks for, either case as GUIs write it; PieceNone for any other.
 int16_t PromotionPiece(char letter) {
-  switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'q': return PieceQueen;
-    case 'r': return PieceRook;
-    case 'b': return PieceBishop;
-    case 'n': return PieceKnight;
-    default: return PieceNone;
-  }
+  const int16_t piece = PieceOfLetter(letter);
+  return piece == PiecePawn || piece == PieceKing ? PieceNone : piece;
 }
 
-void RecordPlayedMove(const MoveNode& node) {
+void RecordPlayedMove(Search& s, const MoveNode& node) {
   // A capture, pawn move or castling starts the fifty-move count afresh.
   if ((node.moveFlags & (MoveCapture | MoveCastle | MovePromote)) ||
-      board[node.toSq] == PiecePawn) {
-    Game50 = GameCnt;
+      s.pos.board[node.toSq] == PiecePawn) {
+    s.Game50 = s.GameCnt;
   }
-  GameRecord& rec = GameList[GameCnt];
+  GameRecord& rec = s.GameList[s.GameCnt];
   rec.gameScore = 0;
   rec.searchDepth = 0;
   rec.nodeCount = 0;
@@ -46,34 +44,27 @@ void RecordPlayedMove(const MoveNode& node) {
 
 // Plays a move given as coordinates (e7e8n or e7e8N makes a knight); false when it is not a
 // legal move here, and then nothing changes.
-bool PlayUciMove(const std::string& text) {
+bool PlayUciMove(Search& s, const std::string& text) {
   if (text.size() < 4 || text.size() > 5) return false;
   const int16_t piece = text.size() == 5 ? PromotionPiece(text[4]) : PieceQueen;
   if (piece == PieceNone) return false;
   const int16_t side = session.sideToMove;
-  const int16_t ep = epsquare;
-  TrPnt[2] = 0;
-  MoveList(side, 2);
-  for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
-    const MoveNode node = Tree[i];
+  s.TrPnt[2] = 0;
+  MoveList(s.pos, s.tree(), s.memory(), side, 2);
+  for (int i = s.TrPnt[2]; i < s.TrPnt[3]; ++i) {
+    const MoveNode node = s.Tree[i];
     if (text.compare(0, 4, CoordinateText(PackMove(node.fromSq, node.toSq)).mvstr1) != 0) {
       continue;
     }
     const bool promotes = (node.moveFlags & MovePromote) != 0;
     if (text.size() == 5 && !promotes) return false;
-    if (board[node.toSq] == PieceKing) return false;
-    int16_t b, c, sf, st;
-    MakeMove(side, &node, &b, &c, &sf, &st);
-    if (SqAtakd(PieceList[side][0], otherside[side])) {
-      UnmakeMove(side, &node, b, c, sf, st);
-      epsquare = ep;
-      return false;
-    }
+    MoveUndo undo;
+    if (!MakeIfLegal(s.pos, s.game(), side, node, undo)) return false;
     if (promotes && piece != PieceQueen) {
-      board[node.toSq] = piece;  // the interface's choice; the lists follow
-      InitializeStats();
+      s.pos.board[node.toSq] = piece;  // the interface's choice; the lists follow
+      InitializeStats(s.pos);
     }
-    RecordPlayedMove(node);
+    RecordPlayedMove(s, node);
     session.sideToMove = otherside[side];
     return true;
   }
@@ -82,19 +73,20 @@ bool PlayUciMove(const std::string& text) {
 
 // Nothing to search until the next valid position; the board is the start position again so
 // that whatever reads it finds a sound one.
-void Refuse(const std::string& why) {
-  SetupStartingPosition();
+void Refuse(Search& s, const std::string& why) {
+  SetupStartingPosition(s.pos, s.game());
   session.sideToMove = ColorWhite;
   session.fromStart = false;
   session.hasPosition = false;
   Tell(why + "; no position until the next valid one");
 }
 
-bool SetFen(const std::string& fen) {
+bool SetFen(Search& s, const std::string& fen) {
   FenPosition p;
   std::string fault;
-  if (!ParseFen(fen, &p, &fault, FenCastling::Drop) || !SetFenPosition(p, &fault)) {
-    Refuse("bad FEN (" + fault + ")");
+  if (!ParseFen(fen, &p, &fault, FenCastling::Drop) ||
+      !SetFenPosition(s.pos, s.game(), p, &fault)) {
+    Refuse(s, "bad FEN (" + fault + ")");
     return false;
   }
   if (!p.droppedCastling.empty()) {
@@ -107,45 +99,45 @@ bool SetFen(const std::string& fen) {
 
 }  // namespace
 
-void NewGame() {
-  SetupStartingPosition();
-  searchMemory = SearchMemory{};
-  gameFacts = GameFacts{};
-  AgeHashTable();
+void NewGame(Search& s) {
+  SetupStartingPosition(s.pos, s.game());
+  s.memory() = SearchMemory{};
+  static_cast<GameFacts&>(s.eval) = GameFacts{};
+  AgeHashTable(s.table(), s.pos.hashflag);
   ClearStrongSearch();
-  GetOpenings();
+  GetOpenings(s.book());
   session.sideToMove = ColorWhite;
   session.fromStart = true;
   session.hasPosition = true;
 }
 
-void SetPositionCommand(const std::vector<std::string>& w) {
+void SetPositionCommand(Search& s, const std::vector<std::string>& w) {
   size_t i = 1;
   if (i < w.size() && w[i] == "startpos") {
-    SetupStartingPosition();
+    SetupStartingPosition(s.pos, s.game());
     session.sideToMove = ColorWhite;
     session.fromStart = true;
     ++i;
   } else if (i < w.size() && w[i] == "fen") {
     std::string fen;
     for (++i; i < w.size() && w[i] != "moves"; ++i) fen += w[i] + " ";
-    if (!SetFen(fen)) return;
+    if (!SetFen(s, fen)) return;
   } else {
-    Refuse("position needs startpos or fen");
+    Refuse(s, "position needs startpos or fen");
     return;
   }
   session.hasPosition = true;
   if (i < w.size() && w[i] != "moves") {
-    Refuse("unexpected word " + w[i] + " in position");
+    Refuse(s, "unexpected word " + w[i] + " in position");
     return;
   }
   for (++i; i < w.size(); ++i) {
-    if (GameCnt >= kMaxGamePlies - 1) {
-      Refuse("game record full at move " + w[i]);
+    if (s.GameCnt >= kMaxGamePlies - 1) {
+      Refuse(s, "game record full at move " + w[i]);
       return;
     }
-    if (!PlayUciMove(w[i])) {
-      Refuse("illegal move " + w[i]);
+    if (!PlayUciMove(s, w[i])) {
+      Refuse(s, "illegal move " + w[i]);
       return;
     }
   }

@@ -4,14 +4,18 @@
 #include <string>
 #include <vector>
 
+namespace quorvane {
+struct Search;
+}  // namespace quorvane
+
 namespace quorvane::uci {
 
 // The start position, an empty record, fresh memory, the table wiped, the book read again.
-void NewGame();
+void NewGame(Search& s);
 
 // "position ...", already split into words. A position the engine refuses (a bad FEN, an
 // illegal move, a record too long) leaves none: "go" then answers at once with no move, so
 // no search ever runs on the wrong side's position.
-void SetPositionCommand(const std::vector<std::string>& words);
+void SetPositionCommand(Search& s, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "search/book.h"
+#include "search/engine.h"
 #include "search/tt.h"
 #include "uci/go.h"
 #include "uci/io.h"
@@ -11,8 +12,8 @@
 #include "uci/session.h"
 #include "uci/setup.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/platform.h"
-#include "ui/startup.h"
 
 namespace quorvane::uci {
 
@@ -27,7 +28,7 @@ bool NextLine(std::string* line) {
   return ReadAnyLine(line);
 }
 
-void Execute(const std::string& line) {
+void Execute(Search& s, const std::string& line) {
   const std::vector<std::string> w = Words(line);
   if (w.empty()) return;
   const std::string& cmd = w[0];
@@ -36,13 +37,13 @@ void Execute(const std::string& line) {
   } else if (cmd == "isready") {
     Send("readyok");
   } else if (cmd == "ucinewgame") {
-    NewGame();
+    uci::NewGame(s);
   } else if (cmd == "setoption") {
-    SetOption(w);
+    SetOption(s, w);
   } else if (cmd == "position") {
-    SetPositionCommand(w);
+    SetPositionCommand(s, w);
   } else if (cmd == "go") {
-    Go(w);
+    Go(s, w);
   } else if (cmd == "quit") {
     session.quit = true;
   } else if (cmd == "debug" || cmd == "stop" || cmd == "ponderhit" || cmd == "register") {
@@ -53,17 +54,17 @@ void Execute(const std::string& line) {
 
 }  // namespace
 
-int RunUci() {
+int RunUci(Search& s) {
   session = Session{};
   InstallInterruptHandler(catch_sigint);  // an interface's interrupt does not end the program
   // The console's prompt is still open on its line: the protocol starts on a fresh one.
   if (!xboard_mode) Send("");
-  NewGame();
+  uci::NewGame(s);
   Handshake();
   std::string line;
-  while (!session.quit && NextLine(&line)) Execute(line);
-  FreeBook();
-  FreeHashTable();
+  while (!session.quit && NextLine(&line)) Execute(s, line);
+  FreeBook(s.book());
+  FreeHashTable(s.table());
   return 0;
 }
 

@@ -11,35 +11,25 @@
 #include "board/state.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
+#include "ui/input.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
-#include "ui/startup.h"
 #include "ui/turn.h"
+#include "ui/version.h"
 
 namespace quorvane {
 
 namespace {
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// Reads a leading decimal number of text (blanks first, an optional sign) clamped to
-// [lo, hi]; false when there is none. end is left after the digits.
-bool ScanNumber(const char* text, long lo, long hi, long* value, const char** end) {
-  char* stop = nullptr;
-  long v = std::strtol(text, &stop, 10);
-  if (stop == text) return false;
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
-  *value = v;
-  *end = stop;
-  return true;
-}
 
 // The xboard engine can be told it sees these features only; each is one line.
 void PrintFeatures() {
@@ -54,10 +44,26 @@ void PrintFeatures() {
   std::printf("feature done=1\n");
 }
 
+// The thousandths of a second after the decimal point of the number at text, whose whole
+// part ends at end ("0.1" gives 100, digits past the third are dropped); 0 without a fraction
+// and for a negative number.
+int16_t FractionMs(const char* text, const char* end) {
+  while (IsBlank(*text)) ++text;
+  if (*text == '-' || *end != '.') return 0;
+  int ms = 0;
+  const char* d = end + 1;
+  for (int scale = 100; scale > 0 && std::isdigit(static_cast<unsigned char>(*d)); scale /= 10) {
+    ms += (*d++ - '0') * scale;
+  }
+  return static_cast<int16_t>(ms);
+}
+
 // "level moves base increment", the base as minutes or minutes:seconds; fields the line
-// does not supply count as 0.
-void LevelCommand(const char* line) {
+// does not supply count as 0. An increment's fraction of a second is kept apart for the strong
+// search; the classic control reads its whole seconds, as it always did.
+void LevelCommand(Search& s, const char* line) {
   long moves = 0, minutes = 0, seconds = 0, inc = 0;
+  int16_t fractionMs = 0;
   const char* p = line + std::strlen("level");
   const char* end = p;
   // Bounds keep 60 x minutes + seconds and the clock arithmetic inside 32 bits.
@@ -66,48 +72,49 @@ void LevelCommand(const char* line) {
     if (ScanNumber(p, -1000000, 1000000, &minutes, &end)) {
       p = end;
       if (*p == ':' && ScanNumber(p + 1, 0, 32767, &seconds, &end)) p = end;
-      ScanNumber(p, -1000000, 1000000, &inc, &end);
+      if (ScanNumber(p, -1000000, 1000000, &inc, &end)) fractionMs = FractionMs(p, end);
     }
   }
-  OperatorTime = 0;
-  TCmoves = static_cast<int16_t>(moves);
-  TCminutes = static_cast<int32_t>(minutes);
-  TCseconds = static_cast<int16_t>(seconds);
-  increment = static_cast<int32_t>(inc);
+  s.OperatorTime = 0;
+  s.TCmoves = static_cast<int16_t>(moves);
+  s.TCminutes = static_cast<int32_t>(minutes);
+  s.TCseconds = static_cast<int16_t>(seconds);
+  s.increment = static_cast<int32_t>(inc);
+  s.incrementFractionMs = fractionMs;
   if (moves == 0) {
-    TCflag = kWholeGame;
+    s.TCflag = kWholeGame;
   } else if (moves >= 2) {
-    TCflag = kMovesInMinutes;
+    s.TCflag = kMovesInMinutes;
   } else {
-    TCflag = kTimePerMove;
+    s.TCflag = kTimePerMove;
   }
-  SetTimeControl();
-  const long secs = TCflag ? TCminutes * 60L + TCseconds : TCminutes;
+  SetTimeControl(s);
+  const long secs = s.TCflag ? s.TCminutes * 60L + s.TCseconds : s.TCminutes;
   if (moves == 0 && minutes == 9999 && inc == 9999) {
     std::printf("time control = infinite [wb analysis mode]\n");
   } else {
-    std::printf("time control = %d moves in %ld secs %ld increment\n", TCmoves, secs,
-                static_cast<long>(increment));
+    std::printf("time control = %d moves in %ld secs %ld increment\n", s.TCmoves, secs,
+                static_cast<long>(s.increment));
   }
 }
 
 // Searches the position for the side to move and reports. At the console the move found is
 // played, as in a game; under xboard the position stays the interface's. Either way opponent
 // is left as the side to move afterwards, so the next move is read for the right side.
-void AnalyzeCommand() {
+void AnalyzeCommand(Search& s) {
   analyze_on = 1;
   force = 1;
-  computer = player;
+  s.computer = s.player;
   if (AnalyzeUsesLongControl()) {
-    TCminutes = 57600;
-    SetTimeControl();
+    s.TCminutes = 57600;
+    SetTimeControl(s);
   }
-  const int16_t side = computer;
-  const int16_t before = GameCnt;
-  EngineMove(side, kPlayMove);
-  const int16_t toMove = GameCnt != before ? otherside[side] : side;
-  opponent = toMove;
-  computer = otherside[toMove];
+  const int16_t side = s.computer;
+  const int16_t before = s.GameCnt;
+  EngineMove(s, side, kPlayMove);
+  const int16_t toMove = s.GameCnt != before ? otherside[side] : side;
+  s.opponent = toMove;
+  s.computer = otherside[toMove];
 }
 
 bool Is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
@@ -131,14 +138,14 @@ void ClockReport(const char* line, int64_t* report) {
 // The commands, one handler each; a handler returns true when the reading ends (the engine
 // acts next).
 
-bool Board(const char*, const char*) {
-  UpdateDisplay(0, 0, 1, 0);
+bool Board(Search& s, const char*, const char*) {
+  UpdateDisplay(s, 0, 0, 1, 0);
   return false;
 }
 
 // "quit" and "exit" end the program; while analysing, "quit" is ignored and "exit" leaves
 // the analysis.
-bool Quit(const char* word, const char*) {
+bool Quit(Search&, const char* word, const char*) {
   if (!analyze_on) {
     quit = 1;
   } else if (Is(word, "exit")) {
@@ -147,152 +154,152 @@ bool Quit(const char* word, const char*) {
   return false;
 }
 
-bool Analyze(const char*, const char*) {
-  AnalyzeCommand();
+bool Analyze(Search& s, const char*, const char*) {
+  AnalyzeCommand(s);
   return false;
 }
 
-bool Xboard(const char*, const char*) {
+bool Xboard(Search&, const char*, const char*) {
   xboard_mode = 1;
   return false;
 }
 
-bool Post(const char*, const char*) {
+bool Post(Search&, const char*, const char*) {
   post = !post;
   return false;
 }
 
-bool Edit(const char*, const char*) {
-  EditBoard();
+bool Edit(Search& s, const char*, const char*) {
+  EditBoard(s);
   return false;
 }
 
-bool Go(const char*, const char*) { return true; }
+bool Go(Search&, const char*, const char*) { return true; }
 
-bool Force(const char*, const char*) {
+bool Force(Search&, const char*, const char*) {
   force = !force;
   return false;
 }
 
-bool StopKey(const char*, const char*) {
+bool StopKey(Search&, const char*, const char*) {
   InstallInterruptHandler(TerminateSearch);
   return false;
 }
 
-bool Protover(const char*, const char*) {
+bool Protover(Search&, const char*, const char*) {
   PrintFeatures();
   return false;
 }
 
-bool LevelLine(const char*, const char* line) {
-  LevelCommand(line);
+bool LevelLine(Search& s, const char*, const char* line) {
+  LevelCommand(s, line);
   return false;
 }
 
-bool Result(const char*, const char*) {
+bool Result(Search&, const char*, const char*) {
   force = 1;  // the game's result itself is of no use to us
   return false;
 }
 
-bool NoBook(const char*, const char*) {
-  FreeBook();
-  Book = nullptr;
+bool NoBook(Search& s, const char*, const char*) {
+  FreeBook(s.book());
+  s.Book = nullptr;
   return false;
 }
 
 // After a take-back the moves read next are those of the side to move again, so that in force
 // mode, where both sides' moves are typed in turn, the turn stays right.
-void ReadMovesOf(int16_t side) {
+void ReadMovesOf(Search& s, int16_t side) {
   if (side != ColorWhite && side != ColorBlack) return;
-  opponent = side;
-  computer = otherside[side];
+  s.opponent = side;
+  s.computer = otherside[side];
 }
 
-bool UndoOne(const char*, const char*) {
-  if (GameCnt >= 0) ReadMovesOf(Undo());
+bool UndoOne(Search& s, const char*, const char*) {
+  if (s.GameCnt >= 0) ReadMovesOf(s, Undo(s));
   return false;
 }
 
-bool New(const char*, const char*) {
-  NewGame();
+bool New(Search& s, const char*, const char*) {
+  NewGame(s);
   return false;
 }
 
-bool List(const char*, const char*) {
-  ListCommand();
+bool List(Search& s, const char*, const char*) {
+  ListCommand(s);
   return false;
 }
 
-bool Hash(const char*, const char*) {
-  hashflag = !hashflag;
+bool Hash(Search& s, const char*, const char*) {
+  s.pos.hashflag = !s.pos.hashflag;
   // The keys were not kept up to date while the table was off.
-  if (hashflag) RecomputeKeys();
+  if (s.pos.hashflag) RecomputeKeys(s.pos);
   return false;
 }
 
-bool Beep(const char*, const char*) {
+bool Beep(Search&, const char*, const char*) {
   beep = !beep;
   return false;
 }
 
-bool Recapture(const char*, const char*) {
-  rcptr = !rcptr;
+bool Recapture(Search& s, const char*, const char*) {
+  s.rcptr = !s.rcptr;
   return false;
 }
 
-bool Hint(const char*, const char*) {
-  notation = algbr(MoveFrom(hint), MoveTo(hint), 0);
+bool Hint(Search& s, const char*, const char*) {
+  notation = algbr(s.pos, MoveFrom(s.hint), MoveTo(s.hint), 0);
   std::printf("try %s\n", mvstr1);
   return false;
 }
 
-bool Zero(const char*, const char*) {
-  EmptyHashTable();
+bool Zero(Search& s, const char*, const char*) {
+  EmptyHashTable(s.table(), s.pos.hashflag);
   return false;
 }
 
-bool Help(const char*, const char*) {
-  ShowHelp();
+bool Help(Search& s, const char*, const char*) {
+  ShowHelp(s);
   return false;
 }
 
-bool Both(const char*, const char*) {
+bool Both(Search& s, const char*, const char*) {
   bothsides = !bothsides;
-  Sdepth = 0;
-  EngineMove(opponent, kPlayMove);
+  s.Sdepth = 0;
+  EngineMove(s, s.opponent, kPlayMove);
   return true;
 }
 
-bool Reverse(const char*, const char*) {
+bool Reverse(Search& s, const char*, const char*) {
   reverse = !reverse;
-  UpdateDisplay(0, 0, 1, 0);
+  UpdateDisplay(s, 0, 0, 1, 0);
   return false;
 }
 
-bool Switch(const char*, const char*) {
+bool Switch(Search& s, const char*, const char*) {
   force = 0;
-  Sdepth = 0;
-  computer = otherside[computer];
-  opponent = otherside[opponent];
+  s.Sdepth = 0;
+  s.computer = otherside[s.computer];
+  s.opponent = otherside[s.opponent];
   return true;
 }
 
 // "white" and "black": the engine's colour; it moves after "go" or the user's move.
-bool Colour(const char* word, const char*) {
-  computer = Is(word, "white") ? ColorWhite : ColorBlack;
-  opponent = otherside[computer];
+bool Colour(Search& s, const char* word, const char*) {
+  s.computer = Is(word, "white") ? ColorWhite : ColorBlack;
+  s.opponent = otherside[s.computer];
   force = 0;
-  Sdepth = 0;
+  s.Sdepth = 0;
   return false;
 }
 
 // One move of each side; when the second take-back is refused, the turn follows the first.
-bool Remove(const char*, const char*) {
-  if (GameCnt > 0) {
-    const int16_t first = Undo();
+bool Remove(Search& s, const char*, const char*) {
+  if (s.GameCnt > 0) {
+    const int16_t first = Undo(s);
     if (first != ColorNone) {
-      const int16_t second = Undo();
-      ReadMovesOf(second != ColorNone ? second : first);
+      const int16_t second = Undo(s);
+      ReadMovesOf(s, second != ColorNone ? second : first);
     }
   }
   return false;
@@ -311,80 +318,80 @@ std::string NameOnLine(const char* line) {
 
 const char* OrAsk(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
 
-bool Get(const char*, const char* line) {
-  GetGame(OrAsk(NameOnLine(line)));
+bool Get(Search& s, const char*, const char* line) {
+  GetGame(s, OrAsk(NameOnLine(line)));
   return false;
 }
 
-bool Save(const char*, const char* line) {
-  SaveGame(OrAsk(NameOnLine(line)));
+bool Save(Search& s, const char*, const char* line) {
+  SaveGame(s, OrAsk(NameOnLine(line)));
   return false;
 }
 
-bool Depth(const char*, const char*) {
-  SetDepthCommand();
+bool Depth(Search& s, const char*, const char*) {
+  SetDepthCommand(s);
   return false;
 }
 
-bool Random(const char*, const char*) {
-  dither = 6;
+bool Random(Search& s, const char*, const char*) {
+  s.dither = 6;
   return false;
 }
 
-bool Easy(const char*, const char*) {
+bool Easy(Search&, const char*, const char*) {
   easy = 1;
   return false;
 }
 
-bool Hard(const char*, const char*) {
+bool Hard(Search&, const char*, const char*) {
   easy = 0;
   return false;
 }
 
-bool Contempt(const char*, const char*) {
-  SetContemptCommand();
+bool Contempt(Search& s, const char*, const char*) {
+  SetContemptCommand(s);
   return false;
 }
 
-bool Values(const char*, const char*) {
-  ShowPositionValues();
+bool Values(Search& s, const char*, const char*) {
+  ShowPositionValues(s);
   return false;
 }
 
-bool Debug(const char*, const char*) {
-  DebugValues();
+bool Debug(Search& s, const char*, const char*) {
+  DebugValues(s);
   return false;
 }
 
-bool Test(const char*, const char*) {
-  TestSpeed();
+bool Test(Search& s, const char*, const char*) {
+  TestSpeed(s);
   return false;
 }
 
-bool Time(const char*, const char* line) {
-  ClockReport(line, &ReportedEngineCs);
+bool Time(Search& s, const char*, const char* line) {
+  ClockReport(line, &s.ReportedEngineCs);
   return false;
 }
 
-bool Otim(const char*, const char* line) {
-  ClockReport(line, &ReportedOpponentCs);
+bool Otim(Search& s, const char*, const char* line) {
+  ClockReport(line, &s.ReportedOpponentCs);
   return false;
 }
 
-bool Pgn(const char*, const char* line) {
-  PgnCommand(OrAsk(NameOnLine(line)));
+bool Pgn(Search& s, const char*, const char* line) {
+  PgnCommand(s, OrAsk(NameOnLine(line)));
   return false;
 }
 
 // Hands over to the UCI front end, when there is one.
-bool Uci(const char*, const char*) {
+bool Uci(Search&, const char*, const char*) {
   RequestUci();
   return UciRequested();
 }
 
 struct Command {
   const char* keyword;
-  bool (*run)(const char* word, const char* line);
+  bool (*run)(Search& s, const char* word, const char* line);
   const char* help;  // its line of the help summary, or nullptr
 };
 
@@ -446,28 +453,28 @@ const char* const kMoveHelp[] = {
 
 }  // namespace
 
-bool ExecuteCommand(const char* word, const char* line) {
+bool ExecuteCommand(Search& s, const char* word, const char* line) {
   for (const Command& c : kCommands) {
-    if (Is(word, c.keyword)) return c.run(word, line);
+    if (Is(word, c.keyword)) return c.run(s, word, line);
   }
   return false;  // any other word is ignored
 }
 
-void ShowHelp() {
+void ShowHelp(Search& s) {
   ShowMessage("\nCHESS command summary");
   for (const char* text : kMoveHelp) ShowMessage(text);
   for (const Command& c : kCommands) {
     if (c.help != nullptr) ShowMessage(c.help);
   }
-  ShowMessage(computer == ColorWhite ? "Computer is WHITE" : "Computer is BLACK");
+  ShowMessage(s.computer == ColorWhite ? "Computer is WHITE" : "Computer is BLACK");
   char buf[64];
-  std::snprintf(buf, sizeof buf, "Response time: %ld", static_cast<long>(Level));
+  std::snprintf(buf, sizeof buf, "Response time: %ld", static_cast<long>(s.Level));
   ShowMessage(buf);
   if (easy) ShowMessage("Easy mode ON");
-  std::snprintf(buf, sizeof buf, "Maximum Depth: %d", MaxSearchDepth);
+  std::snprintf(buf, sizeof buf, "Maximum Depth: %d", s.MaxSearchDepth);
   ShowMessage(buf);
-  if (dither) ShowMessage("Random ON\n");
-  ShowMessage(hashflag ? "Transposition table: ON" : "Transposition table: OFF");
+  if (s.dither) ShowMessage("Random ON\n");
+  ShowMessage(s.pos.hashflag ? "Transposition table: ON" : "Transposition table: OFF");
 }
 
 }  // namespace quorvane

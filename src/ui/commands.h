@@ -3,11 +3,14 @@
 
 namespace quorvane {
 
-// Runs the command named by word (line is the whole line, starting with the word); true when
-// it ends the reading, so that the engine acts next. A word that names no command is ignored.
-bool ExecuteCommand(const char* word, const char* line);
+struct Search;
+
+// Runs the command named by word (line is the whole line, starting with the word) on the
+// engine object s; true when it ends the reading, so that the engine acts next. A word that
+// names no command is ignored.
+bool ExecuteCommand(Search& s, const char* word, const char* line);
 
 // The help summary (console only).
-void ShowHelp();
+void ShowHelp(Search& s);
 
 }  // namespace quorvane

@@ -5,46 +5,48 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/state.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "ui/flags.h"
-#include "ui/notation.h"
 
 namespace quorvane {
 
+MoveText notation{};
+
 namespace {
-constexpr char kWhitePieces[] = " PNBRQK";
 constexpr char kBlackPieces[] = " onbrqk";  // a black pawn is drawn as o
 
-void PrintSquare(int16_t sq) {
-  if (color[sq] == ColorNone) {
+void PrintSquare(Search& s, Square sq) {
+  if (s.pos.color[sq] == ColorNone) {
     std::fputs(" -", stdout);
   } else {
-    const char* letters = color[sq] == ColorWhite ? kWhitePieces : kBlackPieces;
-    std::printf(" %c", letters[board[sq]]);
+    const int16_t piece = s.pos.board[sq];
+    std::printf(" %c", s.pos.color[sq] == ColorWhite ? PieceLetter(piece) : kBlackPieces[piece]);
   }
 }
 }  // namespace
 
-void UpdateDisplay(int16_t, int16_t, int16_t redraw, int16_t) {
+void UpdateDisplay(Search& s, int16_t, int16_t, int16_t redraw, int16_t) {
   if (redraw == 0 || xboard_mode != 0) return;
   std::printf("\n");
   for (int line = 0; line < 8; ++line) {
     const int r = reverse ? line : 7 - line;
     for (int k = 0; k < 8; ++k) {
       const int c = reverse ? 7 - k : k;
-      PrintSquare(locn[r][c]);
+      PrintSquare(s, locn[r][c]);
     }
     std::printf("\n");
   }
   std::printf("\n");
 }
 
-void ShowResults(int16_t score, const uint16_t* line, char mark) {
-  std::printf("%2d%c  %5d %4ld %8ld   ", Sdepth, mark, score, static_cast<long>(et),
-              static_cast<long>(NodeCnt));
+void ShowResults(Search& s, Score score, const PackedMove* line, char mark) {
+  std::printf("%2d%c  %5d %4ld %8ld   ", s.Sdepth, mark, score, static_cast<long>(s.et),
+              static_cast<long>(s.NodeCnt));
   for (int i = 1; i <= 20 && line[i] != 0; ++i) {
-    notation = algbr(MoveFrom(line[i]), MoveTo(line[i]), 0);
+    notation = algbr(s.pos, MoveFrom(line[i]), MoveTo(line[i]), 0);
     std::printf("%s ", mvstr1);
   }
   std::printf("\n");

@@ -4,10 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "board/movetext.h"
+
 namespace quorvane {
 
-void UpdateDisplay(int16_t from, int16_t to, int16_t redraw, int16_t special);
-void ShowResults(int16_t score, const uint16_t* line, char mark);
+struct Search;
+
+// The notations of the move written last (by VerifyMove, the reports, the engine's move).
+extern MoveText notation;
+inline constexpr auto& mvstr1 = notation.mvstr1;
+inline constexpr auto& mvstr2 = notation.mvstr2;
+inline constexpr auto& mvstr3 = notation.mvstr3;
+
+void UpdateDisplay(Search& s, Square from, Square to, int16_t redraw, int16_t special);
+void ShowResults(Search& s, Score score, const PackedMove* line, char mark);
 void ShowMessage(const char* text);
 
 // A command that could not do its work, in both modes: the text at the console ("Cannot

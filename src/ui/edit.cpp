@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
@@ -14,10 +15,11 @@
 #include "eval/sqvalue.h"
 #include "eval/weights.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/input.h"
-#include "ui/pgn.h"
 
 namespace quorvane {
 
@@ -28,111 +30,93 @@ constexpr int kWordSize = 64;
 bool IsFile(char c) { return c >= 'a' && c <= 'h'; }
 bool IsRank(char c) { return c >= '1' && c <= '8'; }
 
-// P N B R Q K in either case; anything else is no piece.
-int16_t PieceOfLetter(char c) {
-  switch (c) {
-    case 'P':
-    case 'p': return PiecePawn;
-    case 'N':
-    case 'n': return PieceKnight;
-    case 'B':
-    case 'b': return PieceBishop;
-    case 'R':
-    case 'r': return PieceRook;
-    case 'Q':
-    case 'q': return PieceQueen;
-    case 'K':
-    case 'k': return PieceKing;
-    default: return PieceNone;
-  }
-}
-
 // Puts the piece on sq unless the position could then never be played from: a pawn on
 // the first or last rank, a second king, a 17th piece. A refused word leaves the square.
-void PlacePiece(int16_t sq, int16_t piece, int16_t side) {
+void PlacePiece(Search& s, int16_t sq, int16_t piece, int16_t side) {
   if (piece == PiecePawn && OnBackRank(sq)) return;
   int others = 0;
   bool kingElsewhere = false;
-  for (int s = 0; s < 64; ++s) {
-    if (s == sq || color[s] != side) continue;
+  for (int q = 0; q < 64; ++q) {
+    if (q == sq || s.pos.color[q] != side) continue;
     ++others;
-    if (board[s] == PieceKing) kingElsewhere = true;
+    if (s.pos.board[q] == PieceKing) kingElsewhere = true;
   }
   if (piece == PieceKing && kingElsewhere) return;
   if (others >= 16) return;
-  board[sq] = piece;
-  color[sq] = side;
+  s.pos.board[sq] = piece;
+  s.pos.color[sq] = side;
 }
 
-void ClearBoard() {
-  board.fill(PieceNone);
-  color.fill(ColorNone);
+void ClearBoard(Search& s) {
+  s.pos.board.fill(PieceNone);
+  s.pos.color.fill(ColorNone);
 }
 
 // Ends an edit: the new position starts a fresh game record, or, when no side to move
 // could play it, the old position comes back untouched.
-void FinishEdit(const Position& before) {
-  bool playable = PlacementIsSound(board, color);
+void FinishEdit(Search& s, const Position& before) {
+  bool playable = PlacementIsSound(s.pos.board, s.pos.color);
   if (playable) {
-    InitializeStats();
-    playable = !BothKingsAttacked();
+    InitializeStats(s.pos);
+    playable = !BothKingsAttacked(s.pos);
   }
   if (!playable) {
-    position = before;
+    s.pos = before;
     ShowMessage("Illegal position");
     return;
   }
   // A king away from home can no longer castle.
-  if (board[4] != PieceKing) kingmoved[ColorWhite] = 10;
-  if (board[60] != PieceKing) kingmoved[ColorBlack] = 10;
-  Mvboard.fill(0);
-  GameCnt = -1;
-  Game50 = 0;
-  Sdepth = 0;
-  InitializeStats();
-  RememberEditedStart();
-  UpdateDisplay(0, 0, 1, 0);
+  if (s.pos.board[4] != PieceKing) s.pos.kingmoved[ColorWhite] = 10;
+  if (s.pos.board[60] != PieceKing) s.pos.kingmoved[ColorBlack] = 10;
+  s.pos.Mvboard.fill(0);
+  s.GameCnt = -1;
+  s.Game50 = 0;
+  s.Sdepth = 0;
+  InitializeStats(s.pos);
+  RememberEditedStart(s);
+  UpdateDisplay(s, 0, 0, 1, 0);
 }
 
 // A king that went two squares along its home rank, with its rook beside it and both
 // home squares empty, is taken back as castling; anything else as an ordinary move.
-bool IsCastlingTakeBack(const GameRecord& rec, int16_t from, int16_t to) {
-  if (board[to] != PieceKing || SquareDistance(from, to) <= 1) return false;
-  const int16_t side = color[to];
+bool IsCastlingTakeBack(Search& s, const GameRecord& rec, int16_t from, int16_t to) {
+  if (s.pos.board[to] != PieceKing || SquareDistance(from, to) <= 1) return false;
+  const int16_t side = s.pos.color[to];
   if (side != ColorWhite && side != ColorBlack) return false;
   if (rec.takenColor != static_cast<uint16_t>(side)) return false;
   const int16_t home = side == ColorWhite ? 4 : 60;
   if (from != home || (to != home + 2 && to != home - 2)) return false;
   const int16_t rookTo = to > from ? to - 1 : to + 1;
   const int16_t rookFrom = to > from ? from + 3 : from - 4;
-  return board[rookTo] == PieceRook && color[rookTo] == side && color[from] == ColorNone &&
-         color[rookFrom] == ColorNone;
+  return s.pos.board[rookTo] == PieceRook && s.pos.color[rookTo] == side &&
+         s.pos.color[from] == ColorNone && s.pos.color[rookFrom] == ColorNone;
 }
 
 // Puts the moved piece back and the taken one on its square; a pawn that promoted or
 // captured en passant in this run gets its pawn back.
-void TakeBackOrdinary(const GameRecord& rec, int16_t from, int16_t to) {
-  const int16_t mover = color[to];
-  board[from] = board[to];
-  color[from] = mover;
+void TakeBackOrdinary(Search& s, const GameRecord& rec, int16_t from, int16_t to) {
+  const int16_t mover = s.pos.color[to];
+  s.pos.board[from] = s.pos.board[to];
+  s.pos.color[from] = mover;
   int16_t taken = static_cast<int16_t>(rec.takenPiece);
   int16_t takenColor = static_cast<int16_t>(rec.takenColor);
   if (rec.takenColor > ColorBlack || rec.takenPiece < PiecePawn || rec.takenPiece > PieceKing) {
     taken = PieceNone;  // nothing was taken (or the record cannot say what)
     takenColor = ColorNone;
   }
-  board[to] = taken;
-  color[to] = takenColor;
+  s.pos.board[to] = taken;
+  s.pos.color[to] = takenColor;
   if (mover != ColorWhite && mover != ColorBlack) return;
   // The promoted piece, a queen or (under an interface) a knight, bishop or rook.
-  if ((rec.moveFlags & MovePromote) && board[from] >= PieceKnight && board[from] <= PieceQueen) {
-    board[from] = PiecePawn;
+  if ((rec.moveFlags & MovePromote) && s.pos.board[from] >= PieceKnight &&
+      s.pos.board[from] <= PieceQueen) {
+    s.pos.board[from] = PiecePawn;
   }
-  if ((rec.moveFlags & MoveEnPassant) && board[from] == PiecePawn) {
+  if ((rec.moveFlags & MoveEnPassant) && s.pos.board[from] == PiecePawn) {
     const int e = from < to ? to - 8 : to + 8;
-    if (e >= 0 && e < 64 && color[e] == ColorNone) {
-      board[e] = PiecePawn;
-      color[e] = otherside[mover];
+    if (e >= 0 && e < 64 && s.pos.color[e] == ColorNone) {
+      s.pos.board[e] = PiecePawn;
+      s.pos.color[e] = otherside[mover];
     }
   }
 }
@@ -141,9 +125,9 @@ int16_t Clamp(long v, long lo, long hi) { return static_cast<int16_t>(std::clamp
 
 }  // namespace
 
-void EditBoard() {
-  const Position before = position;
-  UpdateDisplay(0, 0, 1, 0);
+void EditBoard(Search& s) {
+  const Position before = s.pos;
+  UpdateDisplay(s, 0, 0, 1, 0);
   ShowMessage(".   exit to main");
   ShowMessage("#   clear board");
   ShowMessage("enter piece & location: ");
@@ -155,104 +139,104 @@ void EditBoard() {
     if (!ReadWord(word, sizeof word)) break;
     const char c = word[0];
     if (c == '#') {
-      ClearBoard();
-      UpdateDisplay(0, 0, 1, 0);
+      ClearBoard(s);
+      UpdateDisplay(s, 0, 0, 1, 0);
     }
     if (c == 'c' || c == 'C') side = otherside[side];
     if (IsFile(word[1]) && IsRank(word[2])) {
       const int16_t sq = static_cast<int16_t>((word[2] - '1') * 8 + (word[1] - 'a'));
       const int16_t piece = PieceOfLetter(c);
       if (piece != PieceNone) {
-        PlacePiece(sq, piece, side);
+        PlacePiece(s, sq, piece, side);
       } else {
-        board[sq] = PieceNone;
-        color[sq] = ColorNone;
+        s.pos.board[sq] = PieceNone;
+        s.pos.color[sq] = ColorNone;
       }
     }
     if (c == '.') break;
   }
-  FinishEdit(before);
+  FinishEdit(s, before);
 }
 
-int16_t Undo() {
-  if (GameCnt < 0) return ColorNone;
-  const int16_t g = GameCnt;
-  const GameRecord& rec = GameList[g];
+int16_t Undo(Search& s) {
+  if (s.GameCnt < 0) return ColorNone;
+  const int16_t g = s.GameCnt;
+  const GameRecord& rec = s.GameList[g];
   const int16_t from = MoveFrom(rec.packedMove);
   const int16_t to = MoveTo(rec.packedMove);
   if (from > 63 || to > 63) return ColorNone;
 
-  const Position before = position;
-  const bool castling = IsCastlingTakeBack(rec, from, to);
+  const Position before = s.pos;
+  const bool castling = IsCastlingTakeBack(s, rec, from, to);
   if (castling) {
-    castle(color[to], from, to, kCastleUnmake);
+    castle(s.pos, s.pos.color[to], from, to, kCastleUnmake);
   } else {
-    TakeBackOrdinary(rec, from, to);
+    TakeBackOrdinary(s, rec, from, to);
   }
   // Records read from a file need not fit the board they came with; a take-back that
   // would leave a position nobody can play from is refused.
-  bool playable = PlacementIsSound(board, color);
+  bool playable = PlacementIsSound(s.pos.board, s.pos.color);
   if (playable) {
-    InitializeStats();
-    playable = !BothKingsAttacked();
+    InitializeStats(s.pos);
+    playable = !BothKingsAttacked(s.pos);
   }
   if (!playable) {
-    position = before;
+    s.pos = before;
     ShowMessage("Illegal position");
     return ColorNone;
   }
   if (!castling) {
-    Mvboard[from] -= 1;
-    Mvboard[to] -= 1;
-    if (board[from] == PieceKing) kingmoved[color[from]] -= 1;
+    s.pos.Mvboard[from] -= 1;
+    s.pos.Mvboard[to] -= 1;
+    if (s.pos.board[from] == PieceKing) s.pos.kingmoved[s.pos.color[from]] -= 1;
   }
-  const int16_t mover = color[from];
-  if (TCflag != 0 && (mover == ColorWhite || mover == ColorBlack)) {
-    TimeControl.movesLeft[mover] += 1;
+  const int16_t mover = s.pos.color[from];
+  if (s.TCflag != 0 && (mover == ColorWhite || mover == ColorBlack)) {
+    s.TimeControl.movesLeft[mover] += 1;
   }
   mate = 0;
-  Sdepth = 0;
-  GameCnt = static_cast<int16_t>(g - 1);
-  UpdateDisplay(0, 0, 1, 0);
-  InitializeStats();
+  s.Sdepth = 0;
+  s.GameCnt = static_cast<int16_t>(g - 1);
+  UpdateDisplay(s, 0, 0, 1, 0);
+  InitializeStats(s.pos);
   return mover;
 }
 
-void SetDepthCommand() {
+void SetDepthCommand(Search& s) {
   std::printf("depth= ");
   std::fflush(stdout);
   long v = 0;
   // The search's per-ply tables end at ply 29.
-  if (ReadNumber(&v)) MaxSearchDepth = Clamp(v, 1, 29);
+  if (ReadNumber(&v)) s.MaxSearchDepth = Clamp(v, 1, 29);
 }
 
-void SetContemptCommand() {
+void SetContemptCommand(Search& s) {
   std::printf("contempt= ");
   std::fflush(stdout);
   long v = 0;
   // Kept clear of the mate scores.
-  if (ReadNumber(&v)) contempt = Clamp(v, -kMateRange, kMateRange);
+  if (ReadNumber(&v)) s.contempt = Clamp(v, -kMateRange, kMateRange);
 }
 
-void ShowPositionValues() {
-  ExaminePosition();
+void ShowPositionValues(Search& s) {
+  ExaminePosition(s.eval, s.pos);
   for (int16_t sq = 0; sq < 64; ++sq) {
-    if (color[sq] == ColorNone) {
+    if (s.pos.color[sq] == ColorNone) {
       std::printf("  - ");
     } else {
-      SetScoringContext(color[sq]);
-      std::printf("%3d ", SqValue(sq, opponent));
+      SetScoringContext(s.eval, s.pos, s.pos.color[sq]);
+      std::printf("%3d ", SqValue(s.eval, s.pos, sq, s.opponent));
     }
     if (sq % 8 == 7) std::printf("\n");
   }
   int16_t score = 0;
-  ScorePosition(opponent, &score);
+  score = ScorePosition(s.eval, s.pos, s.opponent, s.dither);
   std::printf("\nScore= %d\n", score);
 }
 
-void DebugValues() {
+void DebugValues(Search& s) {
   if (xboard_mode) return;
-  ExaminePosition();
+  ExaminePosition(s.eval, s.pos);
   ShowMessage("Enter piece: ");
   std::fflush(stdout);
   char word[kWordSize];
@@ -260,30 +244,30 @@ void DebugValues() {
   const int16_t side = (word[0] == 'W' || word[0] == 'w') ? ColorWhite : ColorBlack;
   const int16_t piece = PieceOfLetter(word[1]);
   for (int16_t sq = 0; sq < 64; ++sq) {
-    const int16_t savedPiece = board[sq];
-    const int16_t savedColor = color[sq];
-    board[sq] = piece;
-    color[sq] = side;
-    SetScoringContext(side);
+    const int16_t savedPiece = s.pos.board[sq];
+    const int16_t savedColor = s.pos.color[sq];
+    s.pos.board[sq] = piece;
+    s.pos.color[sq] = side;
+    SetScoringContext(s.eval, s.pos, side);
     // Square values are only defined for a piece where it can stand: an unknown letter, and
     // a pawn on the first or last rank, score nothing.
     const bool defined = piece != PieceNone && !(piece == PiecePawn && OnBackRank(sq));
-    const int16_t v = defined ? SqValue(sq, opponent) : 0;
+    const int16_t v = defined ? SqValue(s.eval, s.pos, sq, s.opponent) : 0;
     std::printf("%3d ", v);
-    board[sq] = savedPiece;
-    color[sq] = savedColor;
+    s.pos.board[sq] = savedPiece;
+    s.pos.color[sq] = savedColor;
   }
   int16_t score = 0;
-  ScorePosition(opponent, &score);
+  score = ScorePosition(s.eval, s.pos, s.opponent, s.dither);
   std::printf("Score= %d", score);
 }
 
-void TestSpeed() {
+void TestSpeed(Search& s) {
   const auto t0 = std::chrono::steady_clock::now();
   long count = 0;
   for (int i = 0; i < 10000; ++i) {
-    MoveList(opponent, 2);
-    count += TrPnt[3] - TrPnt[2];
+    MoveList(s.pos, s.tree(), s.memory(), s.opponent, 2);
+    count += s.TrPnt[3] - s.TrPnt[2];
   }
   const auto us =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)

@@ -5,14 +5,16 @@
 
 namespace quorvane {
 
-void EditBoard();
+struct Search;
+
+void EditBoard(Search& s);
 // Takes back the last ply of the game; returns the colour of the piece moved back (the side
 // to move again), ColorNone when nothing was taken back (or no piece was).
-int16_t Undo();
-void SetDepthCommand();
-void SetContemptCommand();
-void ShowPositionValues();  // "p"
-void DebugValues();         // "debug"
-void TestSpeed();           // "test"
+int16_t Undo(Search& s);
+void SetDepthCommand(Search& s);
+void SetContemptCommand(Search& s);
+void ShowPositionValues(Search& s);  // "p"
+void DebugValues(Search& s);         // "debug"
+void TestSpeed(Search& s);           // "test"
 
 }  // namespace quorvane

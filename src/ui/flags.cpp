@@ -6,5 +6,6 @@ PlayFlags playFlags;
 Protocol protocol;
 volatile std::sig_atomic_t quit = 0;
 volatile std::sig_atomic_t bothsides = 0;
+volatile std::sig_atomic_t stopSearch = 0;
 
 }  // namespace quorvane

@@ -28,6 +28,8 @@ extern Protocol protocol;
 // Also written by the interrupt handlers.
 extern volatile std::sig_atomic_t quit;
 extern volatile std::sig_atomic_t bothsides;
+// An interrupt while the engine thinks: the classic reporter tells the search to stop.
+extern volatile std::sig_atomic_t stopSearch;
 
 inline constexpr auto& mate = playFlags.mate;
 inline constexpr auto& force = playFlags.force;

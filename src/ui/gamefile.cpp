@@ -12,11 +12,12 @@
 #include "board/placement.h"
 #include "board/state.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "ui/display.h"
 #include "ui/edit.h"
+#include "ui/game.h"
 #include "ui/input.h"
 #include "ui/notation.h"
-#include "ui/pgn.h"
 #include "ui/safefile.h"
 
 namespace quorvane {
@@ -138,7 +139,7 @@ RecordRead ReadRecordRest(NumberReader& in, GameRecord& rec) {
 
 // Reads the records into g; false when one is impossible or there are more than a game
 // holds.
-bool ReadRecords(NumberReader& in, SavedGame& g) {
+bool ReadRecords(Search& s, NumberReader& in, SavedGame& g) {
   for (;;) {
     long long move = 0;
     if (in.Next(&move) != Field::Number) return true;
@@ -146,7 +147,7 @@ bool ReadRecords(NumberReader& in, SavedGame& g) {
     // Both squares of the move must be on the board.
     if (!InRange(move, 0, 63 * 256 + 63) || move % 256 > 63) return false;
     GameRecord& rec = g.records[g.recordCount];
-    rec = GameList[g.recordCount];
+    rec = s.GameList[g.recordCount];
     rec.packedMove = static_cast<uint16_t>(move);
     rec.moveFlags = 0;  // not kept in the file
     ++g.recordCount;
@@ -179,63 +180,48 @@ bool ValidGame(const SavedGame& g) {
 }
 
 // Puts the checked game in place of the current one.
-void InstallGame(const SavedGame& g) {
-  computer = static_cast<int16_t>(g.computerCode - 1);
-  opponent = static_cast<int16_t>(g.opponentCode - 1);
-  Game50 = static_cast<int16_t>(g.game50);
+void InstallGame(Search& s, const SavedGame& g) {
+  s.computer = static_cast<int16_t>(g.computerCode - 1);
+  s.opponent = static_cast<int16_t>(g.opponentCode - 1);
+  s.Game50 = static_cast<int16_t>(g.game50);
   for (int c = 0; c < 2; ++c) {
-    castld[c] = static_cast<int16_t>(g.castled[c]);
-    kingmoved[c] = static_cast<int16_t>(g.kingMoves[c]);
-    SetClockSeconds(static_cast<int16_t>(c), static_cast<int32_t>(g.clockSeconds[c]));
-    TimeControl.movesLeft[c] = static_cast<int16_t>(g.movesLeft[c]);
+    s.pos.castld[c] = static_cast<int16_t>(g.castled[c]);
+    s.pos.kingmoved[c] = static_cast<int16_t>(g.kingMoves[c]);
+    SetClockSeconds(s.clocks(), static_cast<int16_t>(c), static_cast<int32_t>(g.clockSeconds[c]));
+    s.TimeControl.movesLeft[c] = static_cast<int16_t>(g.movesLeft[c]);
   }
-  TCflag = static_cast<int16_t>(g.tcFlag);
-  OperatorTime = static_cast<int16_t>(g.operatorTime);
-  if (TimeControl.clockSeconds[ColorWhite] > 0) TCflag = kMovesInMinutes;
+  s.TCflag = static_cast<int16_t>(g.tcFlag);
+  s.OperatorTime = static_cast<int16_t>(g.operatorTime);
+  if (s.TimeControl.clockSeconds[ColorWhite] > 0) s.TCflag = kMovesInMinutes;
   // A square that has seen a move no longer lets its king or rook castle.
-  Mvboard.fill(0);
+  s.pos.Mvboard.fill(0);
   for (int i = 0; i < g.recordCount; ++i) {
     const GameRecord& rec = g.records[i];
     const int16_t from = MoveFrom(rec.packedMove);
     const int16_t to = MoveTo(rec.packedMove);
-    GameList[i] = rec;
-    Mvboard[from] += 1;
-    if (to != from) Mvboard[to] += 1;
+    s.GameList[i] = rec;
+    s.pos.Mvboard[from] += 1;
+    if (to != from) s.pos.Mvboard[to] += 1;
   }
-  GameCnt = static_cast<int16_t>(g.recordCount - 1);
+  s.GameCnt = static_cast<int16_t>(g.recordCount - 1);
 }
 
 }  // namespace
 
-bool ChooseFileName(const char* command, const char* given, char* name, int size,
-                    const char* defaultName) {
-  bool tooLong = false;
-  if (given != nullptr) {
-    tooLong = std::strlen(given) >= static_cast<size_t>(size);
-    std::snprintf(name, size, "%s", given);
-  } else {
-    std::printf("Enter file name: ");
-    std::fflush(stdout);
-    if (!ReadWord(name, size, &tooLong)) std::snprintf(name, size, "%s", defaultName);
-  }
-  // A name cut short would name another file.
-  if (tooLong) ShowCommandFault(command, "File name too long");
-  return !tooLong;
-}
-
-bool SaveGameTo(const char* path, int* error) {
+bool SaveGameTo(Search& s, const char* path, int* error) {
   SafeFile f(path);
-  f.Print("%d %d %d\n", computer + 1, opponent + 1, Game50);
-  f.Print("%d %d %d %d\n", castld[ColorWhite], castld[ColorBlack], kingmoved[ColorWhite],
-          kingmoved[ColorBlack]);
-  f.Print("%d %d\n", TCflag, OperatorTime);
-  f.Print("%ld %ld %d %d\n", static_cast<long>(TimeControl.clockSeconds[ColorWhite]),
-          static_cast<long>(TimeControl.clockSeconds[ColorBlack]),
-          TimeControl.movesLeft[ColorWhite], TimeControl.movesLeft[ColorBlack]);
-  for (int sq = 0; sq < 64; ++sq) f.Print("%d\n", 256 * board[sq] + FileColor(color[sq]));
-  const int last = std::min<int>(GameCnt, kGameListSize - 1);
+  f.Print("%d %d %d\n", s.computer + 1, s.opponent + 1, s.Game50);
+  f.Print("%d %d %d %d\n", s.pos.castld[ColorWhite], s.pos.castld[ColorBlack],
+          s.pos.kingmoved[ColorWhite], s.pos.kingmoved[ColorBlack]);
+  f.Print("%d %d\n", s.TCflag, s.OperatorTime);
+  f.Print("%ld %ld %d %d\n", static_cast<long>(s.TimeControl.clockSeconds[ColorWhite]),
+          static_cast<long>(s.TimeControl.clockSeconds[ColorBlack]),
+          s.TimeControl.movesLeft[ColorWhite], s.TimeControl.movesLeft[ColorBlack]);
+  for (int sq = 0; sq < 64; ++sq)
+    f.Print("%d\n", 256 * s.pos.board[sq] + FileColor(s.pos.color[sq]));
+  const int last = std::min<int>(s.GameCnt, kGameListSize - 1);
   for (int i = 0; i <= last; ++i) {
-    const GameRecord& rec = GameList[i];
+    const GameRecord& rec = s.GameList[i];
     f.Print("%d %d %d %ld %d %d %d\n", rec.packedMove, rec.gameScore, rec.searchDepth,
             static_cast<long>(rec.nodeCount), rec.elapsed, rec.takenPiece,
             FileColor(rec.takenColor));
@@ -245,66 +231,66 @@ bool SaveGameTo(const char* path, int* error) {
   return ok;
 }
 
-bool LoadGameFrom(const char* path, int* error) {
+bool LoadGameFrom(Search& s, const char* path, int* error) {
   errno = 0;
   std::FILE* f = std::fopen(path, "r");
   if (error != nullptr) *error = f == nullptr ? (errno != 0 ? errno : EIO) : 0;
   if (f == nullptr) {
-    InitializeStats();
-    UpdateDisplay(0, 0, 1, 0);
-    Sdepth = 0;
+    InitializeStats(s.pos);
+    UpdateDisplay(s, 0, 0, 1, 0);
+    s.Sdepth = 0;
     return false;
   }
   static SavedGame g;  // large: kept out of the stack
   g = SavedGame{};
   NumberReader in(f);
-  bool ok = ReadHeader(in, g) && ReadRecords(in, g) && ValidGame(g);
+  bool ok = ReadHeader(in, g) && ReadRecords(s, in, g) && ValidGame(g);
   std::fclose(f);
   if (ok) {
     // The position must also be playable by one of the sides: try it on the board.
-    const Position before = position;
-    board = g.pieces;
-    color = g.colors;
-    InitializeStats();
-    ok = !BothKingsAttacked();
-    if (!ok) position = before;
+    const Position before = s.pos;
+    s.pos.board = g.pieces;
+    s.pos.color = g.colors;
+    InitializeStats(s.pos);
+    ok = !BothKingsAttacked(s.pos);
+    if (!ok) s.pos = before;
   }
   if (!ok) {
     ShowMessage("Bad game file");
     return false;
   }
-  InstallGame(g);
-  InitializeStats();
-  RememberLoadedStart();
-  UpdateDisplay(0, 0, 1, 0);
-  Sdepth = 0;
+  InstallGame(s, g);
+  InitializeStats(s.pos);
+  RememberLoadedStart(s);
+  UpdateDisplay(s, 0, 0, 1, 0);
+  s.Sdepth = 0;
   return true;
 }
 
-void SaveGame(const char* name) {
+void SaveGame(Search& s, const char* name) {
   char path[kNameSize];
   if (!ChooseFileName("save", name, path, sizeof path, kDefaultName)) return;
   int error = 0;
-  if (!SaveGameTo(path, &error)) ShowFileFault("save", "write", path, error);
+  if (!SaveGameTo(s, path, &error)) ShowFileFault("save", "write", path, error);
 }
 
-void GetGame(const char* name) {
+void GetGame(Search& s, const char* name) {
   char path[kNameSize];
   if (!ChooseFileName("get", name, path, sizeof path, kDefaultName)) return;
   int error = 0;
-  if (!LoadGameFrom(path, &error) && error != 0) ShowFileFault("get", "open", path, error);
+  if (!LoadGameFrom(s, path, &error) && error != 0) ShowFileFault("get", "open", path, error);
 }
 
-bool ListGame(int* error) {
+bool ListGame(Search& s, int* error) {
   SafeFile f("chess.lst");
   f.Print("\n");
   f.Print("       score  depth  nodes  time         ");
   f.Print("       score  depth  nodes  time\n");
-  const int last = std::min<int>(GameCnt, kGameListSize - 1);
+  const int last = std::min<int>(s.GameCnt, kGameListSize - 1);
   for (int i = 0; i <= last; ++i) {
-    const GameRecord& rec = GameList[i];
+    const GameRecord& rec = s.GameList[i];
     f.Put(i % 2 == 0 ? "\n" : "         ");
-    notation = algbr(MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
+    notation = algbr(s.pos, MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
     f.Print("%5s  %5d     %2d %6ld %5d", mvstr1, rec.gameScore, rec.searchDepth,
             static_cast<long>(rec.nodeCount), rec.elapsed);
   }
@@ -314,9 +300,9 @@ bool ListGame(int* error) {
   return ok;
 }
 
-void ListCommand() {
+void ListCommand(Search& s) {
   int error = 0;
-  if (!ListGame(&error)) ShowFileFault("list", "write", "chess.lst", error);
+  if (!ListGame(s, &error)) ShowFileFault("list", "write", "chess.lst", error);
 }
 
 }  // namespace quorvane

@@ -3,27 +3,23 @@
 
 namespace quorvane {
 
+struct Search;
+
 // The "save" and "get" commands: the file named on the command's line (name), else one asked
 // for; a file that cannot be written or opened is reported.
-void SaveGame(const char* name = nullptr);
-void GetGame(const char* name = nullptr);
+void SaveGame(Search& s, const char* name = nullptr);
+void GetGame(Search& s, const char* name = nullptr);
 
 // Write or read the named file; false when it cannot be written or opened or (load) is not a
 // valid game. error, when given, gets the reason a file could not be written or opened (0 for
 // a file that was read but is not a game). A failed save leaves an earlier file as it was.
-bool SaveGameTo(const char* path, int* error = nullptr);
-bool LoadGameFrom(const char* path, int* error = nullptr);
-
-// The file command works on: given (the name on its line) when there is one, else the word
-// typed after the prompt "Enter file name: " (defaultName when none can be read). False, with
-// a message, when the typed name is too long for size.
-bool ChooseFileName(const char* command, const char* given, char* name, int size,
-                    const char* defaultName);
+bool SaveGameTo(Search& s, const char* path, int* error = nullptr);
+bool LoadGameFrom(Search& s, const char* path, int* error = nullptr);
 
 // Writes "chess.lst" (as a whole, or not at all); false when it cannot, error gets why.
-bool ListGame(int* error = nullptr);
+bool ListGame(Search& s, int* error = nullptr);
 
 // The "list" command: the listing, and a message when it cannot be written.
-void ListCommand();
+void ListCommand(Search& s);
 
 }  // namespace quorvane

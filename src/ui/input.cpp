@@ -1,8 +1,12 @@
 #include "ui/input.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "ui/display.h"
 
 namespace quorvane {
 
@@ -29,14 +33,37 @@ bool ReadWord(char* buf, int size, bool* tooLong) {
   return true;
 }
 
+bool ScanNumber(const char* text, long lo, long hi, long* value, const char** end) {
+  char* stop = nullptr;
+  long v = std::strtol(text, &stop, 10);
+  if (stop == text) return false;
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+  *value = v;
+  if (end != nullptr) *end = stop;
+  return true;
+}
+
 bool ReadNumber(long* value) {
   char word[64];
   if (!ReadWord(word, sizeof word)) return false;
-  char* end = nullptr;
-  const long v = std::strtol(word, &end, 10);
-  if (end == word) return false;
-  *value = v;
-  return true;
+  return ScanNumber(word, LONG_MIN, LONG_MAX, value);
+}
+
+bool ChooseFileName(const char* command, const char* given, char* name, int size,
+                    const char* defaultName) {
+  bool tooLong = false;
+  if (given != nullptr) {
+    tooLong = std::strlen(given) >= static_cast<size_t>(size);
+    std::snprintf(name, size, "%s", given);
+  } else {
+    std::printf("Enter file name: ");
+    std::fflush(stdout);
+    if (!ReadWord(name, size, &tooLong)) std::snprintf(name, size, "%s", defaultName);
+  }
+  // A name cut short would name another file.
+  if (tooLong) ShowCommandFault(command, "File name too long");
+  return !tooLong;
 }
 
 }  // namespace quorvane

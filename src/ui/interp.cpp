@@ -6,20 +6,22 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/letters.h"
 #include "board/state.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "ui/commands.h"
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
 #include "ui/platform.h"
-#include "ui/startup.h"
 #include "ui/turn.h"
 
 namespace quorvane {
@@ -34,44 +36,37 @@ bool IsRank(char c) { return c >= '1' && c <= '8'; }
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Thinks on the expected reply while the user chooses a move.
-void Ponder() {
+void Ponder(Search& s) {
   std::fflush(stdout);
-  time0 = CurrentTime();
-  notation = algbr(MoveFrom(hint), MoveTo(hint), 0);
+  s.time0 = CurrentTime();
+  notation = algbr(s.pos, MoveFrom(s.hint), MoveTo(s.hint), 0);
   char word[8];
   std::strcpy(word, mvstr1);
-  const int16_t ep = epsquare;
+  const int16_t ep = s.pos.epsquare;
   uint16_t packed = 0;
-  if (VerifyMove(word, kPonderMove, &packed)) {
-    EngineMove(computer, kPonder);
-    VerifyMove(word, kTakeBackPonderMove, &packed);
-    if (Sdepth > 0) --Sdepth;
+  if (VerifyMove(s, word, kPonderMove, &packed)) {
+    EngineMove(s, s.computer, kPonder);
+    VerifyMove(s, word, kTakeBackPonderMove, &packed);
+    if (s.Sdepth > 0) --s.Sdepth;
   }
-  ft = CurrentTime() - time0;
-  epsquare = ep;
+  s.ft = CurrentTime() - s.time0;
+  s.pos.epsquare = ep;
 }
 
 // The piece an interface's promotion letter asks for, when it is not the queen.
 int16_t PromotionPiece(char letter) {
-  switch (letter) {
-    case 'N':
-    case 'n': return PieceKnight;
-    case 'B':
-    case 'b': return PieceBishop;
-    case 'R':
-    case 'r': return PieceRook;
-    default: return PieceNone;
-  }
+  const int16_t piece = PieceOfLetter(letter);
+  return piece == PieceKnight || piece == PieceBishop || piece == PieceRook ? piece : PieceNone;
 }
 
 // The last move played a promotion: the queen it made becomes piece, and the lists, counts
 // and keys are recomputed. Take-back finds the pawn again through the record's flags.
-void Underpromote(int16_t piece) {
-  const GameRecord& rec = GameList[GameCnt];
+void Underpromote(Search& s, int16_t piece) {
+  const GameRecord& rec = s.GameList[s.GameCnt];
   const int16_t to = MoveTo(rec.packedMove);
-  if (!(rec.moveFlags & MovePromote) || to > 63 || board[to] != PieceQueen) return;
-  board[to] = piece;
-  InitializeStats();
+  if (!(rec.moveFlags & MovePromote) || to > 63 || s.pos.board[to] != PieceQueen) return;
+  s.pos.board[to] = piece;
+  InitializeStats(s.pos);
 }
 
 // Takes the line's end off and, from a coordinate move, its promotion letter: at the console
@@ -105,27 +100,27 @@ const char* FirstWord(const char* line, char* word) {
 
 // Offers the word as a move of the side to move (its first letter lowered); true when one was
 // played. A move other than the expected one drops the pondering result.
-bool TryMove(const char* word, int16_t underpromotion) {
+bool TryMove(Search& s, const char* word, int16_t underpromotion) {
   char moveWord[kLineSize];
   std::snprintf(moveWord, sizeof moveWord, "%s", word);
   moveWord[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(moveWord[0])));
   uint16_t packed = 0;
-  const bool moved = VerifyMove(moveWord, kTypedMove, &packed) == 1;
-  if (moved && underpromotion != PieceNone) Underpromote(underpromotion);
-  if (moved && packed != hint) {
-    Sdepth = 0;
-    ft = 0;
+  const bool moved = VerifyMove(s, moveWord, kTypedMove, &packed) == 1;
+  if (moved && underpromotion != PieceNone) Underpromote(s, underpromotion);
+  if (moved && packed != s.hint) {
+    s.Sdepth = 0;
+    s.ft = 0;
   }
   return moved;
 }
 
 }  // namespace
 
-void InputCommand() {
-  player = opponent;
+void InputCommand(Search& s) {
+  s.player = s.opponent;
   quit = 0;
-  ft = 0;
-  if (hint != 0 && easy == 0 && Book == nullptr && xboard_mode == 0) Ponder();
+  s.ft = 0;
+  if (s.hint != 0 && easy == 0 && s.Book == nullptr && xboard_mode == 0) Ponder(s);
   InstallInterruptHandler(Die);
 
   char line[kLineSize];
@@ -144,16 +139,16 @@ void InputCommand() {
     const int16_t underpromotion = TrimLine(line);
     const char* start = FirstWord(line, word);
     if (start == nullptr) continue;
-    player = opponent;
-    const bool moved = TryMove(word, underpromotion);
-    const bool ends = ExecuteCommand(word, start);
+    s.player = s.opponent;
+    const bool moved = TryMove(s, word, underpromotion);
+    const bool ends = ExecuteCommand(s, word, start);
     if (ends || moved) break;
   }
 
-  ElapsedTime(kTurnBoundary);
+  ElapsedTime(s, kTurnBoundary);
   if (force) {
-    computer = opponent;
-    opponent = otherside[computer];
+    s.computer = s.opponent;
+    s.opponent = otherside[s.computer];
   }
   InstallInterruptHandler(TerminateSearch);
 }

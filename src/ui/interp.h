@@ -3,6 +3,8 @@
 
 namespace quorvane {
 
-void InputCommand();
+struct Search;
+
+void InputCommand(Search& s);
 
 }  // namespace quorvane

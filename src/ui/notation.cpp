@@ -5,23 +5,23 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/state.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "ui/display.h"
 #include "ui/flags.h"
 
 namespace quorvane {
-
-MoveText notation{};
 
 namespace {
 
 // Kept between calls so that a take-back can undo what the pondering move played.
 struct Verified {
   MoveNode xnode{};
-  int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
+  MoveUndo undo;
 };
 Verified verified;
 
@@ -29,12 +29,12 @@ enum class Match { None, One, Several };
 
 // Finds the move of the side to move that one of whose notations is text, exactly; the last
 // match is kept in verified.xnode. Ambiguity is judged before any legality test.
-Match FindTypedMove(const char* text) {
+Match FindTypedMove(Search& s, const char* text) {
   int cnt = 0;
-  MoveList(opponent, 2);
-  for (int pnt = TrPnt[2]; pnt < TrPnt[3]; ++pnt) {
-    const MoveNode& node = Tree[pnt];
-    notation = algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq),
+  MoveList(s.pos, s.tree(), s.memory(), s.opponent, 2);
+  for (int pnt = s.TrPnt[2]; pnt < s.TrPnt[3]; ++pnt) {
+    const MoveNode& node = s.Tree[pnt];
+    notation = algbr(s.pos, static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq),
                      static_cast<int16_t>(node.moveFlags & MoveCastle));
     if (std::strcmp(text, mvstr1) == 0 || std::strcmp(text, mvstr2) == 0 ||
         std::strcmp(text, mvstr3) == 0) {
@@ -47,12 +47,12 @@ Match FindTypedMove(const char* text) {
 
 // The record must keep room for the search line behind the last move of the game. The
 // console keeps its short record; under an interface long games play on.
-bool RecordFull(const char* text) {
-  if (!xboard_mode && GameCnt >= kMaxGameRecords - 1) {
+bool RecordFull(Search& s, const char* text) {
+  if (!xboard_mode && s.GameCnt >= kMaxGameRecords - 1) {
     ShowMessage("Game record full");
     return true;
   }
-  if (xboard_mode && GameCnt >= kMaxGamePlies - 1) {
+  if (xboard_mode && s.GameCnt >= kMaxGamePlies - 1) {
     std::printf("Error (game record full): %s\n", text);
     return true;
   }
@@ -61,23 +61,16 @@ bool RecordFull(const char* text) {
 
 // Plays the found move for the side to move; false, with the move taken back and refused,
 // when it takes the king or leaves the mover's own king attacked.
-bool PlayIfLegal() {
+bool PlayIfLegal(Search& s) {
   Verified& v = verified;
   const int16_t from = static_cast<int16_t>(v.xnode.fromSq);
   const int16_t to = static_cast<int16_t>(v.xnode.toSq);
-  const int16_t ep = epsquare;
   // Taking the king is never legal: an edited or loaded position may offer it when the
-  // wrong side is to move, and the game would go on without a king.
-  bool refused = board[to] == PieceKing;
-  if (!refused) {
-    MakeMove(opponent, &v.xnode, &v.tempb, &v.tempc, &v.tempsf, &v.tempst);
-    refused = SqAtakd(PieceList[opponent][0], computer) != 0;
-    if (refused) UnmakeMove(opponent, &v.xnode, v.tempb, v.tempc, v.tempsf, v.tempst);
-  }
-  if (!refused) return true;
-  epsquare = ep;  // a refused move must not cost the right to take en passant
+  // wrong side is to move, and the game would go on without a king. A refused move changes
+  // nothing, not even the right to take en passant.
+  if (MakeIfLegal(s.pos, s.game(), s.opponent, v.xnode, v.undo)) return true;
   if (xboard_mode) {
-    notation = algbr(from, to, static_cast<int16_t>(v.xnode.moveFlags & MoveCastle));
+    notation = algbr(s.pos, from, to, static_cast<int16_t>(v.xnode.moveFlags & MoveCastle));
     std::printf("Illegal move %s\n", mvstr2);
   } else {
     ShowMessage("Illegal Move!!");
@@ -87,58 +80,58 @@ bool PlayIfLegal() {
 
 // A typed move that was played goes into the game: the display, the fifty-move base, the
 // record and the mover's clock.
-void RecordTypedMove() {
+void RecordTypedMove(Search& s) {
   const MoveNode& x = verified.xnode;
   const int16_t to = static_cast<int16_t>(x.toSq);
   if (x.moveFlags & MoveEnPassant) {
-    UpdateDisplay(0, 0, 1, 0);
+    UpdateDisplay(s, 0, 0, 1, 0);
   } else {
-    UpdateDisplay(static_cast<int16_t>(x.fromSq), to, 0,
+    UpdateDisplay(s, static_cast<int16_t>(x.fromSq), to, 0,
                   static_cast<int16_t>(x.moveFlags & MoveCastle));
   }
   // A promotion is a pawn move too.
-  if ((x.moveFlags & (MoveCastle | MoveCapture | MovePromote)) || board[to] == PiecePawn) {
-    Game50 = GameCnt;
+  if ((x.moveFlags & (MoveCastle | MoveCapture | MovePromote)) || s.pos.board[to] == PiecePawn) {
+    s.Game50 = s.GameCnt;
   }
-  GameRecord& rec = GameList[GameCnt];
+  GameRecord& rec = s.GameList[s.GameCnt];
   rec.gameScore = 0;
   rec.searchDepth = 0;
   rec.nodeCount = 0;
-  ElapsedTime(kTurnBoundary);
-  rec.elapsed = static_cast<uint16_t>(et);
-  if (xboard_mode && TCflag != 0) {
-    ChargeMs(opponent, etMs);  // the interface's clock runs in milliseconds
+  ElapsedTime(s, kTurnBoundary);
+  rec.elapsed = static_cast<uint16_t>(s.et);
+  if (xboard_mode && s.TCflag != 0) {
+    ChargeMs(s.clocks(), s.opponent, s.etMs);  // the interface's clock runs in milliseconds
   } else {
-    SetClockSeconds(opponent, TimeControl.clockSeconds[opponent] - et);
+    SetClockSeconds(s.clocks(), s.opponent, s.TimeControl.clockSeconds[s.opponent] - s.et);
   }
-  TimeControl.movesLeft[opponent] -= 1;
+  s.TimeControl.movesLeft[s.opponent] -= 1;
 }
 
 }  // namespace
 
-int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed) {
+int16_t VerifyMove(Search& s, const char* text, int16_t mode, PackedMove* packed) {
   *packed = 0;
   Verified& v = verified;
   if (mode == kTakeBackPonderMove) {
-    UnmakeMove(opponent, &v.xnode, v.tempb, v.tempc, v.tempsf, v.tempst);
+    UnmakeMove(s.pos, s.game(), s.opponent, v.xnode, v.undo);
     return 0;
   }
-  const Match match = FindTypedMove(text);
+  const Match match = FindTypedMove(s, text);
   if (match == Match::None) return 0;
   if (match == Match::Several) {
     ShowMessage("Ambiguous Move!");
     return 0;
   }
-  if (mode == kTypedMove && RecordFull(text)) return 0;
+  if (mode == kTypedMove && RecordFull(s, text)) return 0;
   const int16_t from = static_cast<int16_t>(v.xnode.fromSq);
   const int16_t to = static_cast<int16_t>(v.xnode.toSq);
   // The notation of the move as played (a castling move as the king's move), written while
   // the piece still stands on its square.
-  const MoveText played = algbr(from, to, 0);
+  const MoveText played = algbr(s.pos, from, to, 0);
   notation = played;
-  if (!PlayIfLegal()) return 0;
+  if (!PlayIfLegal(s)) return 0;
   if (mode == kPonderMove) return 1;
-  RecordTypedMove();
+  RecordTypedMove(s);
   *packed = PackMove(from, to);
   notation = played;
   return 1;

@@ -3,17 +3,13 @@
 
 #include <cstdint>
 
-#include "board/movetext.h"
+#include "board/types.h"
 
 namespace quorvane {
 
-// The notations of the move written last (by VerifyMove, the reports, the engine's move).
-extern MoveText notation;
-inline constexpr auto& mvstr1 = notation.mvstr1;
-inline constexpr auto& mvstr2 = notation.mvstr2;
-inline constexpr auto& mvstr3 = notation.mvstr3;
+struct Search;
 
 // mode 0: play a typed move; 1: play a move for pondering; 2: take the pondering move back.
-int16_t VerifyMove(const char* text, int16_t mode, uint16_t* packed);
+int16_t VerifyMove(Search& s, const char* text, int16_t mode, PackedMove* packed);
 
 }  // namespace quorvane

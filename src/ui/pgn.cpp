@@ -11,16 +11,20 @@
 #include "board/attacks.h"
 #include "board/board.h"
 #include "board/fen.h"
+#include "board/gamemove.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/placement.h"
 #include "board/state.h"
+#include "search/engine.h"
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
-#include "ui/gamefile.h"
+#include "ui/game.h"
+#include "ui/input.h"
 #include "ui/safefile.h"
-#include "ui/startup.h"
+#include "ui/version.h"
 
 namespace quorvane {
 
@@ -31,177 +35,52 @@ constexpr int kNameSize = 256;
 constexpr size_t kLineLimit = 79;  // movetext lines stay below 80 columns
 constexpr const char* kStandardFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* kLostMoves = "{The moves before this position cannot be recovered}";
-constexpr char kLetters[] = " PNBRQK";
 
 // The root list lives at ply 1; these two segments lie above it.
 constexpr int16_t kMovePly = 2;   // the mover's moves
 constexpr int16_t kReplyPly = 3;  // the replies, which tell mate from check
-
-enum class StartKind { New, Edited, Loaded };
-
-struct GameStart {
-  StartKind kind = StartKind::New;
-  std::array<int16_t, 64> board = Stboard;
-  std::array<int16_t, 64> color = Stcolor;
-  std::array<int16_t, 2> castld{}, kingmoved{};
-};
-
-GameStart gameStart;
-
-GameStart CurrentAsStart(StartKind kind) {
-  GameStart s;
-  s.kind = kind;
-  s.board = board;
-  s.color = color;
-  s.castld = castld;
-  s.kingmoved = kingmoved;
-  return s;
-}
-
-// --- taking a loaded game back to its start ---------------------------------------------
-
-bool IsSide(int16_t c) { return c == ColorWhite || c == ColorBlack; }
-
-bool Holds(const GameStart& s, int sq, int16_t piece, int16_t side) {
-  return sq >= 0 && sq < 64 && s.board[sq] == piece && s.color[sq] == side;
-}
-
-void Put(GameStart& s, int sq, int16_t piece, int16_t side) {
-  s.board[sq] = piece;
-  s.color[sq] = side;
-}
-
-// The king's two steps along its home rank with the rook beside it, as castling leaves them.
-bool UndoesCastling(const GameStart& s, const GameRecord& rec, int from, int to) {
-  const int16_t side = s.color[to];
-  if (!IsSide(side) || s.board[to] != PieceKing || rec.takenColor != side) return false;
-  const int home = side == ColorWhite ? 4 : 60;
-  if (from != home || (to != home + 2 && to != home - 2)) return false;
-  const int rookTo = to > from ? to - 1 : to + 1;
-  const int rookFrom = to > from ? from + 3 : from - 4;
-  return Holds(s, rookTo, PieceRook, side) && s.color[from] == ColorNone &&
-         s.color[rookFrom] == ColorNone;
-}
-
-// A file keeps no move flags, but a queen that made a pawn's last step onto the last rank
-// has just promoted as far as a take-back can tell.
-bool LooksLikePromotion(const GameRecord& rec, int16_t side, int16_t piece, int from, int to,
-                        bool took) {
-  if (piece != PieceQueen) return false;
-  if (rec.moveFlags & MovePromote) return true;
-  const bool white = side == ColorWhite;
-  if (to / 8 != (white ? 7 : 0) || from / 8 != (white ? 6 : 1)) return false;
-  const int files = std::abs(to % 8 - from % 8);
-  return (files == 0 && !took) || (files == 1 && took);
-}
-
-// Takes one record back on the copy: the mover returns, the taken piece reappears.
-void TakeBack(GameStart& s, const GameRecord& rec) {
-  const int from = MoveFrom(rec.packedMove);
-  const int to = MoveTo(rec.packedMove);
-  if (from > 63 || to > 63) return;
-  if (UndoesCastling(s, rec, from, to)) {
-    const int16_t side = s.color[to];
-    const int rookTo = to > from ? to - 1 : to + 1;
-    const int rookFrom = to > from ? from + 3 : from - 4;
-    Put(s, from, PieceKing, side);
-    Put(s, rookFrom, PieceRook, side);
-    Put(s, to, PieceNone, ColorNone);
-    Put(s, rookTo, PieceNone, ColorNone);
-    if (s.castld[side] > 0) s.castld[side] -= 1;
-    return;
-  }
-  const int16_t side = s.color[to];
-  const int16_t piece = s.board[to];
-  const bool took =
-      rec.takenColor <= ColorBlack && rec.takenPiece >= PiecePawn && rec.takenPiece <= PieceKing;
-  Put(s, from, piece, side);
-  if (took) {
-    Put(s, to, static_cast<int16_t>(rec.takenPiece), static_cast<int16_t>(rec.takenColor));
-  } else {
-    Put(s, to, PieceNone, ColorNone);
-  }
-  if (!IsSide(side)) return;
-  if (piece == PieceKing && s.kingmoved[side] > 0) s.kingmoved[side] -= 1;
-  // A pawn that went aside onto an empty square took en passant: its victim stood beside it.
-  const int passed = from / 8 * 8 + to % 8;
-  if (piece == PiecePawn && from % 8 != to % 8 && (!took || (rec.moveFlags & MoveEnPassant)) &&
-      s.color[passed] == ColorNone) {
-    Put(s, passed, PiecePawn, otherside[side]);
-  }
-  if (LooksLikePromotion(rec, side, piece, from, to, took)) s.board[from] = PiecePawn;
-}
 
 // --- the engine state a replay uses -----------------------------------------------------
 
 // Everything a replay changes. Putting a copy back restores the piece lists in their old order
 // too, which decides the order of the moves the search generates next.
 struct ReplayState {
-  Position position;
-  MoveTree moveTree;
-  GameHistory gameHistory;
-  SearchMemory searchMemory;  // the generator's preferred moves
-  std::array<int16_t, 7> dstart, dstop;
+  Position pos;
+  MoveTree tree;
+  GameHistory game;
+  SearchMemory memory;  // the generator's preferred moves
 };
 
-void Capture(ReplayState* s) {
-  s->position = position;
-  s->moveTree = moveTree;
-  s->gameHistory = gameHistory;
-  s->searchMemory = searchMemory;
-  s->dstart = Dstart;
-  s->dstop = Dstop;
+void Capture(const Search& s, ReplayState* saved) {
+  saved->pos = s.pos;
+  saved->tree = s.tree();
+  saved->game = s.game();
+  saved->memory = s.memory();
 }
 
-void Restore(const ReplayState& s) {
-  position = s.position;
-  moveTree = s.moveTree;
-  gameHistory = s.gameHistory;
-  searchMemory = s.searchMemory;
-  Dstart = s.dstart;
-  Dstop = s.dstop;
+void Restore(Search& s, const ReplayState& saved) {
+  s.pos = saved.pos;
+  s.tree() = saved.tree;
+  s.game() = saved.game;
+  s.memory() = saved.memory;
 }
 
 // Puts the remembered start on the board with an empty record; false when no side could
 // play from it.
-bool PlaceStart() {
-  if (!PlacementIsSound(gameStart.board, gameStart.color)) return false;
-  board = gameStart.board;
-  color = gameStart.color;
-  castld = gameStart.castld;
-  kingmoved = gameStart.kingmoved;
-  Mvboard.fill(0);
-  GameCnt = -1;
-  Game50 = 0;
-  InitializeStats();
-  return !BothKingsAttacked();
+bool PlaceStart(Search& s) {
+  if (!PlacementIsSound(GameBegan().board, GameBegan().color)) return false;
+  s.pos.board = GameBegan().board;
+  s.pos.color = GameBegan().color;
+  s.pos.castld = GameBegan().castld;
+  s.pos.kingmoved = GameBegan().kingmoved;
+  s.pos.Mvboard.fill(0);
+  s.GameCnt = -1;
+  s.Game50 = 0;
+  InitializeStats(s.pos);
+  return !BothKingsAttacked(s.pos);
 }
 
 // --- legal moves and their notation -----------------------------------------------------
-
-// A generated move is legal unless it takes the king or leaves the mover's king attacked.
-bool IsLegal(int16_t side, const MoveNode& node) {
-  return board[node.toSq] != PieceKing && !LeavesKingAttacked(side, node);
-}
-
-std::vector<MoveNode> LegalMoves(int16_t side, int16_t ply) {
-  MoveList(side, ply);
-  std::vector<MoveNode> legal;
-  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
-    const MoveNode node = Tree[i];
-    if (IsLegal(side, node)) legal.push_back(node);
-  }
-  return legal;
-}
-
-bool HasLegalMove(int16_t side, int16_t ply) {
-  MoveList(side, ply);
-  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
-    const MoveNode node = Tree[i];
-    if (IsLegal(side, node)) return true;
-  }
-  return false;
-}
 
 char FileChar(int sq) { return static_cast<char>('a' + sq % 8); }
 char RankChar(int sq) { return static_cast<char>('1' + sq / 8); }
@@ -209,11 +88,11 @@ std::string SquareText(int sq) { return {FileChar(sq), RankChar(sq)}; }
 
 // The move's notation up to its target square, written before it is made. Another piece of
 // the same kind that may go to the same square calls for the file, else the rank, else both.
-std::string SanBeforeMove(const MoveNode& m, const std::vector<MoveNode>& legal) {
+std::string SanBeforeMove(Search& s, const MoveNode& m, const std::vector<MoveNode>& legal) {
   const int from = m.fromSq;
   const int to = m.toSq;
   if (m.moveFlags & MoveCastle) return to > from ? "O-O" : "O-O-O";
-  const int16_t piece = board[from];
+  const int16_t piece = s.pos.board[from];
   std::string san;
   if (piece == PiecePawn) {
     if (from % 8 != to % 8) {  // a capture, en passant too
@@ -222,10 +101,10 @@ std::string SanBeforeMove(const MoveNode& m, const std::vector<MoveNode>& legal)
     }
     return san + SquareText(to);
   }
-  san += kLetters[piece];
+  san += PieceLetter(piece);
   bool rival = false, sameFile = false, sameRank = false;
   for (const MoveNode& n : legal) {
-    if (n.toSq != to || n.fromSq == from || board[n.fromSq] != piece) continue;
+    if (n.toSq != to || n.fromSq == from || s.pos.board[n.fromSq] != piece) continue;
     rival = true;
     sameFile = sameFile || n.fromSq % 8 == from % 8;
     sameRank = sameRank || n.fromSq / 8 == from / 8;
@@ -237,49 +116,51 @@ std::string SanBeforeMove(const MoveNode& m, const std::vector<MoveNode>& legal)
   } else if (rival) {
     san += SquareText(from);
   }
-  if (color[to] != ColorNone) san += 'x';
+  if (s.pos.color[to] != ColorNone) san += 'x';
   return san + SquareText(to);
 }
 
 // The rest, once the move is made: the piece a pawn became, then check or mate.
-std::string SanAfterMove(const MoveNode& m, int16_t side) {
+std::string SanAfterMove(Search& s, const MoveNode& m, int16_t side) {
   std::string san;
   if (m.moveFlags & MovePromote) {
     san += '=';
-    san += kLetters[board[m.toSq]];
+    san += PieceLetter(s.pos.board[m.toSq]);
   }
   const int16_t xside = otherside[side];
-  if (SqAtakd(PieceList[xside][0], side)) san += HasLegalMove(xside, kReplyPly) ? '+' : '#';
+  if (SqAtakd(s.pos, s.pos.PieceList[xside][0], side))
+    san += HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), xside, kReplyPly) ? '+' : '#';
   return san;
 }
 
 // Plays the records from the position on the board, side first, and writes down each move.
 // False at the first record that is no legal move where it stands.
-bool ReplayRecords(const std::vector<GameRecord>& records, int16_t side,
+bool ReplayRecords(Search& s, const std::vector<GameRecord>& records, int16_t side,
                    std::vector<std::string>* sans) {
   for (const GameRecord& rec : records) {
-    const std::vector<MoveNode> legal = LegalMoves(side, kMovePly);
+    const std::vector<MoveNode> legal =
+        LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, kMovePly);
     const auto it = std::find_if(legal.begin(), legal.end(), [&](const MoveNode& n) {
       return PackMove(n.fromSq, n.toSq) == rec.packedMove;
     });
     if (it == legal.end()) return false;
     const MoveNode node = *it;
-    std::string san = SanBeforeMove(node, legal);
-    int16_t b, c, sf, st;
-    MakeMove(side, &node, &b, &c, &sf, &st);
-    sans->push_back(san + SanAfterMove(node, side));
+    std::string san = SanBeforeMove(s, node, legal);
+    MoveUndo undo;
+    MakeMove(s.pos, s.game(), side, node, undo);
+    sans->push_back(san + SanAfterMove(s, node, side));
     side = otherside[side];
   }
   return true;
 }
 
 // The result as far as the position tells it. Resignation or repetition would be told here.
-const char* GameResult(int16_t toMove) {
-  if (!HasLegalMove(toMove, kMovePly)) {
-    if (!SqAtakd(PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
+const char* GameResult(Search& s, int16_t toMove) {
+  if (!HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), toMove, kMovePly)) {
+    if (!SqAtakd(s.pos, s.pos.PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
     return toMove == ColorWhite ? "0-1" : "1-0";
   }
-  if (GameCnt - Game50 >= 100) return "1/2-1/2";
+  if (s.GameCnt - s.Game50 >= 100) return "1/2-1/2";
   return "*";
 }
 
@@ -307,21 +188,21 @@ std::string Tag(const char* name, const std::string& value) {
   return std::string("[") + name + " \"" + value + "\"]\n";
 }
 
-std::string Tags(const Game& g) {
+std::string Tags(const Search& s, const Game& g) {
   const std::string engine = std::string("Quorvane ") + kVersion;
-  std::string s;
-  s += Tag("Event", "Casual game");
-  s += Tag("Site", "?");
-  s += Tag("Date", Today());
-  s += Tag("Round", "-");
-  s += Tag("White", computer == ColorWhite ? engine : "Player");
-  s += Tag("Black", computer == ColorBlack ? engine : "Player");
-  s += Tag("Result", g.result);
+  std::string tags;
+  tags += Tag("Event", "Casual game");
+  tags += Tag("Site", "?");
+  tags += Tag("Date", Today());
+  tags += Tag("Round", "-");
+  tags += Tag("White", s.computer == ColorWhite ? engine : "Player");
+  tags += Tag("Black", s.computer == ColorBlack ? engine : "Player");
+  tags += Tag("Result", g.result);
   if (g.setUp) {
-    s += Tag("SetUp", "1");
-    s += Tag("FEN", g.startFen);
+    tags += Tag("SetUp", "1");
+    tags += Tag("FEN", g.startFen);
   }
-  return s;
+  return tags;
 }
 
 std::string Movetext(const Game& g) {
@@ -354,28 +235,29 @@ std::string Movetext(const Game& g) {
 }
 
 // Replays the game from its start on the engine's board and puts everything back after.
-Game ReplayGame(int16_t toMove) {
+Game ReplayGame(Search& s, int16_t toMove) {
   Game g;
-  const int plies = GameCnt + 1 > 0 ? GameCnt + 1 : 0;
+  const int plies = s.GameCnt + 1 > 0 ? s.GameCnt + 1 : 0;
   g.startSide = plies % 2 == 0 ? toMove : otherside[toMove];
   const bool fits = plies <= kMaxGamePlies;
-  const std::vector<GameRecord> records(GameList.begin(), GameList.begin() + (fits ? plies : 0));
-  const auto boardNow = board;
-  const auto colorNow = color;
+  const std::vector<GameRecord> records(s.GameList.begin(),
+                                        s.GameList.begin() + (fits ? plies : 0));
+  const auto boardNow = s.pos.board;
+  const auto colorNow = s.pos.color;
 
   const auto saved = std::make_unique<ReplayState>();  // large: kept off the stack
-  Capture(saved.get());
-  if (TrPnt[kMovePly] < 0 || TrPnt[kMovePly] > kTreeLimit) TrPnt[kMovePly] = 0;
-  g.result = GameResult(toMove);
-  bool replayed = fits && PlaceStart();
+  Capture(s, saved.get());
+  if (s.TrPnt[kMovePly] < 0 || s.TrPnt[kMovePly] > kTreeLimit) s.TrPnt[kMovePly] = 0;
+  g.result = GameResult(s, toMove);
+  bool replayed = fits && PlaceStart(s);
   if (replayed) {
-    g.startFen = WriteFen(g.startSide, 0, 1);
-    replayed =
-        ReplayRecords(records, g.startSide, &g.sans) && board == boardNow && color == colorNow;
+    g.startFen = WriteFen(s.pos, g.startSide, 0, 1);
+    replayed = ReplayRecords(s, records, g.startSide, &g.sans) && s.pos.board == boardNow &&
+               s.pos.color == colorNow;
   }
-  Restore(*saved);
+  Restore(s, *saved);
 
-  g.setUp = gameStart.kind != StartKind::New || g.startFen != kStandardFen;
+  g.setUp = GameBegan().kind != GameStart::New || g.startFen != kStandardFen;
   if (!replayed) {
     // Only the position is left: the game is given from here, with no moves.
     g.sans.clear();
@@ -383,32 +265,21 @@ Game ReplayGame(int16_t toMove) {
     g.setUp = true;
     g.startNumber = 1 + (plies + (g.startSide == ColorBlack ? 1 : 0)) / 2;
     g.startSide = toMove;
-    g.startFen = WriteFen(toMove, std::max(0, GameCnt - Game50), g.startNumber);
+    g.startFen = WriteFen(s.pos, toMove, std::max(0, s.GameCnt - s.Game50), g.startNumber);
   }
   return g;
 }
 
 }  // namespace
 
-void RememberNewGame() { gameStart = CurrentAsStart(StartKind::New); }
-
-void RememberEditedStart() { gameStart = CurrentAsStart(StartKind::Edited); }
-
-void RememberLoadedStart() {
-  GameStart s = CurrentAsStart(StartKind::Loaded);
-  const int last = std::min<int>(GameCnt, kGameListSize - 1);
-  for (int i = last; i >= 0; --i) TakeBack(s, GameList[i]);
-  gameStart = s;
+std::string GamePgn(Search& s) {
+  const int16_t toMove = s.opponent == ColorBlack ? ColorBlack : ColorWhite;
+  const Game g = ReplayGame(s, toMove);
+  return Tags(s, g) + "\n" + Movetext(g);
 }
 
-std::string GamePgn() {
-  const int16_t toMove = opponent == ColorBlack ? ColorBlack : ColorWhite;
-  const Game g = ReplayGame(toMove);
-  return Tags(g) + "\n" + Movetext(g);
-}
-
-bool WritePgnTo(const char* path, int* error) {
-  const std::string text = GamePgn();
+bool WritePgnTo(Search& s, const char* path, int* error) {
+  const std::string text = GamePgn(s);
   SafeFile f(path);
   f.Put(text);
   const bool ok = f.Commit();
@@ -416,13 +287,13 @@ bool WritePgnTo(const char* path, int* error) {
   return ok;
 }
 
-void PgnCommand(const char* name) {
+void PgnCommand(Search& s, const char* name) {
   // Under xboard a prompted name would swallow the interface's next command.
   if (xboard_mode && name == nullptr) return;
   char path[kNameSize];
   if (!ChooseFileName("pgn", name, path, sizeof path, kDefaultName)) return;
   int error = 0;
-  if (!WritePgnTo(path, &error)) ShowFileFault("pgn", "write", path, error);
+  if (!WritePgnTo(s, path, &error)) ShowFileFault("pgn", "write", path, error);
 }
 
 }  // namespace quorvane

@@ -5,24 +5,20 @@
 
 namespace quorvane {
 
-// Where the current game began, remembered as it begins: a new game, the end of an edit
-// (the board as it stands then), a loaded game (the records taken back from its board).
-void RememberNewGame();
-void RememberEditedStart();
-void RememberLoadedStart();
+struct Search;
 
 // The game so far in PGN: tags, the moves in standard algebraic notation from the position
 // it began from, the result as far as the position shows it. The side to move is opponent,
 // as at the prompt. Replays the game on the engine's board and leaves all of it as it was.
-std::string GamePgn();
+std::string GamePgn(Search& s);
 
 // Writes GamePgn() to path (as a whole, or not at all); false when the file cannot be
 // written, error gets why.
-bool WritePgnTo(const char* path, int* error = nullptr);
+bool WritePgnTo(Search& s, const char* path, int* error = nullptr);
 
 // The "pgn" command: writes the game to the file named on its line (name), else asks for one
 // at the console (default "chess.pgn"); a file that cannot be written is reported. Under
 // xboard without a name it does nothing and reads nothing.
-void PgnCommand(const char* name = nullptr);
+void PgnCommand(Search& s, const char* name = nullptr);
 
 }  // namespace quorvane

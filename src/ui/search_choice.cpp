@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "search/engine.h"
 #include "strong/engine.h"
 
 namespace quorvane {
@@ -10,12 +11,16 @@ namespace {
 
 SearchKind chosen = SearchKind::Classic;
 int64_t strongTableMb = 0;
-// Made on first use: the classic mode never allocates the strong search's table.
+// Made on first use: the classic mode never allocates the strong search's table. It is bound
+// to the engine object it was made for.
 std::unique_ptr<strong::StrongEngine> strongEngine;
+const Search* strongBoundTo = nullptr;
 
-strong::StrongEngine& Strong() {
-  if (!strongEngine) {
-    strongEngine = std::make_unique<strong::StrongEngine>(strong::GlobalBoard());
+strong::StrongEngine& Strong(Search& s) {
+  if (!strongEngine || strongBoundTo != &s) {
+    strongEngine.reset();  // one table at a time
+    strongEngine = std::make_unique<strong::StrongEngine>(strong::BoardAccess(s));
+    strongBoundTo = &s;
     if (strongTableMb != 0) strongEngine->SetTableSize(strongTableMb);
   }
   return *strongEngine;
@@ -23,18 +28,24 @@ strong::StrongEngine& Strong() {
 
 }  // namespace
 
-void ChooseSearch(SearchKind kind) {
+void ChooseSearch(Search& s, SearchKind kind) {
   chosen = kind;
-  if (kind == SearchKind::Strong) Strong();
+  if (kind == SearchKind::Strong) {
+    Strong(s);
+  } else {
+    // The classic search needs none of it: the table's memory goes back.
+    strongEngine.reset();
+    strongBoundTo = nullptr;
+  }
 }
 
 SearchKind ChosenSearch() { return chosen; }
 
 bool StrongSearchChosen() { return chosen == SearchKind::Strong; }
 
-MoveDecision SelectChosenMove(int16_t side, int16_t mode, const TurnOptions& options) {
-  if (chosen == SearchKind::Strong) return Strong().SelectMove(side, mode, options);
-  return SelectMove(side, mode, options);
+MoveDecision SelectChosenMove(Search& s, int16_t side, int16_t mode, const TurnOptions& options) {
+  if (chosen == SearchKind::Strong) return Strong(s).SelectMove(side, mode, options);
+  return SelectMove(s, side, mode, options);
 }
 
 bool SetStrongTableSize(int64_t megabytes) {

@@ -1,5 +1,7 @@
 // Which search plays the engine's moves: the classic search, or the strong search chosen by
-// the UCI option "Search" or the command-line flag --search=strong.
+// the UCI option "Search" or the command-line flag --search=strong. The choice is the front
+// end's setting; the strong engine works on the engine object it is handed, as the classic
+// search does.
 #pragma once
 
 #include <cstdint>
@@ -8,17 +10,21 @@
 
 namespace quorvane {
 
+struct Search;
+
 enum class SearchKind { Classic, Strong };
 
-void ChooseSearch(SearchKind kind);
+// Choosing the strong search makes its engine for s (its table is allocated then); choosing
+// the classic one releases it.
+void ChooseSearch(Search& s, SearchKind kind);
 SearchKind ChosenSearch();
 bool StrongSearchChosen();
 
-// The chosen search's turn, as SelectMove.
-MoveDecision SelectChosenMove(int16_t side, int16_t mode, const TurnOptions& options);
+// The chosen search's turn on s, as SelectMove.
+MoveDecision SelectChosenMove(Search& s, int16_t side, int16_t mode, const TurnOptions& options);
 
 // The strong search's table in MB (0: its default); false, with the old table kept, when there
-// is no memory for it. The table is made when the strong search is first chosen.
+// is no memory for it. The size holds for the strong engine made later too.
 bool SetStrongTableSize(int64_t megabytes);
 // A new game: the strong search forgets its table and what it learned about moves.
 void ClearStrongSearch();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "board/board.h"
@@ -11,76 +12,76 @@
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
+#include "ui/input.h"
 #include "ui/interp.h"
-#include "ui/pgn.h"
 #include "ui/platform.h"
 #include "ui/search_choice.h"
 #include "ui/turn.h"
+#include "ui/version.h"
 
 namespace quorvane {
-
-const char* const kVersion = "2.03 QM";
-const char* const kBuildDate = "11-26-2009";
 
 namespace {
 
 // The keys once came from std::rand() at start-up and took the first kHashCodeDraws values;
 // the noise of "random" play without a book has always begun after them, and still does.
-void SkipTheKeysDraws() {
-  for (int i = 0; i < kHashCodeDraws; ++i) std::rand();
+void SkipTheKeysDraws(GlibcRand& noise) {
+  for (int i = 0; i < kHashCodeDraws; ++i) noise.Next();
 }
 
-// A command-line number as atoi reads it, bounded so the clock arithmetic stays in range.
+// A command-line number as atoi reads it (none: 0), bounded so the clock arithmetic stays in
+// range.
 long ArgNumber(const char* text, long lo, long hi) {
-  long v = std::strtol(text, nullptr, 10);
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
+  long v = 0;
+  ScanNumber(text, lo, hi, &v);
   return v;
 }
 
 // None: the defaults. One number: seconds per move. Two: moves and minutes, read like "level".
-void ReadCommandLine(int argc, char** argv) {
+void ReadCommandLine(Search& s, int argc, char** argv) {
   if (argc == 2) {
-    Level = static_cast<int32_t>(ArgNumber(argv[1], -1000000, 1000000));
+    s.Level = static_cast<int32_t>(ArgNumber(argv[1], -1000000, 1000000));
   } else if (argc == 3) {
-    TCmoves = static_cast<int16_t>(ArgNumber(argv[1], -32768, 32767));
-    TCminutes = static_cast<int32_t>(ArgNumber(argv[2], -1000000, 1000000));
-    TCseconds = 0;
-    if (TCmoves == 0) {
-      TCflag = kWholeGame;
-    } else if (TCmoves >= 2) {
-      TCflag = kMovesInMinutes;
+    s.TCmoves = static_cast<int16_t>(ArgNumber(argv[1], -32768, 32767));
+    s.TCminutes = static_cast<int32_t>(ArgNumber(argv[2], -1000000, 1000000));
+    s.TCseconds = 0;
+    if (s.TCmoves == 0) {
+      s.TCflag = kWholeGame;
+    } else if (s.TCmoves >= 2) {
+      s.TCflag = kMovesInMinutes;
     } else {
-      TCflag = kTimePerMove;  // the second number is then the time per move in seconds
+      s.TCflag = kTimePerMove;  // the second number is then the time per move in seconds
     }
-    SetTimeControl();
+    SetTimeControl(s);
   }
 }
 
 // A fresh build or an unpacked copy finds its book beside the program.
-void FindBookBesideExecutable(const char* argv0) {
+void FindBookBesideExecutable(Search& s, const char* argv0) {
   const std::string dir = ExecutableDirectory(argv0);
-  if (!dir.empty()) SetBookBesideExecutable((dir + "quorvane.book").c_str());
+  if (!dir.empty()) SetBookBesideExecutable(s.book(), (dir + "quorvane.book").c_str());
 }
 
 // Takes the --search=classic|strong flags out of the arguments (they may stand anywhere) and
 // chooses the search; the numbers that remain are read as before.
-int TakeSearchFlags(int argc, char** argv) {
+int TakeSearchFlags(Search& s, int argc, char** argv) {
   int kept = 0;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i > 0 && arg.rfind("--search=", 0) == 0) {
       const std::string kind = arg.substr(9);
       if (kind == "strong") {
-        ChooseSearch(SearchKind::Strong);
+        ChooseSearch(s, SearchKind::Strong);
       } else if (kind == "classic") {
-        ChooseSearch(SearchKind::Classic);
+        ChooseSearch(s, SearchKind::Classic);
       } else {
         std::fprintf(stderr, "unknown search: %s (classic or strong)\n", kind.c_str());
       }
@@ -102,103 +103,50 @@ void PrintBanner() {
   std::printf("\n");
 }
 
-void MainLoop() {
+void MainLoop(Search& s) {
   while (!quit) {
     if (bothsides && !mate) {
-      EngineMove(opponent, kPlayMove);
+      EngineMove(s, s.opponent, kPlayMove);
     } else {
-      InputCommand();
+      InputCommand(s);
     }
     if (quit) break;
     if (mate || force) continue;
-    EngineMove(computer, kPlayMove);
+    EngineMove(s, s.computer, kPlayMove);
   }
 }
 
 }  // namespace
 
-namespace {
-int (*uciEntry)() = nullptr;
-bool uciRequested = false;
-}  // namespace
-
-bool UciRequested() { return uciRequested; }
-
-void RequestUci() {
-  if (uciEntry == nullptr) return;  // no UCI front end here: the word is ignored, as before
-  uciRequested = true;
-  quit = 1;
-}
-
-int RunMain(int argc, char** argv, int (*uciMain)()) {
-  uciEntry = uciMain;
-  uciRequested = false;
-  if (!AllocateHashTable()) return -1;
-  SkipTheKeysDraws();
-  Level = 0;
-  TCflag = 0;
-  OperatorTime = 0;
-  time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
-  time0Ms = CurrentTimeMs();
-  argc = TakeSearchFlags(argc, argv);
-  ReadCommandLine(argc, argv);
+int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&)) {
+  OfferUci(uciMain);
+  if (!AllocateHashTable(s.table())) return -1;
+  SkipTheKeysDraws(s.eval.noise);
+  s.Level = 0;
+  s.TCflag = 0;
+  s.OperatorTime = 0;
+  s.time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
+  s.time0Ms = CurrentTimeMs();
+  argc = TakeSearchFlags(s, argc, argv);
+  ReadCommandLine(s, argc, argv);
   MakeStreamsUnbuffered();
   InstallInterruptHandler(catch_sigint);
   PrintBanner();
-  if (Level == 0 && TCflag == 0) Level = 5;
-  FindBookBesideExecutable(argc > 0 ? argv[0] : nullptr);
-  NewGame();
-  MainLoop();
-  if (uciRequested) return uciEntry();
-  FreeHashTable();
-  ExitChess();
+  if (s.Level == 0 && s.TCflag == 0) s.Level = 5;
+  FindBookBesideExecutable(s, argc > 0 ? argv[0] : nullptr);
+  NewGame(s);
+  MainLoop(s);
+  if (UciRequested()) return HandOverToUci(s);
+  FreeHashTable(s.table());
+  ExitChess(s);
   return 0;
 }
 
-void NewGame() {
-  bothsides = 0;
-  quit = 0;
-  playFlags = PlayFlags{};            // mate, force, reverse off; post, beep, easy on
-  engineSettings = EngineSettings{};  // the table on, no noise, no contempt, depth 29
-  gameFacts = GameFacts{};
-  sides = Sides{};  // the engine plays black
-  et0 = 0;
-  NodeCnt = 0;
-  GameCnt = -1;
-  Game50 = 0;
-  epsquare = 0;
-  castld = {0, 0};
-  kingmoved = {0, 0};
-  Mvboard.fill(0);
-  CptrFlag[0] = 0;
-  PawnThreat[0] = 0;
-  Pscore[0] = kNoScoreYet;
-  Tscore[0] = kNoScoreYet;
-  ReportedEngineCs = ReportedOpponentCs = -1;
-  PlaceStartingPieces();
-  RememberNewGame();
-  UpdateDisplay(0, 0, 1, 0);
-  InitializeStats();
-  time0 = CurrentTime();
-  ElapsedTime(kTurnBoundary);
-  GetOpenings();
+int RunMain(int argc, char** argv, int (*uciMain)(Search&)) {
+  const auto engine = std::make_unique<Search>();  // the program's one engine object
+  return RunProgram(*engine, argc, argv, uciMain);
 }
 
-void ExitChess() { ListGame(); }
-
-// The handlers re-install a handler and store whole flags, nothing else.
-void catch_sigint(int) { InstallInterruptHandler(catch_sigint); }
-
-void Die(int) {
-  InstallInterruptHandler(catch_sigint);
-  quit = 1;
-}
-
-void TerminateSearch(int) {
-  InstallInterruptHandler(catch_sigint);
-  timeout = 1;
-  bothsides = 0;
-  InstallInterruptHandler(Die);
-}
+void ExitChess(Search& s) { ListGame(s); }
 
 }  // namespace quorvane

@@ -5,32 +5,36 @@
 #include "board/board.h"
 #include "board/state.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/report.h"
 #include "search/select.h"
 #include "search/tt.h"
 #include "ui/display.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/notation.h"
 #include "ui/platform.h"
 #include "ui/search_choice.h"
-#include "ui/startup.h"
 
 namespace quorvane {
 
 namespace {
 
+// The console's and xboard's report of the engine's search, for one turn.
 class ClassicReporter : public SearchReporter {
  public:
+  explicit ClassicReporter(Search& s) : s_(s) {}
   void SearchStarted(int16_t side) override {
+    const Search& s = s_;
     InstallInterruptHandler(TerminateSearch);
     if (!xboard_mode) {
       std::printf("\nMove# %d    Target= %ld    Clock: %ld\n",
-                  TCmoves - TimeControl.movesLeft[side] + 1, static_cast<long>(ResponseTime),
-                  static_cast<long>(TimeControl.clockSeconds[side]));
+                  s.TCmoves - s.TimeControl.movesLeft[side] + 1, static_cast<long>(s.ResponseTime),
+                  static_cast<long>(s.TimeControl.clockSeconds[side]));
     }
   }
   void Iteration(int16_t score, const uint16_t* line, char mark) override {
-    ShowResults(score, line, mark);
+    ShowResults(s_, score, line, mark);
   }
   // The strong search's lines: the same layout, the time in hundredths of a second as
   // xboard reads it.
@@ -38,15 +42,17 @@ class ClassicReporter : public SearchReporter {
     std::printf("%2d%c  %5d %4ld %8lu   ", p.depth, p.mark, p.score, static_cast<long>(p.ms / 10),
                 static_cast<unsigned long>(p.nodes));
     for (int i = 1; i <= 20 && p.line[i] != 0; ++i) {
-      notation = algbr(MoveFrom(p.line[i]), MoveTo(p.line[i]), 0);
+      notation = algbr(s_.pos, MoveFrom(p.line[i]), MoveTo(p.line[i]), 0);
       std::printf("%s ", mvstr1);
     }
     std::printf("\n");
   }
   bool InputWaiting() override { return quorvane::InputWaiting(); }
-};
+  bool StopNow() override { return stopSearch != 0; }
 
-ClassicReporter classic;
+ private:
+  Search& s_;
+};
 
 void Announce(const char* text) { std::printf("%s\n", text); }
 
@@ -113,25 +119,26 @@ void Announce(const MoveDecision& d) {
 
 }  // namespace
 
-void InstallClassicReporter() { InstallReporter(&classic); }
-
-void EngineMove(int16_t side, int16_t mode) {
-  if (mode != kPonder && xboard_mode && GameCnt >= kMaxGamePlies - 1) {
+void EngineMove(Search& s, int16_t side, int16_t mode) {
+  if (mode != kPonder && xboard_mode && s.GameCnt >= kMaxGamePlies - 1) {
     // No room for another move: say so rather than play past the record.
     std::printf("tellusererror Game record full\n");
     force = 1;
     bothsides = 0;
     return;
   }
-  InstallClassicReporter();
+  ClassicReporter classic(s);
+  InstallReporter(s, &classic);
   TurnOptions options;
   // Under an interface's clock the engine's own move is timed in milliseconds.
-  options.msTiming = xboard_mode && TCflag != 0 && !analyze_on;
+  options.msTiming = xboard_mode && s.TCflag != 0 && !analyze_on;
   // Pondering and analysis give way to the next line of input.
   options.listen = mode == kPonder || analyze_on != 0;
   // Under xboard the analysed position belongs to the interface.
   options.play = !(analyze_on && xboard_mode);
-  const MoveDecision d = SelectChosenMove(side, mode, options);
+  stopSearch = 0;  // an interrupt from before the turn stops nothing
+  const MoveDecision d = SelectChosenMove(s, side, mode, options);
+  InstallReporter(s, nullptr);  // the reporter is this turn's
   if (mode == kPonder) return;
   if (!options.play) {
     bothsides = 0;  // self-play cannot go on without a move
@@ -139,13 +146,14 @@ void EngineMove(int16_t side, int16_t mode) {
   }
 
   if (d.played) {
-    notation = algbr(MoveFrom(d.move), MoveTo(d.move), static_cast<int16_t>(d.flags & MoveCastle));
+    notation =
+        algbr(s.pos, MoveFrom(d.move), MoveTo(d.move), static_cast<int16_t>(d.flags & MoveCastle));
   } else {
     mvstr1[0] = '\0';
   }
   if (!xboard_mode) {
     PrintStatistics(d.stats);
-    UpdateDisplay(0, 0, 1, 0);
+    UpdateDisplay(s, 0, 0, 1, 0);
     std::printf("My move is: %s\n\n", mvstr1);
     if (beep) std::printf("%c", 7);
   }
@@ -153,16 +161,16 @@ void EngineMove(int16_t side, int16_t mode) {
 
   if (d.score == kMateNow || d.score == kMated) {
     mate = 1;
-    hint = 0;
+    s.hint = 0;
   } else if (mate) {
-    hint = 0;
+    s.hint = 0;
   }
   if (bothsides && d.outcome == MoveOutcome::Drawn &&
       (d.played || d.draw == DrawKind::Repetition)) {
     quit = 1;
   }
   // The console's game record ends at 300 plies; under an interface long games play on.
-  if (!xboard_mode && GameCnt > 290) quit = 1;
+  if (!xboard_mode && s.GameCnt > 290) quit = 1;
 }
 
 }  // namespace quorvane

@@ -17,11 +17,16 @@
 namespace quorvane {
 namespace {
 
+using AtaksTest = boardtest::BoardTest;
+using FirstBlockerTest = boardtest::BoardTest;
+using SqAtakdTest = boardtest::BoardTest;
+using SquareDistanceTest = boardtest::BoardTest;
+
 using boardtest::Sq;
 
-TEST(AtaksTest, InitialPositionWhiteMap) {
-  test::ResetEngine();
-  ataks(ColorWhite, atak[ColorWhite]);
+TEST_F(AtaksTest, InitialPositionWhiteMap) {
+  test::ResetEngine(pos, tree, game, mem);
+  ataks(pos, ColorWhite, pos.atak[ColorWhite]);
   struct Word {
     const char* square;
     uint16_t word;
@@ -37,25 +42,26 @@ TEST(AtaksTest, InitialPositionWhiteMap) {
       {"e4", 0},      {"a1", 0},
   };
   for (const Word& w : words) {
-    EXPECT_EQ(atak[ColorWhite][Sq(w.square)], w.word) << w.square;
+    EXPECT_EQ(pos.atak[ColorWhite][Sq(w.square)], w.word) << w.square;
   }
   // Black's map is the mirror of white's.
-  ataks(ColorBlack, atak[ColorBlack]);
-  for (int q = 0; q < 64; ++q) EXPECT_EQ(atak[ColorBlack][q ^ 56], atak[ColorWhite][q]) << q;
+  ataks(pos, ColorBlack, pos.atak[ColorBlack]);
+  for (int q = 0; q < 64; ++q)
+    EXPECT_EQ(pos.atak[ColorBlack][q ^ 56], pos.atak[ColorWhite][q]) << q;
 }
 
-TEST(AtaksTest, RaysStopAtTheFirstPieceOfEitherColour) {
+TEST_F(AtaksTest, RaysStopAtTheFirstPieceOfEitherColour) {
   for (const char* blocker : {"w: Pa4", "b: Pa4"}) {
-    test::SetPosition(std::string("w: Ra1 Kh1 b: Kh8 ") + blocker);
+    test::SetPosition(pos, tree, game, mem, std::string("w: Ra1 Kh1 b: Kh8 ") + blocker);
     std::array<uint16_t, 64> a{};
-    ataks(ColorWhite, a);
+    ataks(pos, ColorWhite, a);
     for (const char* sq : {"a2", "a3", "a4"}) EXPECT_EQ(a[Sq(sq)], 0x0401) << sq << blocker;
     EXPECT_EQ(a[Sq("a5")], 0) << blocker;
   }
   // A battery adds nothing beyond the blocker; doubled attackers count and OR their bits.
-  test::SetPosition("w: Ke1 Rd1 Qd2 Nf3 b: Ke8 Pd6");
+  test::SetPosition(pos, tree, game, mem, "w: Ke1 Rd1 Qd2 Nf3 b: Ke8 Pd6");
   std::array<uint16_t, 64> a{};
-  ataks(ColorWhite, a);
+  ataks(pos, ColorWhite, a);
   EXPECT_EQ(a[Sq("d3")], 0x0201);  // the queen only: the rook stands behind it
   EXPECT_EQ(a[Sq("d4")], 0x2A02);  // queen and knight
   EXPECT_EQ(a[Sq("d6")], 0x0201);
@@ -63,17 +69,17 @@ TEST(AtaksTest, RaysStopAtTheFirstPieceOfEitherColour) {
   EXPECT_EQ(a[Sq("d2")], 0x2D03);  // the queen's own square, defended by rook, king and knight
 }
 
-TEST(AtaksTest, BlackPawnsCaptureDownward) {
-  test::SetPosition("w: Ke1 b: Ke8 Pe5");
+TEST_F(AtaksTest, BlackPawnsCaptureDownward) {
+  test::SetPosition(pos, tree, game, mem, "w: Ke1 b: Ke8 Pe5");
   std::array<uint16_t, 64> a{};
-  ataks(ColorBlack, a);
+  ataks(pos, ColorBlack, a);
   EXPECT_EQ(a[Sq("d4")], 0x4001);
   EXPECT_EQ(a[Sq("f4")], 0x4001);
   EXPECT_EQ(a[Sq("e4")], 0);
   EXPECT_EQ(a[Sq("d6")], 0);
 }
 
-TEST(SqAtakdTest, Cases) {
+TEST_F(SqAtakdTest, Cases) {
   struct Case {
     const char* position;  // nullptr: the starting position
     const char* square;
@@ -121,28 +127,28 @@ TEST(SqAtakdTest, Cases) {
   };
   for (const Case& c : cases) {
     if (c.position) {
-      test::SetPosition(c.position);
+      test::SetPosition(pos, tree, game, mem, c.position);
     } else {
-      test::ResetEngine();
+      test::ResetEngine(pos, tree, game, mem);
     }
-    EXPECT_EQ(SqAtakd(Sq(c.square), c.side), c.attacked)
+    EXPECT_EQ(SqAtakd(pos, Sq(c.square), c.side), c.attacked)
         << (c.position ? c.position : "start") << " " << c.square << " side " << c.side;
   }
 }
 
-TEST(SqAtakdTest, AgreesWithTheAttackMapEverywhere) {
+TEST_F(SqAtakdTest, AgreesWithTheAttackMapEverywhere) {
   const char* positions[] = {
       "w: Ke1 Qf3 Ra1 Rh1 Bd2 Be2 Nc3 Ne5 Pa2 Pb2 Pc2 Pd5 Pe4 Pf2 Pg2 Ph2 "
       "b: Ke8 Qe7 Ra8 Rh8 Ba6 Bg7 Nb6 Nf6 Pa7 Pb4 Pc7 Pd7 Pe6 Pf7 Pg6 Ph3",
       "w: Kg1 Qb3 Rd1 Nh4 Bc4 Pe5 Pf2 Pg3 b: Kg8 Qd8 Rf8 Nc6 Bb7 Pd5 Pe6 Pg7",
   };
   for (const char* p : positions) {
-    test::SetPosition(p);
+    test::SetPosition(pos, tree, game, mem, p);
     for (int16_t side : {ColorWhite, ColorBlack}) {
       std::array<uint16_t, 64> a{};
-      ataks(side, a);
+      ataks(pos, side, a);
       for (int16_t q = 0; q < 64; ++q)
-        EXPECT_EQ(SqAtakd(q, side), a[q] != 0 ? 1 : 0) << p << " side " << side << " sq " << q;
+        EXPECT_EQ(SqAtakd(pos, q, side), a[q] != 0 ? 1 : 0) << p << " side " << side << " sq " << q;
     }
   }
 }
@@ -151,39 +157,40 @@ TEST(SqAtakdTest, AgreesWithTheAttackMapEverywhere) {
 // piece against the square. The fast ones must give the same bits on every position.
 namespace reference {
 
-int16_t SqAtakd(int16_t square, int16_t side) {
+int16_t SqAtakd(const Position& pos, int16_t square, int16_t side) {
   const int m = map[square];
   for (int u : {side == ColorBlack ? m + 15 : m - 15, side == ColorBlack ? m + 17 : m - 17}) {
-    if ((u & 0x88) == 0 && board[unmap[u]] == PiecePawn && color[unmap[u]] == side) return 1;
+    if ((u & 0x88) == 0 && pos.board[unmap[u]] == PiecePawn && pos.color[unmap[u]] == side)
+      return 1;
   }
-  if (SquareDistance(square, PieceList[side][0]) == 1) return 1;
-  for (int i = 1; i <= PieceCnt[side]; ++i) {
-    const int s = PieceList[side][i];
-    const int piece = board[s];
+  if (SquareDistance(square, pos.PieceList[side][0]) == 1) return 1;
+  for (int i = 1; i <= pos.PieceCnt[side]; ++i) {
+    const int s = pos.PieceList[side][i];
+    const int piece = pos.board[s];
     const int d = map[s];
     const int step = Dcode[std::abs(d - m)];
     if (piece == PiecePawn || step == 0 || (Pdir[step] & pbit[piece]) == 0) continue;
     if (piece == PieceKnight) return 1;
     const int signedStep = m < d ? -step : step;
     int u = d + signedStep;
-    while (u != m && color[unmap[u]] == ColorNone) u += signedStep;
+    while (u != m && pos.color[unmap[u]] == ColorNone) u += signedStep;
     if (u == m) return 1;
   }
   return 0;
 }
 
-std::array<uint16_t, 64> Ataks(int16_t side) {
+std::array<uint16_t, 64> Ataks(const Position& pos, int16_t side) {
   std::array<uint16_t, 64> a{};
-  for (int i = 0; i <= PieceCnt[side]; ++i) {
-    const int s = PieceList[side][i];
-    const int piece = board[s];
+  for (int i = 0; i <= pos.PieceCnt[side]; ++i) {
+    const int s = pos.PieceList[side][i];
+    const int piece = pos.board[s];
     const int first = piece == PiecePawn ? Dpwn[side] : Dstart[piece];
     const int last = piece == PiecePawn ? Dpwn[side] + 1 : Dstop[piece];
     for (int d = first; d <= last; ++d) {
       for (int u = map[s] + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
         const int q = unmap[u];
         a[q] = static_cast<uint16_t>((a[q] + 1) | control[piece]);
-        if (!sweep[piece] || color[q] != ColorNone) break;
+        if (!sweep[piece] || pos.color[q] != ColorNone) break;
       }
     }
   }
@@ -193,7 +200,7 @@ std::array<uint16_t, 64> Ataks(int16_t side) {
 }  // namespace reference
 
 // Random games from a few openings, every position compared square by square.
-TEST(AtaksTest, SameAsTheSteppingWalksAlongRandomGames) {
+TEST_F(AtaksTest, SameAsTheSteppingWalksAlongRandomGames) {
   const char* starts[] = {
       nullptr,
       "w: Ke1 Qd1 Ra1 Rh1 Bc4 Nf3 Pa2 Pb2 Pc2 Pd4 Pe4 Pf2 Pg2 Ph2 "
@@ -204,36 +211,36 @@ TEST(AtaksTest, SameAsTheSteppingWalksAlongRandomGames) {
   uint32_t seed = 12345;
   int positions = 0;
   for (const char* start : starts) {
-    for (int game = 0; game < 8; ++game) {
+    for (int round = 0; round < 8; ++round) {
       if (start) {
-        test::SetPosition(start);
+        test::SetPosition(pos, tree, game, mem, start);
       } else {
-        test::ResetEngine();
+        test::ResetEngine(pos, tree, game, mem);
       }
       int16_t side = ColorWhite;
       for (int ply = 0; ply < 60; ++ply) {
         ++positions;
         for (int16_t c : {ColorWhite, ColorBlack}) {
           std::array<uint16_t, 64> a{};
-          ataks(c, a);
-          const std::array<uint16_t, 64> want = reference::Ataks(c);
+          ataks(pos, c, a);
+          const std::array<uint16_t, 64> want = reference::Ataks(pos, c);
           for (int16_t q = 0; q < 64; ++q) {
             ASSERT_EQ(a[q], want[q]) << "ply " << ply << " side " << c << " sq " << q;
-            ASSERT_EQ(SqAtakd(q, c), reference::SqAtakd(q, c))
+            ASSERT_EQ(SqAtakd(pos, q, c), reference::SqAtakd(pos, q, c))
                 << "ply " << ply << " side " << c << " sq " << q;
           }
         }
-        TrPnt[1] = 0;
-        MoveList(side, 1);
-        const int n = TrPnt[2];
+        tree.TrPnt[1] = 0;
+        MoveList(pos, tree, mem, side, 1);
+        const int n = tree.TrPnt[2];
         bool moved = false;
         for (int tries = 0; tries < n && !moved; ++tries) {
           seed = seed * 1103515245u + 12345u;
-          MoveNode node = Tree[(seed >> 16) % n];
-          int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
-          MakeMove(side, &node, &tempb, &tempc, &tempsf, &tempst);
-          moved = reference::SqAtakd(PieceList[side][0], otherside[side]) == 0;
-          if (!moved) UnmakeMove(side, &node, tempb, tempc, tempsf, tempst);
+          MoveNode node = tree.Tree[(seed >> 16) % n];
+          MoveUndo undo;
+          MakeMove(pos, game, side, node, undo);
+          moved = reference::SqAtakd(pos, pos.PieceList[side][0], otherside[side]) == 0;
+          if (!moved) UnmakeMove(pos, game, side, node, undo);
         }
         if (!moved) break;
         side = otherside[side];
@@ -243,7 +250,7 @@ TEST(AtaksTest, SameAsTheSteppingWalksAlongRandomGames) {
   EXPECT_GT(positions, 1000);
 }
 
-TEST(SquareDistanceTest, KingSteps) {
+TEST_F(SquareDistanceTest, KingSteps) {
   struct Case {
     const char* a;
     const char* b;
@@ -260,7 +267,7 @@ TEST(SquareDistanceTest, KingSteps) {
 
 // The bit scan must find the nearest piece whichever way a line runs: against a walk along
 // the ray, for sparse and dense boards.
-TEST(FirstBlockerTest, NearestPieceOfEveryRay) {
+TEST_F(FirstBlockerTest, NearestPieceOfEveryRay) {
   const uint64_t boards[] = {0,
                              ~uint64_t{0},
                              0x0000001818000000ull,

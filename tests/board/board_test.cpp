@@ -14,98 +14,104 @@
 namespace quorvane {
 namespace {
 
+using GlibcRandTest = boardtest::BoardTest;
+using HashKeysTest = boardtest::BoardTest;
+using InitializeStatsTest = boardtest::BoardTest;
+using LineTablesTest = boardtest::BoardTest;
+using SetupStartingPositionTest = boardtest::BoardTest;
+
 using boardtest::Play;
 using boardtest::Sq;
 
-std::vector<int16_t> List(int16_t side) {
-  return std::vector<int16_t>(PieceList[side].begin(),
-                              PieceList[side].begin() + PieceCnt[side] + 1);
+std::vector<int16_t> List(const Position& pos, int16_t side) {
+  return std::vector<int16_t>(pos.PieceList[side].begin(),
+                              pos.PieceList[side].begin() + pos.PieceCnt[side] + 1);
 }
 
-TEST(InitializeStatsTest, StartingPosition) {
-  test::ResetEngine();
-  epsquare = 20;
-  InitializeStats();
-  EXPECT_EQ(epsquare, -1);
-  EXPECT_EQ(PieceCnt[ColorWhite], 15);
-  EXPECT_EQ(PieceCnt[ColorBlack], 15);
-  EXPECT_EQ(List(ColorWhite),
+TEST_F(InitializeStatsTest, StartingPosition) {
+  test::ResetEngine(pos, tree, game, mem);
+  pos.epsquare = 20;
+  InitializeStats(pos);
+  EXPECT_EQ(pos.epsquare, -1);
+  EXPECT_EQ(pos.PieceCnt[ColorWhite], 15);
+  EXPECT_EQ(pos.PieceCnt[ColorBlack], 15);
+  EXPECT_EQ(List(pos, ColorWhite),
             (std::vector<int16_t>{4, 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
-  EXPECT_EQ(List(ColorBlack),
+  EXPECT_EQ(List(pos, ColorBlack),
             (std::vector<int16_t>{60, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 61, 62, 63}));
   for (int16_t side : {ColorWhite, ColorBlack}) {
-    EXPECT_EQ(mtl[side], 5610);
-    EXPECT_EQ(pmtl[side], 800);
-    for (int f = 0; f < 8; ++f) EXPECT_EQ(PawnCnt[side][f], 1) << side << " file " << f;
-    for (int i = 0; i <= PieceCnt[side]; ++i) EXPECT_EQ(Pindex[PieceList[side][i]], i);
+    EXPECT_EQ(pos.mtl[side], 5610);
+    EXPECT_EQ(pos.pmtl[side], 800);
+    for (int f = 0; f < 8; ++f) EXPECT_EQ(pos.PawnCnt[side][f], 1) << side << " file " << f;
+    for (int i = 0; i <= pos.PieceCnt[side]; ++i) EXPECT_EQ(pos.Pindex[pos.PieceList[side][i]], i);
   }
 }
 
-TEST(InitializeStatsTest, KingsOnlyAndStaleCountersCleared) {
-  test::ResetEngine();  // leaves full counters behind
-  board.fill(PieceNone);
-  color.fill(ColorNone);
-  board[Sq("g1")] = PieceKing;
-  color[Sq("g1")] = ColorWhite;
-  board[Sq("b8")] = PieceKing;
-  color[Sq("b8")] = ColorBlack;
-  InitializeStats();
-  EXPECT_EQ(PieceCnt[ColorWhite], 0);
-  EXPECT_EQ(PieceCnt[ColorBlack], 0);
-  EXPECT_EQ(mtl[ColorWhite], 1200);
-  EXPECT_EQ(mtl[ColorBlack], 1200);
-  EXPECT_EQ(pmtl[ColorWhite], 0);
-  EXPECT_EQ(pmtl[ColorBlack], 0);
-  for (const auto& side : PawnCnt)
+TEST_F(InitializeStatsTest, KingsOnlyAndStaleCountersCleared) {
+  test::ResetEngine(pos, tree, game, mem);  // leaves full counters behind
+  pos.board.fill(PieceNone);
+  pos.color.fill(ColorNone);
+  pos.board[Sq("g1")] = PieceKing;
+  pos.color[Sq("g1")] = ColorWhite;
+  pos.board[Sq("b8")] = PieceKing;
+  pos.color[Sq("b8")] = ColorBlack;
+  InitializeStats(pos);
+  EXPECT_EQ(pos.PieceCnt[ColorWhite], 0);
+  EXPECT_EQ(pos.PieceCnt[ColorBlack], 0);
+  EXPECT_EQ(pos.mtl[ColorWhite], 1200);
+  EXPECT_EQ(pos.mtl[ColorBlack], 1200);
+  EXPECT_EQ(pos.pmtl[ColorWhite], 0);
+  EXPECT_EQ(pos.pmtl[ColorBlack], 0);
+  for (const auto& side : pos.PawnCnt)
     for (int16_t n : side) EXPECT_EQ(n, 0);
-  EXPECT_EQ(PieceList[ColorWhite][0], Sq("g1"));
-  EXPECT_EQ(PieceList[ColorBlack][0], Sq("b8"));
-  EXPECT_EQ(Pindex[Sq("g1")], 0);
-  EXPECT_EQ(hashkey,
+  EXPECT_EQ(pos.PieceList[ColorWhite][0], Sq("g1"));
+  EXPECT_EQ(pos.PieceList[ColorBlack][0], Sq("b8"));
+  EXPECT_EQ(pos.Pindex[Sq("g1")], 0);
+  EXPECT_EQ(pos.hashkey,
             hashcode[0][PieceKing][Sq("g1")].keyCode ^ hashcode[1][PieceKing][Sq("b8")].keyCode);
-  EXPECT_EQ(hashbd,
+  EXPECT_EQ(pos.hashbd,
             hashcode[0][PieceKing][Sq("g1")].bdCode ^ hashcode[1][PieceKing][Sq("b8")].bdCode);
 }
 
-TEST(InitializeStatsTest, LeavesGameStateAlone) {
-  test::ResetEngine();
-  castld = {1, 0};
-  kingmoved = {0, 3};
-  Mvboard[7] = 2;
-  svalue[12] = -9;
-  GameCnt = 5;
-  InitializeStats();
-  EXPECT_EQ(castld, (std::array<int16_t, 2>{1, 0}));
-  EXPECT_EQ(kingmoved, (std::array<int16_t, 2>{0, 3}));
-  EXPECT_EQ(Mvboard[7], 2);
-  EXPECT_EQ(svalue[12], -9);
-  EXPECT_EQ(GameCnt, 5);
-  test::ResetEngine();
+TEST_F(InitializeStatsTest, LeavesGameStateAlone) {
+  test::ResetEngine(pos, tree, game, mem);
+  pos.castld = {1, 0};
+  pos.kingmoved = {0, 3};
+  pos.Mvboard[7] = 2;
+  pos.svalue[12] = -9;
+  game.GameCnt = 5;
+  InitializeStats(pos);
+  EXPECT_EQ(pos.castld, (std::array<int16_t, 2>{1, 0}));
+  EXPECT_EQ(pos.kingmoved, (std::array<int16_t, 2>{0, 3}));
+  EXPECT_EQ(pos.Mvboard[7], 2);
+  EXPECT_EQ(pos.svalue[12], -9);
+  EXPECT_EQ(game.GameCnt, 5);
+  test::ResetEngine(pos, tree, game, mem);
 }
 
-TEST(SetupStartingPositionTest, ClearsTheGameState) {
-  test::ResetEngine();
-  Play(ColorWhite, "e2e4");
-  castld = {1, 1};
-  kingmoved = {2, 0};
-  Mvboard[30] = -1;
-  SetupStartingPosition();
-  EXPECT_EQ(GameCnt, -1);
-  EXPECT_EQ(Game50, 0);
-  EXPECT_EQ(castld, (std::array<int16_t, 2>{0, 0}));
-  EXPECT_EQ(kingmoved, (std::array<int16_t, 2>{0, 0}));
-  for (int16_t n : Mvboard) EXPECT_EQ(n, 0);
+TEST_F(SetupStartingPositionTest, ClearsTheGameState) {
+  test::ResetEngine(pos, tree, game, mem);
+  Play(*this, ColorWhite, "e2e4");
+  pos.castld = {1, 1};
+  pos.kingmoved = {2, 0};
+  pos.Mvboard[30] = -1;
+  SetupStartingPosition(pos, game);
+  EXPECT_EQ(game.GameCnt, -1);
+  EXPECT_EQ(game.Game50, 0);
+  EXPECT_EQ(pos.castld, (std::array<int16_t, 2>{0, 0}));
+  EXPECT_EQ(pos.kingmoved, (std::array<int16_t, 2>{0, 0}));
+  for (int16_t n : pos.Mvboard) EXPECT_EQ(n, 0);
   for (int s = 0; s < 64; ++s) {
-    EXPECT_EQ(board[s], Stboard[s]) << s;
-    EXPECT_EQ(color[s], Stcolor[s]) << s;
+    EXPECT_EQ(pos.board[s], Stboard[s]) << s;
+    EXPECT_EQ(pos.color[s], Stcolor[s]) << s;
   }
-  EXPECT_EQ(board[Sq("d1")], PieceQueen);
-  EXPECT_EQ(board[Sq("e8")], PieceKing);
-  EXPECT_EQ(color[Sq("e8")], ColorBlack);
+  EXPECT_EQ(pos.board[Sq("d1")], PieceQueen);
+  EXPECT_EQ(pos.board[Sq("e8")], PieceKing);
+  EXPECT_EQ(pos.color[Sq("e8")], ColorBlack);
 }
 
 // Dcode against the geometry of every pair of squares.
-TEST(LineTablesTest, DcodeMatchesTheGeometry) {
+TEST_F(LineTablesTest, DcodeMatchesTheGeometry) {
   for (int a = 0; a < 64; ++a) {
     for (int b = 0; b < 64; ++b) {
       if (a == b) continue;
@@ -142,7 +148,7 @@ TEST(LineTablesTest, DcodeMatchesTheGeometry) {
   EXPECT_EQ(Dcode[std::abs(map[Sq("a1")] - map[Sq("d2")])], 0);
 }
 
-TEST(LineTablesTest, PdirNamesTheKindsMovingAlongEachStep) {
+TEST_F(LineTablesTest, PdirNamesTheKindsMovingAlongEachStep) {
   // pbit: pawn 1, knight 2, bishop 4, rook 8, queen 16, king 32.
   for (int step = 0; step < 34; ++step) {
     int want = 0;
@@ -153,7 +159,7 @@ TEST(LineTablesTest, PdirNamesTheKindsMovingAlongEachStep) {
   }
 }
 
-TEST(LineTablesTest, MapUnmapAndOtherside) {
+TEST_F(LineTablesTest, MapUnmapAndOtherside) {
   for (int s = 0; s < 64; ++s) {
     EXPECT_EQ(map[s] & 0x88, 0) << s;
     EXPECT_EQ(unmap[map[s]], s);
@@ -172,7 +178,7 @@ static_assert(hashcode[0][1][0].bdCode == ((846930886u << 16) | (1681692777u & 0
 
 // The in-tree generator is glibc's rand(), value for value; from any seed, since glibc
 // seeds the same way (0 as 1; seeds from 2^31 as negative words).
-TEST(GlibcRandTest, EqualsTheCLibraryRandOnGlibc) {
+TEST_F(GlibcRandTest, EqualsTheCLibraryRandOnGlibc) {
 #ifndef __GLIBC__
   GTEST_SKIP() << "the C library's rand() is another generator here";
 #else
@@ -189,7 +195,7 @@ TEST(GlibcRandTest, EqualsTheCLibraryRandOnGlibc) {
 #endif
 }
 
-TEST(HashKeysTest, DrawnThreeCallsPerEntryInNestingOrder) {
+TEST_F(HashKeysTest, DrawnThreeCallsPerEntryInNestingOrder) {
   GlibcRand rand;
   for (int c = 0; c < 2; ++c) {
     for (int p = 0; p < 7; ++p) {
@@ -210,42 +216,42 @@ TEST(HashKeysTest, DrawnThreeCallsPerEntryInNestingOrder) {
   }
 }
 
-TEST(HashKeysTest, PlacementAloneDecidesTheKeys) {
-  auto playLine = [](std::initializer_list<const char*> line) {
-    test::ResetEngine();
+TEST_F(HashKeysTest, PlacementAloneDecidesTheKeys) {
+  auto playLine = [this](std::initializer_list<const char*> line) {
+    test::ResetEngine(pos, tree, game, mem);
     int16_t side = ColorWhite;
     for (const char* m : line) {
-      Play(side, m);
+      Play(*this, side, m);
       side = otherside[side];
     }
   };
   playLine({"g1f3", "g8f6", "b1c3", "b8c6"});
-  const uint32_t key = hashkey, bd = hashbd;
+  const uint32_t key = pos.hashkey, bd = pos.hashbd;
   playLine({"b1c3", "b8c6", "g1f3", "g8f6"});
-  EXPECT_EQ(hashkey, key);
-  EXPECT_EQ(hashbd, bd);
-  InitializeStats();
-  EXPECT_EQ(hashkey, key);
-  EXPECT_EQ(hashbd, bd);
-  InitializeStats();
-  EXPECT_EQ(hashkey, key);
-  EXPECT_EQ(hashbd, bd);
+  EXPECT_EQ(pos.hashkey, key);
+  EXPECT_EQ(pos.hashbd, bd);
+  InitializeStats(pos);
+  EXPECT_EQ(pos.hashkey, key);
+  EXPECT_EQ(pos.hashbd, bd);
+  InitializeStats(pos);
+  EXPECT_EQ(pos.hashkey, key);
+  EXPECT_EQ(pos.hashbd, bd);
   // Toggling one piece twice is no change.
-  ToggleKey(ColorWhite, PieceRook, Sq("d4"));
-  EXPECT_NE(hashkey, key);
-  ToggleKey(ColorWhite, PieceRook, Sq("d4"));
-  EXPECT_EQ(hashkey, key);
-  EXPECT_EQ(hashbd, bd);
+  ToggleKey(pos, ColorWhite, PieceRook, Sq("d4"));
+  EXPECT_NE(pos.hashkey, key);
+  ToggleKey(pos, ColorWhite, PieceRook, Sq("d4"));
+  EXPECT_EQ(pos.hashkey, key);
+  EXPECT_EQ(pos.hashbd, bd);
 }
 
-TEST(HashKeysTest, RecomputeKeysMatchesInitializeStats) {
-  test::SetPosition("w: Ke1 Qd4 Pa2 b: Kg8 Nf6 Pb7");
-  const uint32_t key = hashkey, bd = hashbd;
-  hashkey = 0;
-  hashbd = 0;
-  RecomputeKeys();
-  EXPECT_EQ(hashkey, key);
-  EXPECT_EQ(hashbd, bd);
+TEST_F(HashKeysTest, RecomputeKeysMatchesInitializeStats) {
+  test::SetPosition(pos, tree, game, mem, "w: Ke1 Qd4 Pa2 b: Kg8 Nf6 Pb7");
+  const uint32_t key = pos.hashkey, bd = pos.hashbd;
+  pos.hashkey = 0;
+  pos.hashbd = 0;
+  RecomputeKeys(pos);
+  EXPECT_EQ(pos.hashkey, key);
+  EXPECT_EQ(pos.hashbd, bd);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Small conveniences shared by the board tests: moves by their coordinate text, and playing a
-// generated move so it carries the flags the generator gave it.
+// Small conveniences shared by the board tests: the board state each test works on, moves by
+// their coordinate text, and playing a generated move so it carries the flags the generator
+// gave it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,11 @@
 #include "support/position.h"
 
 namespace quorvane::boardtest {
+
+// A test's own board state (pos, tree, game, mem), in the starting position.
+class BoardTest : public ::testing::Test, protected test::Board {};
+template <class Case>
+class BoardTestWithParam : public ::testing::TestWithParam<Case>, protected test::Board {};
 
 inline int16_t Sq(const char* name) { return static_cast<int16_t>(test::SquareOf(name)); }
 
@@ -28,8 +34,9 @@ inline std::string MirrorMove(std::string move) {
 }
 
 // The moves generated for ply, in list order.
-inline std::vector<MoveNode> Segment(int16_t ply) {
-  return std::vector<MoveNode>(Tree.begin() + TrPnt[ply], Tree.begin() + TrPnt[ply + 1]);
+inline std::vector<MoveNode> Segment(const MoveTree& tree, int16_t ply) {
+  return std::vector<MoveNode>(tree.Tree.begin() + tree.TrPnt[ply],
+                               tree.Tree.begin() + tree.TrPnt[ply + 1]);
 }
 
 inline std::vector<std::string> Texts(const std::vector<MoveNode>& moves) {
@@ -39,9 +46,9 @@ inline std::vector<std::string> Texts(const std::vector<MoveNode>& moves) {
 }
 
 // The generated move with this text, or nullptr.
-inline const MoveNode* FindMove(int16_t ply, const std::string& text) {
-  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i)
-    if (MoveText(Tree[i]) == text) return &Tree[i];
+inline const MoveNode* FindMove(const MoveTree& tree, int16_t ply, const std::string& text) {
+  for (int i = tree.TrPnt[ply]; i < tree.TrPnt[ply + 1]; ++i)
+    if (MoveText(tree.Tree[i]) == text) return &tree.Tree[i];
   return nullptr;
 }
 
@@ -49,23 +56,23 @@ inline const MoveNode* FindMove(int16_t ply, const std::string& text) {
 struct Played {
   MoveNode node{};
   int16_t side = ColorWhite;
-  int16_t tempb = 0, tempc = 0, tempsf = 0, tempst = 0;
-  void Unmake() const { UnmakeMove(side, &node, tempb, tempc, tempsf, tempst); }
+  MoveUndo undo;
+  void Unmake(test::Board& b) const { UnmakeMove(b.pos, b.game, side, node, undo); }
 };
 
 // Generates side's moves at a high ply, far up the tree (so the caller's segments survive),
 // and makes the one named; fails the test when it is not generated.
-inline Played Play(int16_t side, const std::string& text) {
+inline Played Play(test::Board& b, int16_t side, const std::string& text) {
   constexpr int16_t kScratchPly = 20;
-  TrPnt[kScratchPly] = 1500;
-  MoveList(side, kScratchPly);
+  b.tree.TrPnt[kScratchPly] = 1500;
+  MoveList(b.pos, b.tree, b.mem, side, kScratchPly);
   Played p;
   p.side = side;
-  const MoveNode* n = FindMove(kScratchPly, text);
+  const MoveNode* n = FindMove(b.tree, kScratchPly, text);
   EXPECT_NE(n, nullptr) << text << " is not generated";
   if (!n) return p;
   p.node = *n;
-  MakeMove(side, &p.node, &p.tempb, &p.tempc, &p.tempsf, &p.tempst);
+  MakeMove(b.pos, b.game, side, p.node, p.undo);
   return p;
 }
 

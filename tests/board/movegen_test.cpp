@@ -15,6 +15,9 @@
 namespace quorvane {
 namespace {
 
+using GenerateCapturesTest = boardtest::BoardTest;
+using MoveListTest = boardtest::BoardTest;
+
 using boardtest::FindMove;
 using boardtest::Play;
 using boardtest::Segment;
@@ -25,33 +28,33 @@ constexpr int kOffset = -20000;  // every full-generator key carries it
 
 // Generates side's moves at ply with the segment starting at a non-zero entry, so a
 // generator that ignores TrPnt[ply] is caught.
-std::vector<MoveNode> Generate(int16_t side, int16_t ply = 1) {
-  TrPnt[ply] = 5;
-  MoveList(side, ply);
-  return Segment(ply);
+std::vector<MoveNode> Generate(test::Board& b, int16_t side, int16_t ply = 1) {
+  b.tree.TrPnt[ply] = 5;
+  MoveList(b.pos, b.tree, b.mem, side, ply);
+  return Segment(b.tree, ply);
 }
 
-std::vector<MoveNode> Captures(int16_t side, int16_t ply = 1) {
-  TrPnt[ply] = 5;
-  GenerateCaptures(side, otherside[side], ply);
-  return Segment(ply);
+std::vector<MoveNode> Captures(test::Board& b, int16_t side, int16_t ply = 1) {
+  b.tree.TrPnt[ply] = 5;
+  GenerateCaptures(b.pos, b.tree, side, otherside[side], ply);
+  return Segment(b.tree, ply);
 }
 
-const MoveNode& Get(int16_t ply, const std::string& text) {
-  const MoveNode* n = FindMove(ply, text);
+const MoveNode& Get(test::Board& b, int16_t ply, const std::string& text) {
+  const MoveNode* n = FindMove(b.tree, ply, text);
   static const MoveNode none{};
   EXPECT_NE(n, nullptr) << text << " not generated";
   return n ? *n : none;
 }
 
-TEST(MoveListTest, InitialPositionOrderFlagsAndKeys) {
-  test::ResetEngine();
-  const std::vector<MoveNode> moves = Generate(ColorWhite);
+TEST_F(MoveListTest, InitialPositionOrderFlagsAndKeys) {
+  test::ResetEngine(pos, tree, game, mem);
+  const std::vector<MoveNode> moves = Generate(*this, ColorWhite);
   const std::vector<std::string> want = {"h2h3", "h2h4", "g2g3", "g2g4", "f2f3", "f2f4", "e2e3",
                                          "e2e4", "d2d3", "d2d4", "c2c3", "c2c4", "b2b3", "b2b4",
                                          "a2a3", "a2a4", "g1f3", "g1h3", "b1a3", "b1c3"};
   EXPECT_EQ(Texts(moves), want);
-  EXPECT_EQ(TrPnt[2], TrPnt[1] + 20);
+  EXPECT_EQ(tree.TrPnt[2], tree.TrPnt[1] + 20);
   for (const MoveNode& n : moves) {
     EXPECT_EQ(n.moveFlags, 0) << boardtest::MoveText(n);
     EXPECT_EQ(n.moveScore, kOffset) << boardtest::MoveText(n);
@@ -61,10 +64,10 @@ TEST(MoveListTest, InitialPositionOrderFlagsAndKeys) {
   const std::vector<std::string> black = {"g8h6", "g8f6", "b8c6", "b8a6", "h7h6", "h7h5", "g7g6",
                                           "g7g5", "f7f6", "f7f5", "e7e6", "e7e5", "d7d6", "d7d5",
                                           "c7c6", "c7c5", "b7b6", "b7b5", "a7a6", "a7a5"};
-  EXPECT_EQ(Texts(Generate(ColorBlack)), black);
+  EXPECT_EQ(Texts(Generate(*this, ColorBlack)), black);
 }
 
-TEST(MoveListTest, KnightInTheCornerDoesNotWrap) {
+TEST_F(MoveListTest, KnightInTheCornerDoesNotWrap) {
   struct Case {
     const char* position;
     int16_t side;
@@ -78,9 +81,9 @@ TEST(MoveListTest, KnightInTheCornerDoesNotWrap) {
       {"w: Ke4 b: Na8 Kh1", ColorBlack, "a8", {"a8c7", "a8b6"}},
   };
   for (const Case& c : cases) {
-    test::SetPosition(c.position);
+    test::SetPosition(pos, tree, game, mem, c.position);
     std::vector<std::string> got;
-    for (const MoveNode& n : Generate(c.side))
+    for (const MoveNode& n : Generate(*this, c.side))
       if (n.fromSq == Sq(c.knight)) got.push_back(boardtest::MoveText(n));
     EXPECT_EQ(got, c.moves) << c.position;
   }
@@ -96,18 +99,18 @@ struct KeyCase {
   int key;
 };
 
-class MoveKeyTest : public ::testing::TestWithParam<KeyCase> {};
+class MoveKeyTest : public boardtest::BoardTestWithParam<KeyCase> {};
 
 TEST_P(MoveKeyTest, FlagsAndKeyForBothColours) {
   const KeyCase& c = GetParam();
   for (int16_t side : {ColorWhite, ColorBlack}) {
     const bool black = side == ColorBlack;
-    test::SetPosition(black ? test::MirrorPosition(c.position) : c.position);
+    test::SetPosition(pos, tree, game, mem, black ? test::MirrorPosition(c.position) : c.position);
     const std::string move = black ? boardtest::MirrorMove(c.move) : c.move;
     if (c.toSquareOfLastMove)
-      TOsquare = static_cast<int16_t>(Sq(c.toSquareOfLastMove) ^ (black ? 56 : 0));
-    Generate(side);
-    const MoveNode& n = Get(1, move);
+      pos.TOsquare = static_cast<int16_t>(Sq(c.toSquareOfLastMove) ^ (black ? 56 : 0));
+    Generate(*this, side);
+    const MoveNode& n = Get(*this, 1, move);
     EXPECT_EQ(n.moveFlags, c.flags) << move;
     EXPECT_EQ(n.moveScore, c.key + kOffset) << move;
   }
@@ -127,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"quiet_rook", "w: Ke1 Ra1 b: Ke8", "a1a5", nullptr, 0x00, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MoveListTest, EnPassantAfterDoublePush) {
+TEST_F(MoveListTest, EnPassantAfterDoublePush) {
   struct Case {
     const char* position;
     int16_t mover;  // plays the double push
@@ -140,39 +143,39 @@ TEST(MoveListTest, EnPassantAfterDoublePush) {
       {"w: Ke1 Pd2 b: Ke8 Pe4", ColorWhite, "d2d4", "e4d3"},
   };
   for (const Case& c : cases) {
-    test::SetPosition(c.position);
-    Play(c.mover, c.push);
+    test::SetPosition(pos, tree, game, mem, c.position);
+    Play(*this, c.mover, c.push);
     const int16_t side = otherside[c.mover];
-    Generate(side);
-    const MoveNode& n = Get(1, c.capture);
+    Generate(*this, side);
+    const MoveNode& n = Get(*this, 1, c.capture);
     EXPECT_EQ(n.moveFlags, MoveEnPassant) << c.capture;
     EXPECT_EQ(n.moveScore, kOffset) << c.capture;
-    for (const MoveNode& m : Captures(side))
+    for (const MoveNode& m : Captures(*this, side))
       EXPECT_FALSE(m.fromSq == n.fromSq && m.toSq == n.toSq) << "capture list holds " << c.capture;
   }
 }
 
-TEST(MoveListTest, EnPassantNeedsTheEnemyPawnBehindTheSquare) {
+TEST_F(MoveListTest, EnPassantNeedsTheEnemyPawnBehindTheSquare) {
   // White moves twice in a row: e2e4 leaves epsquare on e3 with no black pawn on e2.
-  test::SetPosition("w: Ke1 Pe2 Pd2 Pf2 b: Ke8");
-  Play(ColorWhite, "e2e4");
-  ASSERT_EQ(epsquare, Sq("e3"));
-  Generate(ColorWhite);
-  EXPECT_EQ(FindMove(1, "d2e3"), nullptr);
-  EXPECT_EQ(FindMove(1, "f2e3"), nullptr);
+  test::SetPosition(pos, tree, game, mem, "w: Ke1 Pe2 Pd2 Pf2 b: Ke8");
+  Play(*this, ColorWhite, "e2e4");
+  ASSERT_EQ(pos.epsquare, Sq("e3"));
+  Generate(*this, ColorWhite);
+  EXPECT_EQ(FindMove(tree, 1, "d2e3"), nullptr);
+  EXPECT_EQ(FindMove(tree, 1, "f2e3"), nullptr);
 
   // An epsquare with nothing behind it, set by hand.
-  test::SetPosition("w: Ke1 Pe5 b: Ke8 Pd6");
-  epsquare = Sq("f6");
-  Generate(ColorWhite);
-  EXPECT_EQ(FindMove(1, "e5f6"), nullptr);
-  EXPECT_NE(FindMove(1, "e5d6"), nullptr);
+  test::SetPosition(pos, tree, game, mem, "w: Ke1 Pe5 b: Ke8 Pd6");
+  pos.epsquare = Sq("f6");
+  Generate(*this, ColorWhite);
+  EXPECT_EQ(FindMove(tree, 1, "e5f6"), nullptr);
+  EXPECT_NE(FindMove(tree, 1, "e5d6"), nullptr);
 }
 
-TEST(MoveListTest, CastlingComesLastWhenLegal) {
-  test::SetPosition("w: Ke1 Ra1 Rh1 Pa2 Ph2 b: Ke8 Ra8 Rh8 Pa7 Ph7");
+TEST_F(MoveListTest, CastlingComesLastWhenLegal) {
+  test::SetPosition(pos, tree, game, mem, "w: Ke1 Ra1 Rh1 Pa2 Ph2 b: Ke8 Ra8 Rh8 Pa7 Ph7");
   for (int16_t side : {ColorWhite, ColorBlack}) {
-    const std::vector<MoveNode> moves = Generate(side);
+    const std::vector<MoveNode> moves = Generate(*this, side);
     ASSERT_GE(moves.size(), 2u);
     const MoveNode& ks = moves[moves.size() - 2];
     const MoveNode& qs = moves.back();
@@ -185,93 +188,101 @@ TEST(MoveListTest, CastlingComesLastWhenLegal) {
   }
 }
 
-TEST(MoveListTest, NoCastlingOnceTheKingMovedOrCastled) {
-  auto castles = [](int16_t side) {
+TEST_F(MoveListTest, NoCastlingOnceTheKingMovedOrCastled) {
+  auto castles = [this](int16_t side) {
     int n = 0;
-    for (const MoveNode& m : Generate(side)) n += (m.moveFlags & MoveCastle) != 0;
+    for (const MoveNode& m : Generate(*this, side)) n += (m.moveFlags & MoveCastle) != 0;
     return n;
   };
-  test::SetPosition("w: Ke1 Ra1 Rh1 b: Ke8");
+  test::SetPosition(pos, tree, game, mem, "w: Ke1 Ra1 Rh1 b: Ke8");
   EXPECT_EQ(castles(ColorWhite), 2);
-  kingmoved[ColorWhite] = 1;
+  pos.kingmoved[ColorWhite] = 1;
   EXPECT_EQ(castles(ColorWhite), 0);
-  kingmoved[ColorWhite] = 0;
-  castld[ColorWhite] = 1;
+  pos.kingmoved[ColorWhite] = 0;
+  pos.castld[ColorWhite] = 1;
   EXPECT_EQ(castles(ColorWhite), 0);
   // A king away from its home square never castles, even with rooks two and four files off.
-  test::SetPosition("w: Kd1 Rg1 Rh1 Ra1 b: Ke8");
+  test::SetPosition(pos, tree, game, mem, "w: Kd1 Rg1 Rh1 Ra1 b: Ke8");
   EXPECT_EQ(castles(ColorWhite), 0);
 }
 
-TEST(MoveListTest, PreferredMovesAndTheirPrecedence) {
+TEST_F(MoveListTest, PreferredMovesAndTheirPrecedence) {
   const uint16_t e2e4 = PackMove(Sq("e2"), Sq("e4"));
   const uint16_t d2d4 = PackMove(Sq("d2"), Sq("d4"));
   struct Case {
     const char* name;
-    void (*set)(uint16_t mv, int16_t ply);
+    void (*set)(SearchMemory& mem, uint16_t mv, int16_t ply);
     int16_t ply;
     int key;
   };
   const Case cases[] = {
-      {"PV", [](uint16_t mv, int16_t) { PV = mv; }, 4, 2000},
-      {"killr0", [](uint16_t mv, int16_t ply) { killr0[ply] = mv; }, 4, 2000},
-      {"killr1", [](uint16_t mv, int16_t ply) { killr1[ply] = mv; }, 4, 60},
-      {"killr2", [](uint16_t mv, int16_t ply) { killr2[ply] = mv; }, 4, 50},
-      {"killr3", [](uint16_t mv, int16_t ply) { killr3[ply] = mv; }, 4, 40},
-      {"PV and killr3", [](uint16_t mv, int16_t ply) { PV = killr3[ply] = mv; }, 4, 2000},
-      {"killr1 and killr2", [](uint16_t mv, int16_t ply) { killr1[ply] = killr2[ply] = mv; }, 4,
-       60},
-      {"Swag4 at ply 3", [](uint16_t mv, int16_t ply) { killr1[ply - 2] = mv; }, 3, 30},
-      {"Swag4 at ply 4", [](uint16_t mv, int16_t ply) { killr1[ply - 2] = mv; }, 4, 30},
-      {"no Swag4 at ply 2", [](uint16_t mv, int16_t) { killr1[0] = mv; }, 2, 0},
-      {"no Swag4 at ply 1", [](uint16_t mv, int16_t) { killr1[0] = mv; }, 1, 0},
-      {"killr0 of another ply", [](uint16_t mv, int16_t ply) { killr0[ply + 1] = mv; }, 4, 0},
+      {"PV", [](SearchMemory& mem, uint16_t mv, int16_t) { mem.PV = mv; }, 4, 2000},
+      {"killr0", [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr0[ply] = mv; }, 4,
+       2000},
+      {"killr1", [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr1[ply] = mv; }, 4, 60},
+      {"killr2", [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr2[ply] = mv; }, 4, 50},
+      {"killr3", [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr3[ply] = mv; }, 4, 40},
+      {"PV and killr3",
+       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.PV = mem.killr3[ply] = mv; }, 4, 2000},
+      {"killr1 and killr2",
+       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr1[ply] = mem.killr2[ply] = mv; },
+       4, 60},
+      {"Swag4 at ply 3",
+       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr1[ply - 2] = mv; }, 3, 30},
+      {"Swag4 at ply 4",
+       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr1[ply - 2] = mv; }, 4, 30},
+      {"no Swag4 at ply 2", [](SearchMemory& mem, uint16_t mv, int16_t) { mem.killr1[0] = mv; }, 2,
+       0},
+      {"no Swag4 at ply 1", [](SearchMemory& mem, uint16_t mv, int16_t) { mem.killr1[0] = mv; }, 1,
+       0},
+      {"killr0 of another ply",
+       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr0[ply + 1] = mv; }, 4, 0},
   };
   for (const Case& c : cases) {
-    test::ResetEngine();
-    c.set(e2e4, c.ply);
-    Generate(ColorWhite, c.ply);
-    EXPECT_EQ(Get(c.ply, "e2e4").moveScore, c.key + kOffset) << c.name;
-    EXPECT_EQ(Get(c.ply, "d2d4").moveScore, kOffset) << c.name;
+    test::ResetEngine(pos, tree, game, mem);
+    c.set(mem, e2e4, c.ply);
+    Generate(*this, ColorWhite, c.ply);
+    EXPECT_EQ(Get(*this, c.ply, "e2e4").moveScore, c.key + kOffset) << c.name;
+    EXPECT_EQ(Get(*this, c.ply, "d2d4").moveScore, kOffset) << c.name;
   }
   // PV wins the top slot over killr0, which then counts nothing.
-  test::ResetEngine();
-  PV = e2e4;
-  killr0[4] = d2d4;
-  Generate(ColorWhite, 4);
-  EXPECT_EQ(Swag0, e2e4);
-  EXPECT_EQ(Get(4, "d2d4").moveScore, kOffset);
-  test::ResetEngine();
+  test::ResetEngine(pos, tree, game, mem);
+  mem.PV = e2e4;
+  mem.killr0[4] = d2d4;
+  Generate(*this, ColorWhite, 4);
+  EXPECT_EQ(mem.Swag0, e2e4);
+  EXPECT_EQ(Get(*this, 4, "d2d4").moveScore, kOffset);
+  test::ResetEngine(pos, tree, game, mem);
 }
 
-TEST(MoveListTest, HistoryIsReadPerSide) {
-  test::ResetEngine();
+TEST_F(MoveListTest, HistoryIsReadPerSide) {
+  test::ResetEngine(pos, tree, game, mem);
   const int white = Sq("g1") * 64 + Sq("f3");
   const int black = 4096 + Sq("g8") * 64 + Sq("f6");
-  history[white] = 7;
-  history[black] = 9;
-  history[4096 + white] = 100;  // black's entry for the same squares: not read for white
-  Generate(ColorWhite);
-  EXPECT_EQ(Get(1, "g1f3").moveScore, kOffset + 7);
-  Generate(ColorBlack);
-  EXPECT_EQ(Get(1, "g8f6").moveScore, kOffset + 9);
-  test::ResetEngine();
+  mem.history[white] = 7;
+  mem.history[black] = 9;
+  mem.history[4096 + white] = 100;  // black's entry for the same squares: not read for white
+  Generate(*this, ColorWhite);
+  EXPECT_EQ(Get(*this, 1, "g1f3").moveScore, kOffset + 7);
+  Generate(*this, ColorBlack);
+  EXPECT_EQ(Get(*this, 1, "g8f6").moveScore, kOffset + 9);
+  test::ResetEngine(pos, tree, game, mem);
 }
 
-TEST(GenerateCapturesTest, InitialPositionHasNone) {
-  test::ResetEngine();
-  EXPECT_TRUE(Captures(ColorWhite).empty());
-  EXPECT_EQ(TrPnt[2], TrPnt[1]);
+TEST_F(GenerateCapturesTest, InitialPositionHasNone) {
+  test::ResetEngine(pos, tree, game, mem);
+  EXPECT_TRUE(Captures(*this, ColorWhite).empty());
+  EXPECT_EQ(tree.TrPnt[2], tree.TrPnt[1]);
 }
 
-TEST(GenerateCapturesTest, KeysFlagsAndOrder) {
+TEST_F(GenerateCapturesTest, KeysFlagsAndOrder) {
   // King first, then the list upward; promotions score 1100 whether they take or not.
   // The rook on a1 finds its ray closed by its own pawn.
-  test::SetPosition("w: Ke4 Ra1 Nc3 Pa4 Pb7 Pg7 b: Ke8 Qd5 Ra7 Ra8 Bh8 Pf5");
-  svalue[Sq("d5")] = 12;
-  svalue[Sq("f5")] = -7;
-  svalue[Sq("a8")] = 30;
-  const std::vector<MoveNode> moves = Captures(ColorWhite);
+  test::SetPosition(pos, tree, game, mem, "w: Ke4 Ra1 Nc3 Pa4 Pb7 Pg7 b: Ke8 Qd5 Ra7 Ra8 Bh8 Pf5");
+  pos.svalue[Sq("d5")] = 12;
+  pos.svalue[Sq("f5")] = -7;
+  pos.svalue[Sq("a8")] = 30;
+  const std::vector<MoveNode> moves = Captures(*this, ColorWhite);
   struct Want {
     const char* move;
     uint16_t flags;
@@ -290,10 +301,10 @@ TEST(GenerateCapturesTest, KeysFlagsAndOrder) {
   }
 }
 
-TEST(GenerateCapturesTest, BlackPromotionsAndBlockedPushes) {
+TEST_F(GenerateCapturesTest, BlackPromotionsAndBlockedPushes) {
   // d2 cannot push (the knight blocks) but takes on c1; g2 takes on h1 and pushes to g1.
-  test::SetPosition("w: Ke4 Rh1 Nd1 Bc1 b: Ke8 Pg2 Pd2 Pa3");
-  const std::vector<MoveNode> moves = Captures(ColorBlack);
+  test::SetPosition(pos, tree, game, mem, "w: Ke4 Rh1 Nd1 Bc1 b: Ke8 Pg2 Pd2 Pa3");
+  const std::vector<MoveNode> moves = Captures(*this, ColorBlack);
   EXPECT_EQ(Texts(moves), (std::vector<std::string>{"d2c1", "g2h1", "g2g1"}));
   for (const MoveNode& n : moves) {
     EXPECT_EQ(n.moveFlags, MoveCapture | MovePromote);

@@ -5,26 +5,27 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "helpers.h"
 #include "support/position.h"
 
 namespace quorvane {
 namespace {
 
-uint64_t Perft(int16_t side, int16_t ply, int depth) {
-  TrPnt[ply + 1] = TrPnt[ply];
-  MoveList(side, ply);
+uint64_t Perft(test::Board& b, int16_t side, int16_t ply, int depth) {
+  b.tree.TrPnt[ply + 1] = b.tree.TrPnt[ply];
+  MoveList(b.pos, b.tree, b.mem, side, ply);
   uint64_t total = 0;
-  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side, &Tree[i], &tb, &tc, &tsf, &tst);
-    if (!SqAtakd(PieceList[side][0], otherside[side])) {
+  for (int i = b.tree.TrPnt[ply]; i < b.tree.TrPnt[ply + 1]; ++i) {
+    MoveUndo undo;
+    MakeMove(b.pos, b.game, side, b.tree.Tree[i], undo);
+    if (!SqAtakd(b.pos, b.pos.PieceList[side][0], otherside[side])) {
       if (depth == 1) {
         total += 1;
       } else {
-        total += Perft(otherside[side], static_cast<int16_t>(ply + 1), depth - 1);
+        total += Perft(b, otherside[side], static_cast<int16_t>(ply + 1), depth - 1);
       }
     }
-    UnmakeMove(side, &Tree[i], tb, tc, tsf, tst);
+    UnmakeMove(b.pos, b.game, side, b.tree.Tree[i], undo);
   }
   return total;
 }
@@ -35,18 +36,18 @@ struct PerftCase {
   std::vector<uint64_t> counts;
 };
 
-class PerftTest : public ::testing::TestWithParam<PerftCase> {};
+class PerftTest : public boardtest::BoardTestWithParam<PerftCase> {};
 
 TEST_P(PerftTest, CountsLegalMoves) {
   const PerftCase& c = GetParam();
   for (size_t d = 1; d <= c.counts.size(); ++d) {
     if (c.position) {
-      test::SetPosition(c.position);
+      test::SetPosition(pos, tree, game, mem, c.position);
     } else {
-      test::ResetEngine();
+      test::ResetEngine(pos, tree, game, mem);
     }
-    TrPnt[1] = 0;
-    EXPECT_EQ(Perft(ColorWhite, 1, static_cast<int>(d)), c.counts[d - 1]) << "depth " << d;
+    tree.TrPnt[1] = 0;
+    EXPECT_EQ(Perft(*this, ColorWhite, 1, static_cast<int>(d)), c.counts[d - 1]) << "depth " << d;
   }
 }
 

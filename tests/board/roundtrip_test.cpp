@@ -18,6 +18,8 @@
 namespace quorvane {
 namespace {
 
+using BoardInconsistencyTest = boardtest::BoardTest;
+
 using boardtest::MoveText;
 
 // Everything a make/unmake pair must give back. Pindex is kept only where a piece stands (it
@@ -32,29 +34,28 @@ struct Snapshot {
   int16_t GameCnt;
   uint32_t hashkey, hashbd;
 
-  static Snapshot Take() {
+  static Snapshot Take(const Position& pos, const GameHistory& game) {
     Snapshot s;
-    s.board = quorvane::board;
-    s.color = quorvane::color;
-    s.svalue = quorvane::svalue;
-    s.Mvboard = quorvane::Mvboard;
-    for (int q = 0; q < 64; ++q)
-      s.Pindex[q] = quorvane::color[q] == ColorNone ? -1 : quorvane::Pindex[q];
+    s.board = pos.board;
+    s.color = pos.color;
+    s.svalue = pos.svalue;
+    s.Mvboard = pos.Mvboard;
+    for (int q = 0; q < 64; ++q) s.Pindex[q] = pos.color[q] == ColorNone ? -1 : pos.Pindex[q];
     for (int c = 0; c < 2; ++c) {
-      s.king[c] = quorvane::PieceList[c][0];
-      s.pieces[c].assign(quorvane::PieceList[c].begin() + 1,
-                         quorvane::PieceList[c].begin() + 1 + quorvane::PieceCnt[c]);
+      s.king[c] = pos.PieceList[c][0];
+      s.pieces[c].assign(pos.PieceList[c].begin() + 1,
+                         pos.PieceList[c].begin() + 1 + pos.PieceCnt[c]);
       std::sort(s.pieces[c].begin(), s.pieces[c].end());
     }
-    s.PieceCnt = quorvane::PieceCnt;
-    s.mtl = quorvane::mtl;
-    s.pmtl = quorvane::pmtl;
-    s.castld = quorvane::castld;
-    s.kingmoved = quorvane::kingmoved;
-    s.PawnCnt = quorvane::PawnCnt;
-    s.GameCnt = quorvane::GameCnt;
-    s.hashkey = quorvane::hashkey;
-    s.hashbd = quorvane::hashbd;
+    s.PieceCnt = pos.PieceCnt;
+    s.mtl = pos.mtl;
+    s.pmtl = pos.pmtl;
+    s.castld = pos.castld;
+    s.kingmoved = pos.kingmoved;
+    s.PawnCnt = pos.PawnCnt;
+    s.GameCnt = game.GameCnt;
+    s.hashkey = pos.hashkey;
+    s.hashbd = pos.hashbd;
     return s;
   }
 
@@ -84,31 +85,32 @@ struct Seen {
 
 // Walks all pseudo-legal moves (illegal ones too: make/unmake must survive them) but descends
 // only below legal ones, so no king is ever captured.
-void Walk(int16_t side, int16_t ply, int depth, const std::string& line, Seen& seen) {
-  MoveList(side, ply);
-  const Snapshot before = Snapshot::Take();
-  for (int i = TrPnt[ply]; i < TrPnt[ply + 1]; ++i) {
-    const MoveNode node = Tree[i];
+void Walk(test::Board& b, int16_t side, int16_t ply, int depth, const std::string& line,
+          Seen& seen) {
+  MoveList(b.pos, b.tree, b.mem, side, ply);
+  const Snapshot before = Snapshot::Take(b.pos, b.game);
+  for (int i = b.tree.TrPnt[ply]; i < b.tree.TrPnt[ply + 1]; ++i) {
+    const MoveNode node = b.tree.Tree[i];
     const std::string path = line + " " + MoveText(node);
-    int16_t tb = 0, tc = 0, tsf = 0, tst = 0;
-    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
+    MoveUndo undo;
+    MakeMove(b.pos, b.game, side, node, undo);
     ++seen.moves;
     if (node.moveFlags & MoveCapture) ++seen.captures;
     if (node.moveFlags & MovePromote) ++seen.promotions;
     if (node.moveFlags & MoveCastle) ++seen.castles;
     if (node.moveFlags & MoveEnPassant) ++seen.enPassant;
-    const std::string made = BoardInconsistency();
+    const std::string made = BoardInconsistency(b.pos);
     ASSERT_EQ(made, "") << "after making" << path;
-    ASSERT_EQ(GameCnt, before.GameCnt + 1) << path;
-    if (depth > 1 && !SqAtakd(PieceList[side][0], otherside[side])) {
-      Walk(otherside[side], static_cast<int16_t>(ply + 1), depth - 1, path, seen);
+    ASSERT_EQ(b.game.GameCnt, before.GameCnt + 1) << path;
+    if (depth > 1 && !SqAtakd(b.pos, b.pos.PieceList[side][0], otherside[side])) {
+      Walk(b, otherside[side], static_cast<int16_t>(ply + 1), depth - 1, path, seen);
       if (::testing::Test::HasFatalFailure()) return;
     }
-    UnmakeMove(side, &node, tb, tc, tsf, tst);
-    const std::string unmade = BoardInconsistency();
+    UnmakeMove(b.pos, b.game, side, node, undo);
+    const std::string unmade = BoardInconsistency(b.pos);
     ASSERT_EQ(unmade, "") << "after unmaking" << path;
-    ASSERT_EQ(Snapshot::Take().Diff(before), "") << "not restored by unmaking" << path;
-    ASSERT_EQ(epsquare, -1) << path;
+    ASSERT_EQ(Snapshot::Take(b.pos, b.game).Diff(before), "") << "not restored by unmaking" << path;
+    ASSERT_EQ(b.pos.epsquare, -1) << path;
   }
 }
 
@@ -119,20 +121,21 @@ struct RoundTripCase {
   bool wantsPromotion, wantsEnPassant, wantsCastling;
 };
 
-class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+class RoundTripTest : public boardtest::BoardTestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTripTest, EveryMoveToDepthThreeIsUndoneExactly) {
   const RoundTripCase& c = GetParam();
   if (c.position) {
-    test::SetPosition(c.mirrored ? test::MirrorPosition(c.position) : c.position);
+    test::SetPosition(pos, tree, game, mem,
+                      c.mirrored ? test::MirrorPosition(c.position) : c.position);
   } else {
-    test::ResetEngine();
+    test::ResetEngine(pos, tree, game, mem);
   }
   // Distinct positional scores, so a take-back that loses one is caught.
-  for (int q = 0; q < 64; ++q) svalue[q] = static_cast<int16_t>(3 * q - 50);
-  TrPnt[1] = 0;
+  for (int q = 0; q < 64; ++q) pos.svalue[q] = static_cast<int16_t>(3 * q - 50);
+  tree.TrPnt[1] = 0;
   Seen seen;
-  Walk(c.mirrored ? ColorBlack : ColorWhite, 1, 3, "", seen);
+  Walk(*this, c.mirrored ? ColorBlack : ColorWhite, 1, 3, "", seen);
   if (HasFatalFailure()) return;
   EXPECT_GT(seen.captures, 0);
   if (c.wantsPromotion) {
@@ -164,33 +167,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The check the walk relies on must notice each kind of damage.
-TEST(BoardInconsistencyTest, ReportsEachKindOfDamage) {
+TEST_F(BoardInconsistencyTest, ReportsEachKindOfDamage) {
   struct Damage {
     const char* what;
-    void (*apply)();
+    void (*apply)(Position& pos);
   };
   const Damage cases[] = {
-      {"piece without colour", [] { board[boardtest::Sq("e4")] = PieceKnight; }},
-      {"mtl", [] { mtl[ColorWhite] += 1; }},
-      {"pmtl", [] { pmtl[ColorBlack] -= 100; }},
-      {"PieceCnt", [] { PieceCnt[ColorWhite] -= 1; }},
-      {"PawnCnt", [] { PawnCnt[ColorBlack][3] += 1; }},
-      {"Pindex", [] { std::swap(Pindex[boardtest::Sq("b1")], Pindex[boardtest::Sq("g1")]); }},
-      {"list slot", [] { PieceList[ColorWhite][3] = boardtest::Sq("e4"); }},
-      {"king slot", [] { PieceList[ColorBlack][0] = boardtest::Sq("d8"); }},
-      {"hashkey", [] { hashkey ^= 1; }},
-      {"hashbd", [] { hashbd ^= 0x80000000u; }},
-      {"occupancy missing a piece", [] { occupied[ColorWhite] ^= uint64_t{1} << 12; }},
-      {"occupancy of an empty square", [] { occupied[ColorBlack] |= uint64_t{1} << 35; }},
-      {"squares of a kind", [] { kinds[PieceKnight] ^= uint64_t{1} << boardtest::Sq("b1"); }},
+      {"piece without colour", [](Position& pos) { pos.board[boardtest::Sq("e4")] = PieceKnight; }},
+      {"mtl", [](Position& pos) { pos.mtl[ColorWhite] += 1; }},
+      {"pmtl", [](Position& pos) { pos.pmtl[ColorBlack] -= 100; }},
+      {"PieceCnt", [](Position& pos) { pos.PieceCnt[ColorWhite] -= 1; }},
+      {"PawnCnt", [](Position& pos) { pos.PawnCnt[ColorBlack][3] += 1; }},
+      {"Pindex",
+       [](Position& pos) {
+         std::swap(pos.Pindex[boardtest::Sq("b1")], pos.Pindex[boardtest::Sq("g1")]);
+       }},
+      {"list slot", [](Position& pos) { pos.PieceList[ColorWhite][3] = boardtest::Sq("e4"); }},
+      {"king slot", [](Position& pos) { pos.PieceList[ColorBlack][0] = boardtest::Sq("d8"); }},
+      {"hashkey", [](Position& pos) { pos.hashkey ^= 1; }},
+      {"hashbd", [](Position& pos) { pos.hashbd ^= 0x80000000u; }},
+      {"occupancy missing a piece",
+       [](Position& pos) { pos.occupied[ColorWhite] ^= uint64_t{1} << 12; }},
+      {"occupancy of an empty square",
+       [](Position& pos) { pos.occupied[ColorBlack] |= uint64_t{1} << 35; }},
+      {"squares of a kind",
+       [](Position& pos) { pos.kinds[PieceKnight] ^= uint64_t{1} << boardtest::Sq("b1"); }},
   };
   for (const Damage& d : cases) {
-    test::ResetEngine();
-    ASSERT_EQ(BoardInconsistency(), "");
-    d.apply();
-    EXPECT_NE(BoardInconsistency(), "") << d.what;
+    test::ResetEngine(pos, tree, game, mem);
+    ASSERT_EQ(BoardInconsistency(pos), "");
+    d.apply(pos);
+    EXPECT_NE(BoardInconsistency(pos), "") << d.what;
   }
-  test::ResetEngine();
+  test::ResetEngine(pos, tree, game, mem);
 }
 
 }  // namespace

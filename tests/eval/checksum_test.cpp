@@ -25,32 +25,33 @@ struct Fnv {
 
 // One legal move picked by a fixed generator, so the games are the same everywhere; false
 // when the side has none.
-bool PlayRandomMove(int16_t side, uint32_t& seed) {
-  const std::vector<MoveNode> legal = test::LegalMoves(side);
+bool PlayRandomMove(Eval& e, int16_t side, uint32_t& seed) {
+  const std::vector<MoveNode> legal = test::LegalMoves(e.pos, e.tree, e.game, e.mem, side);
   if (legal.empty()) return false;
   seed = seed * 1103515245u + 12345u;
   MoveNode node = legal[(seed >> 16) % legal.size()];
-  int16_t tb, tc, tsf, tst;
-  MakeMove(side, &node, &tb, &tc, &tsf, &tst);
+  MoveUndo undo;
+  MakeMove(e.pos, e.game, side, node, undo);
   return true;
 }
 
 // Both maps and both sides' scores of the position on the board, as the search's leaves
 // make them: the tables stay those of the last root examined.
-void AddEvaluation(Fnv& sum) {
-  ataks(ColorWhite, atak[ColorWhite]);
-  ataks(ColorBlack, atak[ColorBlack]);
+void AddEvaluation(Eval& e, Fnv& sum) {
+  ataks(e.pos, ColorWhite, e.pos.atak[ColorWhite]);
+  ataks(e.pos, ColorBlack, e.pos.atak[ColorBlack]);
   for (int16_t side : {ColorWhite, ColorBlack}) {
-    sum.Add(Score(side));
-    sum.Add(hung[ColorWhite]);
-    sum.Add(hung[ColorBlack]);
+    sum.Add(e.Score(side));
+    sum.Add(e.ev.hung[ColorWhite]);
+    sum.Add(e.ev.hung[ColorBlack]);
     for (int s = 0; s < 64; ++s) {
-      if (color[s] != ColorNone) sum.Add(svalue[s]);
+      if (e.pos.color[s] != ColorNone) sum.Add(e.pos.svalue[s]);
     }
   }
 }
 
 TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
+  evaltest::Eval e;
   const char* starts[] = {
       "w: Ke1 Qd1 Ra1 Rh1 Bc1 Bf1 Nb1 Ng1 Pa2 Pb2 Pc2 Pd2 Pe2 Pf2 Pg2 Ph2 "
       "b: Ke8 Qd8 Ra8 Rh8 Bc8 Bf8 Nb8 Ng8 Pa7 Pb7 Pc7 Pd7 Pe7 Pf7 Pg7 Ph7",
@@ -66,17 +67,17 @@ TEST(EvaluationChecksum, SameValuesAlongRandomGames) {
   int evaluations = 0;
   for (const char* start : starts) {
     for (int game = 0; game < 4; ++game) {
-      Prepare(start);
+      e.Prepare(start);
       int16_t side = ColorWhite;
       for (int ply = 0; ply < 50; ++ply) {
         // A new root now and then, so the tables follow the game as between moves.
         if (ply % 16 == 15) {
-          ClearEvalState();
-          ExaminePosition();
+          e.ClearEvalState();
+          ExaminePosition(e.ev, e.pos);
         }
-        AddEvaluation(sum);
+        AddEvaluation(e, sum);
         ++evaluations;
-        if (!PlayRandomMove(side, seed)) break;
+        if (!PlayRandomMove(e, side, seed)) break;
         side = otherside[side];
       }
     }

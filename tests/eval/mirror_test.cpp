@@ -25,28 +25,28 @@ struct Snapshot {
 };
 
 // Plays random legal moves and keeps every position reached.
-std::vector<Snapshot> RandomGame(const std::string& start, unsigned seed, int plies) {
+std::vector<Snapshot> RandomGame(Eval& e, const std::string& start, unsigned seed, int plies) {
   std::mt19937 rng(seed);
   std::vector<Snapshot> out;
   if (start.empty()) {
-    test::ResetEngine();
+    test::ResetEngine(e.pos, e.tree, e.game, e.mem);
   } else {
-    test::SetPosition(start);
+    test::SetPosition(e.pos, e.tree, e.game, e.mem, start);
   }
   int16_t side = ColorWhite;
   for (int n = 0; n < plies; ++n) {
-    const std::vector<MoveNode> legal = test::LegalMoves(side);
+    const std::vector<MoveNode> legal = test::LegalMoves(e.pos, e.tree, e.game, e.mem, side);
     if (legal.empty()) break;
     MoveNode node = legal[std::uniform_int_distribution<size_t>(0, legal.size() - 1)(rng)];
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
+    MoveUndo undo;
+    MakeMove(e.pos, e.game, side, node, undo);
     side = otherside[side];
-    out.push_back({PositionText(), side});
+    out.push_back({e.PositionText(), side});
   }
   return out;
 }
 
-std::vector<Snapshot> Positions() {
+std::vector<Snapshot> Positions(Eval& e) {
   const char* starts[] = {
       "",  // the initial position
       "w: Kg1 Qd1 Ra1 Rf1 Bc1 Be2 Nc3 Nf3 Pa2 Pb2 Pc2 Pd4 Pe4 Pf2 Pg2 Ph2 "
@@ -64,7 +64,7 @@ std::vector<Snapshot> Positions() {
   unsigned seed = 1;
   for (const char* s : starts) {
     for (int game = 0; game < 3; ++game) {
-      const auto positions = RandomGame(s, seed++, 40);
+      const auto positions = RandomGame(e, s, seed++, 40);
       all.insert(all.end(), positions.begin(), positions.end());
     }
   }
@@ -79,27 +79,28 @@ struct Result {
   int16_t stage, stage2;
 };
 
-Result ScoreOf(const std::string& text, int16_t side) {
-  Prepare(text);
+Result ScoreOf(Eval& e, const std::string& text, int16_t side) {
+  e.Prepare(text);
   Result r{};
-  r.score = Score(side);
-  r.values = svalue;
-  r.colors = color;
-  r.hungs = hung;
-  r.stage = stage;
-  r.stage2 = stage2;
+  r.score = e.Score(side);
+  r.values = e.pos.svalue;
+  r.colors = e.pos.color;
+  r.hungs = e.ev.hung;
+  r.stage = e.ev.stage;
+  r.stage2 = e.ev.stage2;
   return r;
 }
 
 TEST(Mirror, ScorePositionIsColourBlind) {
-  const auto positions = Positions();
+  evaltest::Eval e;
+  const auto positions = Positions(e);
   ASSERT_GT(positions.size(), 500u);
   int failures = 0;
   for (const Snapshot& p : positions) {
     const std::string mirrored = test::MirrorPosition(p.text);
     for (int16_t side : {ColorWhite, ColorBlack}) {
-      const Result a = ScoreOf(p.text, side);
-      const Result b = ScoreOf(mirrored, otherside[side]);
+      const Result a = ScoreOf(e, p.text, side);
+      const Result b = ScoreOf(e, mirrored, otherside[side]);
       bool same = a.score == b.score && a.hungs[0] == b.hungs[1] && a.hungs[1] == b.hungs[0] &&
                   a.stage == b.stage && a.stage2 == b.stage2;
       for (int s = 0; s < 64; ++s) {
@@ -119,26 +120,28 @@ TEST(Mirror, ScorePositionIsColourBlind) {
 }
 
 TEST(Mirror, LeafEvaluationIsColourBlind) {
-  const auto positions = Positions();
+  evaltest::Eval e;
+  const auto positions = Positions(e);
   int bareKing = 0;
   for (const Snapshot& p : positions) {
     int16_t scores[2];
     int16_t flags[2];
     for (int copy = 0; copy < 2; ++copy) {
-      Prepare(copy == 0 ? p.text : test::MirrorPosition(p.text));
+      e.Prepare(copy == 0 ? p.text : test::MirrorPosition(p.text));
       const int16_t side = copy == 0 ? p.toMove : otherside[p.toMove];
-      Sdepth = 1;
-      Pscore[0] = 0;
-      INCscore = 0;
-      TOsquare = -1;
-      scores[copy] = EvaluateLeaf(side, otherside[side], 1, 1, -9000, 9000);
-      flags[copy] = InChk;
-      if (copy == 0) bareKing += slk;
+      e.mem.Sdepth = 1;
+      e.ev.Pscore[0] = 0;
+      e.pos.INCscore = 0;
+      e.pos.TOsquare = -1;
+      scores[copy] =
+          EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), side, otherside[side], 1, 1, -9000, 9000);
+      flags[copy] = e.ev.InChk;
+      if (copy == 0) bareKing += e.ev.slk;
     }
     EXPECT_EQ(scores[0], scores[1]) << p.text;
     EXPECT_EQ(flags[0], flags[1]) << p.text;
   }
-  Sdepth = 0;
+  e.mem.Sdepth = 0;
   EXPECT_GT(bareKing, 20) << "the bare-king endings are exercised";
 }
 

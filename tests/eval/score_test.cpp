@@ -8,23 +8,25 @@
 namespace quorvane::evaltest {
 namespace {
 
-int SquareSum(int16_t c) {
+int SquareSum(Eval& e, int16_t c) {
   int sum = 0;
-  for (int i = 0; i <= PieceCnt[c]; ++i) sum += svalue[PieceList[c][i]];
+  for (int i = 0; i <= e.pos.PieceCnt[c]; ++i) sum += e.pos.svalue[e.pos.PieceList[c][i]];
   return sum;
 }
 
 TEST(ScorePosition, InitialPositionIsTenForEitherSide) {
-  test::ResetEngine();
-  ClearEvalState();
-  ExaminePosition();
-  EXPECT_EQ(Score(ColorWhite), 10);
-  EXPECT_EQ(SquareSum(ColorWhite), SquareSum(ColorBlack));
-  EXPECT_EQ(Score(ColorBlack), 10);
-  EXPECT_EQ(hung[ColorWhite] + hung[ColorBlack], 0);
+  evaltest::Eval e;
+  test::ResetEngine(e.pos, e.tree, e.game, e.mem);
+  e.ClearEvalState();
+  ExaminePosition(e.ev, e.pos);
+  EXPECT_EQ(e.Score(ColorWhite), 10);
+  EXPECT_EQ(SquareSum(e, ColorWhite), SquareSum(e, ColorBlack));
+  EXPECT_EQ(e.Score(ColorBlack), 10);
+  EXPECT_EQ(e.ev.hung[ColorWhite] + e.ev.hung[ColorBlack], 0);
 }
 
 TEST(ScorePosition, MaterialThatCannotWin) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     int white;
@@ -43,13 +45,14 @@ TEST(ScorePosition, MaterialThatCannotWin) {
       {"w: Ke1 Ra1 b: Ke8 Nb8", 144, -134},
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    EXPECT_EQ(Score(ColorWhite), c.white) << c.position;
-    EXPECT_EQ(Score(ColorBlack), c.black) << c.position;
+    e.Prepare(c.position);
+    EXPECT_EQ(e.Score(ColorWhite), c.white) << c.position;
+    EXPECT_EQ(e.Score(ColorBlack), c.black) << c.position;
   }
 }
 
 TEST(ScorePosition, SideWithSeveralHangingPiecesPaysHungx) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     int hungWhite;
@@ -60,43 +63,45 @@ TEST(ScorePosition, SideWithSeveralHangingPiecesPaysHungx) {
       {"w: Kh1 Na1 b: Kh8 Ra8 Rb8 Rc8", 2, -12},
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    const int score = Score(ColorWhite);
-    EXPECT_EQ(hung[ColorWhite], c.hungWhite) << c.position;
-    const int unpenalised =
-        mtl[ColorWhite] - mtl[ColorBlack] + SquareSum(ColorWhite) - SquareSum(ColorBlack) + 10;
+    e.Prepare(c.position);
+    const int score = e.Score(ColorWhite);
+    EXPECT_EQ(e.ev.hung[ColorWhite], c.hungWhite) << c.position;
+    const int unpenalised = e.pos.mtl[ColorWhite] - e.pos.mtl[ColorBlack] +
+                            SquareSum(e, ColorWhite) - SquareSum(e, ColorBlack) + 10;
     EXPECT_EQ(score - unpenalised, c.penalty) << c.position;
   }
 }
 
 TEST(ScorePosition, DitherAddsZeroToFiveWithRange6) {
-  test::ResetEngine();
-  ClearEvalState();
-  ExaminePosition();
-  const int base = Score(ColorWhite);
-  dither = 6;
+  evaltest::Eval e;
+  test::ResetEngine(e.pos, e.tree, e.game, e.mem);
+  e.ClearEvalState();
+  ExaminePosition(e.ev, e.pos);
+  const int base = e.Score(ColorWhite);
+  e.settings.dither = 6;
   std::set<int> seen;
-  for (int i = 0; i < 200; ++i) seen.insert(Score(ColorWhite) - base);
-  dither = 0;
+  for (int i = 0; i < 200; ++i) seen.insert(e.Score(ColorWhite) - base);
+  e.settings.dither = 0;
   EXPECT_GE(*seen.begin(), 0);
   EXPECT_LE(*seen.rbegin(), 5);
   EXPECT_GT(seen.size(), 1u);
 }
 
-class EvaluateLeafTest : public ::testing::Test {
+class EvaluateLeafTest : public ::testing::Test, public evaltest::Eval {
  protected:
   void SetUp() override {
-    Sdepth = 1;
-    TOsquare = -1;
-    INCscore = 0;
-    Pscore.fill(0);
-    ChkFlag.fill(-7);
-    EvalNodes = 0;
+    mem.Sdepth = 1;
+    pos.TOsquare = -1;
+    pos.INCscore = 0;
+    ev.Pscore.fill(0);
+    ev.ChkFlag.fill(-7);
+    stats.EvalNodes = 0;
   }
-  void TearDown() override { Sdepth = 0; }
+  void TearDown() override { mem.Sdepth = 0; }
 };
 
 TEST_F(EvaluateLeafTest, KingCaptureAfterAnIllegalMove) {
+  evaltest::Eval& e = *this;
   // White to move can take the black king: full evaluation at ply 1, quick at ply 2.
   struct Case {
     int16_t ply;
@@ -105,18 +110,20 @@ TEST_F(EvaluateLeafTest, KingCaptureAfterAnIllegalMove) {
   };
   const Case cases[] = {{1, 1, 1}, {2, 1, 0}, {2, 0, 1}};
   for (const Case& c : cases) {
-    Prepare("w: Ke1 Re2 Pa2 b: Ke8 Pa7");
-    EvalNodes = 0;
-    Pscore[c.ply] = 55;
-    const int16_t score = EvaluateLeaf(ColorWhite, ColorBlack, c.ply, c.depth, -1000, 1000);
+    e.Prepare("w: Ke1 Re2 Pa2 b: Ke8 Pa7");
+    e.stats.EvalNodes = 0;
+    e.ev.Pscore[c.ply] = 55;
+    const int16_t score = EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack,
+                                       c.ply, c.depth, -1000, 1000);
     EXPECT_EQ(score, 10001 - c.ply) << "ply " << c.ply;
-    EXPECT_EQ(EvalNodes, c.fullEvaluations) << "ply " << c.ply;
-    EXPECT_EQ(Pscore[c.ply], 55) << "Pscore is left alone";
-    EXPECT_EQ(ChkFlag[c.ply - 1], -7) << "ChkFlag is left alone";
+    EXPECT_EQ(e.stats.EvalNodes, c.fullEvaluations) << "ply " << c.ply;
+    EXPECT_EQ(e.ev.Pscore[c.ply], 55) << "Pscore is left alone";
+    EXPECT_EQ(e.ev.ChkFlag[c.ply - 1], -7) << "ChkFlag is left alone";
   }
 }
 
 TEST_F(EvaluateLeafTest, FullOrQuickEvaluation) {
+  evaltest::Eval& e = *this;
   // Equal material and Pscore[ply - 1] = 0: the estimate is 0.
   struct Case {
     int16_t ply;
@@ -141,60 +148,65 @@ TEST_F(EvaluateLeafTest, FullOrQuickEvaluation) {
       {3, 3, -2, -200, -25, false},
   };
   for (const Case& c : cases) {
-    Prepare("w: Ke1 Nb1 Pa2 b: Ke8 Nb8 Pa7");
-    Sdepth = c.sdepth;
-    EvalNodes = 0;
-    Pscore[c.ply - 1] = 0;
-    const int16_t score = EvaluateLeaf(ColorWhite, ColorBlack, c.ply, c.depth, c.alpha, c.beta);
-    EXPECT_EQ(EvalNodes, c.full ? 1u : 0u)
+    e.Prepare("w: Ke1 Nb1 Pa2 b: Ke8 Nb8 Pa7");
+    e.mem.Sdepth = c.sdepth;
+    e.stats.EvalNodes = 0;
+    e.ev.Pscore[c.ply - 1] = 0;
+    const int16_t score = EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack,
+                                       c.ply, c.depth, c.alpha, c.beta);
+    EXPECT_EQ(e.stats.EvalNodes, c.full ? 1u : 0u)
         << "ply " << c.ply << " depth " << c.depth << " window " << c.alpha << ".." << c.beta;
-    EXPECT_EQ(slk, 0);
+    EXPECT_EQ(e.ev.slk, 0);
     if (c.full) {
-      EXPECT_EQ(score, Score(ColorWhite));
+      EXPECT_EQ(score, e.Score(ColorWhite));
     } else {
       EXPECT_EQ(score, 0);
     }
-    EXPECT_EQ(Pscore[c.ply], score);
+    EXPECT_EQ(e.ev.Pscore[c.ply], score);
   }
 }
 
 TEST_F(EvaluateLeafTest, EstimateFromParentAndMove) {
+  evaltest::Eval& e = *this;
   // Black to move after white took a knight: material +350 for white, parent positional
   // score 40 (white's view), the capture's correction 6.
-  Prepare("w: Ke1 Nb1 Pa2 b: Ke8 Pa7");
-  Sdepth = 5;
-  Pscore[5] = 40;
-  INCscore = 6;
-  const int16_t score = EvaluateLeaf(ColorBlack, ColorWhite, 6, 3, -100, 100);
+  e.Prepare("w: Ke1 Nb1 Pa2 b: Ke8 Pa7");
+  e.mem.Sdepth = 5;
+  e.ev.Pscore[5] = 40;
+  e.pos.INCscore = 6;
+  const int16_t score =
+      EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorBlack, ColorWhite, 6, 3, -100, 100);
   EXPECT_EQ(score, -350 - 40 - 6);
-  EXPECT_EQ(Xscore, score);
-  EXPECT_EQ(Pscore[6], -46);
+  EXPECT_EQ(e.ev.Xscore, score);
+  EXPECT_EQ(e.ev.Pscore[6], -46);
 }
 
 TEST_F(EvaluateLeafTest, CheckFlagsTheMovedPiece) {
+  evaltest::Eval& e = *this;
   struct Case {
     int16_t ply;
     int16_t depth;
   };
   const Case cases[] = {{1, 1}, {3, 1}};
   for (const Case& c : cases) {
-    Prepare("w: Ke1 Pa2 b: Ke8 Re7 Pa7");
-    Sdepth = 2;
-    TOsquare = Sq("e7");
-    EvaluateLeaf(ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
-    EXPECT_EQ(InChk, 1) << "ply " << c.ply;
-    EXPECT_EQ(ChkFlag[c.ply - 1], Pindex[Sq("e7")]) << "ply " << c.ply;
-    EXPECT_NE(ChkFlag[c.ply - 1], 0);
+    e.Prepare("w: Ke1 Pa2 b: Ke8 Re7 Pa7");
+    e.mem.Sdepth = 2;
+    e.pos.TOsquare = Sq("e7");
+    EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
+    EXPECT_EQ(e.ev.InChk, 1) << "ply " << c.ply;
+    EXPECT_EQ(e.ev.ChkFlag[c.ply - 1], e.pos.Pindex[Sq("e7")]) << "ply " << c.ply;
+    EXPECT_NE(e.ev.ChkFlag[c.ply - 1], 0);
 
-    Prepare("w: Ke1 Pa2 b: Ke8 Rd7 Pa7");
-    TOsquare = Sq("d7");
-    EvaluateLeaf(ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
-    EXPECT_EQ(InChk, 0) << "ply " << c.ply;
-    EXPECT_EQ(ChkFlag[c.ply - 1], 0) << "ply " << c.ply;
+    e.Prepare("w: Ke1 Pa2 b: Ke8 Rd7 Pa7");
+    e.pos.TOsquare = Sq("d7");
+    EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack, c.ply, c.depth, -100, 100);
+    EXPECT_EQ(e.ev.InChk, 0) << "ply " << c.ply;
+    EXPECT_EQ(e.ev.ChkFlag[c.ply - 1], 0) << "ply " << c.ply;
   }
 }
 
 TEST_F(EvaluateLeafTest, BareKingEndings) {
+  evaltest::Eval& e = *this;
   struct Case {
     const char* position;
     int16_t side;
@@ -235,34 +247,41 @@ TEST_F(EvaluateLeafTest, BareKingEndings) {
       {"w: Kd1 b: Kh8 Pe3", W, -28},
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    Sdepth = 1;
-    EvalNodes = 0;
-    const int16_t score = EvaluateLeaf(c.side, otherside[c.side], 2, 1, -100, 100);
+    e.Prepare(c.position);
+    e.mem.Sdepth = 1;
+    e.stats.EvalNodes = 0;
+    const int16_t score =
+        EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), c.side, otherside[c.side], 2, 1, -100, 100);
     EXPECT_EQ(score, c.score) << c.position << (c.side == W ? " white" : " black") << " to move";
-    EXPECT_EQ(slk, 1) << c.position;
-    EXPECT_EQ(EvalNodes, 0u) << c.position;
-    EXPECT_EQ(Pscore[2], score - mtl[c.side] + mtl[otherside[c.side]]) << c.position;
+    EXPECT_EQ(e.ev.slk, 1) << c.position;
+    EXPECT_EQ(e.stats.EvalNodes, 0u) << c.position;
+    EXPECT_EQ(e.ev.Pscore[2], score - e.pos.mtl[c.side] + e.pos.mtl[otherside[c.side]])
+        << c.position;
   }
 }
 
 TEST_F(EvaluateLeafTest, BareKingFullEvaluationIsNeverRunEvenAtPlyOne) {
-  Prepare("w: Kd4 Bc1 Nb1 b: Ka8");
-  EXPECT_EQ(EvaluateLeaf(ColorWhite, ColorBlack, 1, 3, -100, 100), 424);
-  EXPECT_EQ(EvalNodes, 0u);
+  evaltest::Eval& e = *this;
+  e.Prepare("w: Kd4 Bc1 Nb1 b: Ka8");
+  EXPECT_EQ(EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack, 1, 3, -100, 100),
+            424);
+  EXPECT_EQ(e.stats.EvalNodes, 0u);
 }
 
 TEST_F(EvaluateLeafTest, StaleMaterialLeavesAPieceAmongThePawns) {
+  evaltest::Eval& e = *this;
   // After a promotion in the search the bare-king test can pass on old figures; the queen
   // or knight in the list adds nothing and the pawn race is scored as usual.
-  Prepare("w: Ka1 Pe7 Nb1 b: Kh1");
-  emtl[ColorWhite] = 0;  // as if the knight had just appeared
-  const int16_t score = EvaluateLeaf(ColorWhite, ColorBlack, 2, 1, -100, 100);
-  EXPECT_EQ(slk, 1);
+  e.Prepare("w: Ka1 Pe7 Nb1 b: Kh1");
+  e.pos.emtl[ColorWhite] = 0;  // as if the knight had just appeared
+  const int16_t score =
+      EvaluateLeaf(e.ev, e.pos, e.stats, e.Leaf(), ColorWhite, ColorBlack, 2, 1, -100, 100);
+  EXPECT_EQ(e.ev.slk, 1);
   EXPECT_EQ(score, 792);
 }
 
 TEST(BishopKnightScore, DrivesTheKingToTheBishopsCorner) {
+  evaltest::Eval e;
   // Dark bishop: a1 and h8 are worth most; the loser's king in the centre is worth least.
   struct Case {
     const char* position;
@@ -276,13 +295,14 @@ TEST(BishopKnightScore, DrivesTheKingToTheBishopsCorner) {
       {"w: Kc3 Bf1 Nb1 b: Ke5", "e5", 0},
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    const int16_t wk = PieceList[ColorWhite][0];
+    e.Prepare(c.position);
+    const int16_t wk = e.pos.PieceList[ColorWhite][0];
     const int16_t lk = Sq(c.loserKing);
     const int distances = std::abs(row[wk] - row[lk]) + std::abs(column[wk] - column[lk]) +
-                          SquareDistance(PieceList[ColorWhite][1], lk) +
-                          SquareDistance(PieceList[ColorWhite][2], lk);
-    EXPECT_EQ(BishopKnightScore(ColorWhite, wk, lk), 405 + c.kbnk - distances) << c.position;
+                          SquareDistance(e.pos.PieceList[ColorWhite][1], lk) +
+                          SquareDistance(e.pos.PieceList[ColorWhite][2], lk);
+    EXPECT_EQ(BishopKnightScore(e.ev, e.pos, ColorWhite, wk, lk), 405 + c.kbnk - distances)
+        << c.position;
   }
 }
 

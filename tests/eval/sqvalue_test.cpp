@@ -6,13 +6,13 @@ namespace quorvane::evaltest {
 namespace {
 
 // The root table entry a piece starts from, so a case can state only the terms added to it.
-int TableValue(int16_t sq) {
-  const int16_t c = color[sq];
-  switch (board[sq]) {
-    case PiecePawn: return c == ColorWhite ? Mwpawn[sq] : Mbpawn[sq];
-    case PieceKnight: return Mknight[c][sq];
-    case PieceBishop: return Mbishop[c][sq];
-    case PieceKing: return Mking[c][sq];
+int TableValue(Eval& e, int16_t sq) {
+  const int16_t c = e.pos.color[sq];
+  switch (e.pos.board[sq]) {
+    case PiecePawn: return c == ColorWhite ? e.ev.Mwpawn[sq] : e.ev.Mbpawn[sq];
+    case PieceKnight: return e.ev.Mknight[c][sq];
+    case PieceBishop: return e.ev.Mbishop[c][sq];
+    case PieceKing: return e.ev.Mking[c][sq];
     default: return 0;
   }
 }
@@ -26,17 +26,17 @@ struct TermCase {
   int hungBlack;
 };
 
-void CheckTerms(const TermCase* cases, size_t n) {
+void CheckTerms(Eval& e, const TermCase* cases, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const TermCase& c = cases[i];
-    Prepare(c.position);
+    e.Prepare(c.position);
     const int16_t sq = Sq(c.square);
-    const int v = ValueOf(sq, c.side);
-    EXPECT_EQ(v - TableValue(sq), c.terms)
+    const int v = e.ValueOf(sq, c.side);
+    EXPECT_EQ(v - TableValue(e, sq), c.terms)
         << c.position << " " << c.square << (c.side == ColorWhite ? " white" : " black")
         << " to move";
-    EXPECT_EQ(hung[ColorWhite], c.hungWhite) << c.position << " " << c.square;
-    EXPECT_EQ(hung[ColorBlack], c.hungBlack) << c.position << " " << c.square;
+    EXPECT_EQ(e.ev.hung[ColorWhite], c.hungWhite) << c.position << " " << c.square;
+    EXPECT_EQ(e.ev.hung[ColorBlack], c.hungBlack) << c.position << " " << c.square;
   }
 }
 
@@ -44,6 +44,7 @@ constexpr int16_t W = ColorWhite;
 constexpr int16_t B = ColorBlack;
 
 TEST(SqValue, PawnStructure) {
+  evaltest::Eval e;
   const TermCase cases[] = {
       // Backward: no own pawn defends it or the square in front; unattacked still costs -6.
       {"w: Kh1 Pc4 Pd3 Pe4 b: Kh8 Pd7", "d3", W, -6, 0, 0},
@@ -66,10 +67,11 @@ TEST(SqValue, PawnStructure) {
       // and knights cover d6 and d8: PassedPawn2[3] * 7 / 10 = 24; d5 is still a way out.
       {"w: Kh1 Pd4 b: Ka8 Nb3 Nb5 Nc2 Nc6 Ne2 Ne6 Nf3 Nf5", "d4", W, -24 - 28 - 4 + 24 - 8, 1, 0},
   };
-  CheckTerms(cases, std::size(cases));
+  CheckTerms(e, cases, std::size(cases));
 }
 
 TEST(SqValue, PassedPawns) {
+  evaltest::Eval e;
   // A lone b-pawn: ISOLANI -16, BACKWARD -6 and PWEAKH -4 before the passed-pawn term.
   constexpr int kLone = -16 - 6 - 4;
   const TermCase cases[] = {
@@ -90,10 +92,11 @@ TEST(SqValue, PassedPawns) {
       {"w: Ka1 Qb1 Qc1 Rd1 Re1 Bf1 Bg1 Nh1 Ph5 b: Ka8 Qb8 Qc8 Rd8 Re8 Bf8 Bg8 Nh8", "h5", W,
        -12 - 6 - 4, 0, 0},
   };
-  CheckTerms(cases, std::size(cases));
+  CheckTerms(e, cases, std::size(cases));
 }
 
 TEST(SqValue, AttackedAndHangingPieces) {
+  evaltest::Eval e;
   const TermCase cases[] = {
       // A knight defended by a pawn and attacked by a pawn hangs, but has somewhere to go.
       {"w: Kh1 Nd4 Pe3 b: Kh8 Pc5", "d4", W, -8, 1, 0},
@@ -107,10 +110,11 @@ TEST(SqValue, AttackedAndHangingPieces) {
       // A king in check is counted once only.
       {"w: Ke1 b: Kh8 Re8", "e1", W, -8, 1, 0},
   };
-  CheckTerms(cases, std::size(cases));
+  CheckTerms(e, cases, std::size(cases));
 }
 
 TEST(SqValue, PawnEscapes) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     const char* square;
@@ -128,15 +132,16 @@ TEST(SqValue, PawnEscapes) {
       {"w: Kh1 Pd4 Ne3 Be4 b: Kh8 Pd5", "d5", 0, 1},
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
+    e.Prepare(c.position);
     const int16_t sq = Sq(c.square);
-    ValueOf(sq, color[sq]);
-    EXPECT_EQ(hung[ColorWhite], c.hungWhite) << c.position;
-    EXPECT_EQ(hung[ColorBlack], c.hungBlack) << c.position;
+    e.ValueOf(sq, e.pos.color[sq]);
+    EXPECT_EQ(e.ev.hung[ColorWhite], c.hungWhite) << c.position;
+    EXPECT_EQ(e.ev.hung[ColorBlack], c.hungBlack) << c.position;
   }
 }
 
 TEST(SqValue, KnightEscapes) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     int hungWhite;
@@ -148,13 +153,14 @@ TEST(SqValue, KnightEscapes) {
       {"w: Kh1 Na1 b: Kh8 Ra8 Rc8 Pb3", 1},      // an undefended one is
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    ValueOf(Sq("a1"), ColorWhite);
-    EXPECT_EQ(hung[ColorWhite], c.hungWhite) << c.position;
+    e.Prepare(c.position);
+    e.ValueOf(Sq("a1"), ColorWhite);
+    EXPECT_EQ(e.ev.hung[ColorWhite], c.hungWhite) << c.position;
   }
 }
 
 TEST(SqValue, RookEscapes) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     int hungWhite;
@@ -166,13 +172,14 @@ TEST(SqValue, RookEscapes) {
       {"w: Kh1 Ra1 Pa2 b: Kh8 Nb3 Qb1 Nd2", 1},  // taking the queen is
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    ValueOf(Sq("a1"), ColorWhite);
-    EXPECT_EQ(hung[ColorWhite], c.hungWhite) << c.position;
+    e.Prepare(c.position);
+    e.ValueOf(Sq("a1"), ColorWhite);
+    EXPECT_EQ(e.ev.hung[ColorWhite], c.hungWhite) << c.position;
   }
 }
 
 TEST(SqValue, LinesPinsAndMobility) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     const char* square;
@@ -217,16 +224,17 @@ TEST(SqValue, LinesPinsAndMobility) {
       {"w: Ka1 Qf6 Qc1 Rd1 b: Kh8 Qa8 Rb8 Rc8", "f6", 22, 0},
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
+    e.Prepare(c.position);
     const int16_t sq = Sq(c.square);
-    const int v = ValueOf(sq, ColorWhite);
-    EXPECT_EQ(v - TableValue(sq), c.value) << c.position << " " << c.square;
-    EXPECT_EQ(hung[ColorBlack], c.hungBlack) << c.position << " " << c.square;
-    EXPECT_EQ(hung[ColorWhite], 0) << c.position << " " << c.square;
+    const int v = e.ValueOf(sq, ColorWhite);
+    EXPECT_EQ(v - TableValue(e, sq), c.value) << c.position << " " << c.square;
+    EXPECT_EQ(e.ev.hung[ColorBlack], c.hungBlack) << c.position << " " << c.square;
+    EXPECT_EQ(e.ev.hung[ColorWhite], 0) << c.position << " " << c.square;
   }
 }
 
 TEST(SqValue, RookOnTheSeventhNeedsTwoEnemyPawns) {
+  evaltest::Eval e;
   struct Case {
     const char* twoPawns;
     const char* onePawn;
@@ -240,15 +248,16 @@ TEST(SqValue, RookOnTheSeventhNeedsTwoEnemyPawns) {
   };
   for (const Case& c : cases) {
     const int16_t sq = Sq(c.square);
-    Prepare(c.twoPawns);
-    const int withTwo = ValueOf(sq, ColorWhite);
-    Prepare(c.onePawn);
-    const int withOne = ValueOf(sq, ColorWhite);
+    e.Prepare(c.twoPawns);
+    const int withTwo = e.ValueOf(sq, ColorWhite);
+    e.Prepare(c.onePawn);
+    const int withOne = e.ValueOf(sq, ColorWhite);
     EXPECT_EQ(withTwo - withOne, c.difference) << c.twoPawns;
   }
 }
 
 TEST(SqValue, KingSafety) {
+  evaltest::Eval e;
   const TermCase cases[] = {
       // Stage 4 (KSFTY 8), nothing bears on the king: the open h-file (KHOPN -9) and no
       // enemy pawns on g or h (KHOPNX -4 twice); without a pawn beside it, -8 more.
@@ -285,10 +294,11 @@ TEST(SqValue, KingSafety) {
       // with company, -8 for three squares lost; files -17.
       {"w: Kg1 Qd1 Ra1 Rb1 Pf2 Pg2 b: Kb8 Qh4 Ra7 Ng4 Pb7", "g1", W, -10 - 3 - 64 - 8 - 17, 0, 0},
   };
-  CheckTerms(cases, std::size(cases));
+  CheckTerms(e, cases, std::size(cases));
 }
 
 TEST(SqValue, KingCastlingAndMoveTerms) {
+  evaltest::Eval e;
   // Stage 4: KCASTLD 6, KMOVD -8, applied after the other king terms.
   constexpr const char* kPosition = "w: Kg1 Qe1 Rd1 Rc1 Pg2 b: Kb8 Qa8 Ra7 Rc7 Pb7";
   struct Case {
@@ -298,18 +308,19 @@ TEST(SqValue, KingCastlingAndMoveTerms) {
   };
   const Case cases[] = {{0, 0, -17}, {1, 1, -17 + 6}, {0, 1, -17 - 8}};
   for (const Case& c : cases) {
-    test::SetPosition(kPosition);
-    ClearEvalState();
-    castld[ColorWhite] = static_cast<int16_t>(c.castled);
-    kingmoved[ColorWhite] = static_cast<int16_t>(c.moved);
-    ExaminePosition();
+    test::SetPosition(e.pos, e.tree, e.game, e.mem, kPosition);
+    e.ClearEvalState();
+    e.pos.castld[ColorWhite] = static_cast<int16_t>(c.castled);
+    e.pos.kingmoved[ColorWhite] = static_cast<int16_t>(c.moved);
+    ExaminePosition(e.ev, e.pos);
     const int16_t g1 = Sq("g1");
-    EXPECT_EQ(ValueOf(g1, ColorWhite) - Mking[ColorWhite][g1], c.terms)
+    EXPECT_EQ(e.ValueOf(g1, ColorWhite) - e.ev.Mking[ColorWhite][g1], c.terms)
         << "castled " << c.castled << " moved " << c.moved;
   }
 }
 
 TEST(SqValue, KingSafetyWaitsForTheEnemysDevelopmentAtStageZero) {
+  evaltest::Eval e;
   // Stage 0, no pawn beside the white king: -KSFTY once the safety terms run. The files
   // cost KHOPN twice either way.
   constexpr const char* kPosition =
@@ -322,24 +333,25 @@ TEST(SqValue, KingSafetyWaitsForTheEnemysDevelopmentAtStageZero) {
   };
   const Case cases[] = {{0, 0, -30}, {1, 0, -30}, {0, 1, -30 - 16}};
   for (const Case& c : cases) {
-    test::SetPosition(kPosition);
-    ClearEvalState();
-    Developed = {c.whiteDeveloped, c.blackDeveloped};
-    ExaminePosition();
-    ASSERT_EQ(stage, 0);
+    test::SetPosition(e.pos, e.tree, e.game, e.mem, kPosition);
+    e.ClearEvalState();
+    e.ev.Developed = {c.whiteDeveloped, c.blackDeveloped};
+    ExaminePosition(e.ev, e.pos);
+    ASSERT_EQ(e.ev.stage, 0);
     const int16_t e1 = Sq("e1");
-    EXPECT_EQ(ValueOf(e1, ColorWhite) - Mking[ColorWhite][e1], c.terms)
+    EXPECT_EQ(e.ValueOf(e1, ColorWhite) - e.ev.Mking[ColorWhite][e1], c.terms)
         << "developed " << c.whiteDeveloped << " " << c.blackDeveloped;
   }
 }
 
 TEST(SqValue, InitialKnightIsItsTableEntry) {
-  test::ResetEngine();
-  ClearEvalState();
-  ExaminePosition();
+  evaltest::Eval e;
+  test::ResetEngine(e.pos, e.tree, e.game, e.mem);
+  e.ClearEvalState();
+  ExaminePosition(e.ev, e.pos);
   const int16_t b1 = Sq("b1");
-  EXPECT_EQ(ValueOf(b1, ColorWhite), Mknight[ColorWhite][b1]);
-  EXPECT_EQ(hung[ColorWhite] + hung[ColorBlack], 0);
+  EXPECT_EQ(e.ValueOf(b1, ColorWhite), e.ev.Mknight[ColorWhite][b1]);
+  EXPECT_EQ(e.ev.hung[ColorWhite] + e.ev.hung[ColorBlack], 0);
 }
 
 }  // namespace

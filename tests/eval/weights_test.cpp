@@ -6,14 +6,15 @@ namespace quorvane::evaltest {
 namespace {
 
 // Non-pawn material T split between the sides, then the weights recomputed from scratch.
-void SetMaterial(int t) {
-  mtl = {static_cast<int16_t>(1200 + t / 2), static_cast<int16_t>(1200 + t - t / 2)};
-  pmtl = {0, 0};
-  Zwmtl = Zbmtl = 0;
-  UpdateWeights();
+void SetMaterial(Eval& e, int t) {
+  e.pos.mtl = {static_cast<int16_t>(1200 + t / 2), static_cast<int16_t>(1200 + t - t / 2)};
+  e.pos.pmtl = {0, 0};
+  e.ev.Zwmtl = e.ev.Zbmtl = 0;
+  UpdateWeights(e.ev, e.pos);
 }
 
 TEST(UpdateWeights, StageBoundaries) {
+  evaltest::Eval e;
   struct Case {
     int t;
     int stage;
@@ -25,14 +26,15 @@ TEST(UpdateWeights, StageBoundaries) {
       {1401, 9, 9}, {1400, 10, 10}, {1399, 10, 10}, {0, 10, 10},
   };
   for (const Case& c : cases) {
-    SetMaterial(c.t);
-    EXPECT_EQ(emtl[ColorWhite] + emtl[ColorBlack], c.t);
-    EXPECT_EQ(stage, c.stage) << "T = " << c.t;
-    EXPECT_EQ(stage2, c.stage2) << "T = " << c.t;
+    SetMaterial(e, c.t);
+    EXPECT_EQ(e.pos.emtl[ColorWhite] + e.pos.emtl[ColorBlack], c.t);
+    EXPECT_EQ(e.ev.stage, c.stage) << "T = " << c.t;
+    EXPECT_EQ(e.ev.stage2, c.stage2) << "T = " << c.t;
   }
 }
 
 TEST(UpdateWeights, WeightsByStage) {
+  evaltest::Eval e;
   // stage, PawnBonus, BishopBonus, RookBonus, PAWNSHIELD/KCASTLD, KNIGHTPOST,
   // KNIGHTSTRONG/BISHOPSTRONG, KATAK, KHOPN, KHOPNX, KMOVD, KSFTY
   const int rows[11][12] = {
@@ -44,79 +46,82 @@ TEST(UpdateWeights, WeightsByStage) {
       {10, 10, 20, 60, 0, 4, 8, 0, 0, 0, -3, 0},
   };
   for (const auto& r : rows) {
-    SetMaterial(6600 - 520 * r[0]);
-    ASSERT_EQ(stage, r[0]);
-    EXPECT_EQ(PawnBonus, r[1]) << "stage " << r[0];
-    EXPECT_EQ(BishopBonus, r[2]) << "stage " << r[0];
-    EXPECT_EQ(RookBonus, r[3]) << "stage " << r[0];
-    EXPECT_EQ(PAWNSHIELD, r[4]) << "stage " << r[0];
-    EXPECT_EQ(KCASTLD, r[4]) << "stage " << r[0];
-    EXPECT_EQ(KNIGHTPOST, r[5]) << "stage " << r[0];
-    EXPECT_EQ(KNIGHTSTRONG, r[6]) << "stage " << r[0];
-    EXPECT_EQ(BISHOPSTRONG, r[6]) << "stage " << r[0];
-    EXPECT_EQ(KATAK, r[7]) << "stage " << r[0];
-    EXPECT_EQ(KHOPN, r[8]) << "stage " << r[0];
-    EXPECT_EQ(KHOPNX, r[9]) << "stage " << r[0];
-    EXPECT_EQ(KMOVD, r[10]) << "stage " << r[0];
-    EXPECT_EQ(KSFTY, r[11]) << "stage " << r[0];
+    SetMaterial(e, 6600 - 520 * r[0]);
+    ASSERT_EQ(e.ev.stage, r[0]);
+    EXPECT_EQ(e.ev.PawnBonus, r[1]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.BishopBonus, r[2]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.RookBonus, r[3]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.PAWNSHIELD, r[4]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.KCASTLD, r[4]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.KNIGHTPOST, r[5]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.KNIGHTSTRONG, r[6]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.BISHOPSTRONG, r[6]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.KATAK, r[7]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.KHOPN, r[8]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.KHOPNX, r[9]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.KMOVD, r[10]) << "stage " << r[0];
+    EXPECT_EQ(e.ev.KSFTY, r[11]) << "stage " << r[0];
   }
 }
 
 TEST(UpdateWeights, CachedUntilMaterialChangesAndExamineAlwaysRecomputes) {
+  evaltest::Eval e;
   constexpr const char* kPosition = "w: Ke1 Qd1 Pa2 b: Ke8 Qd8 Pa7";  // stage 8
-  Prepare(kPosition);
-  ASSERT_EQ(stage, 8);
-  ASSERT_EQ(RookBonus, 48);
-  RookBonus = 99;
-  emtl = {0, 0};
-  UpdateWeights();
-  EXPECT_EQ(RookBonus, 99) << "same material: nothing is recomputed";
-  EXPECT_EQ(emtl[ColorWhite], 0);
+  e.Prepare(kPosition);
+  ASSERT_EQ(e.ev.stage, 8);
+  ASSERT_EQ(e.ev.RookBonus, 48);
+  e.ev.RookBonus = 99;
+  e.pos.emtl = {0, 0};
+  UpdateWeights(e.ev, e.pos);
+  EXPECT_EQ(e.ev.RookBonus, 99) << "same material: nothing is recomputed";
+  EXPECT_EQ(e.pos.emtl[ColorWhite], 0);
 
-  mtl[ColorBlack] = static_cast<int16_t>(mtl[ColorBlack] - 1100);
-  UpdateWeights();
-  EXPECT_EQ(emtl[ColorWhite], 1100);
-  EXPECT_EQ(emtl[ColorBlack], 0);
-  EXPECT_EQ(stage, 10);
-  EXPECT_EQ(RookBonus, 60);
+  e.pos.mtl[ColorBlack] = static_cast<int16_t>(e.pos.mtl[ColorBlack] - 1100);
+  UpdateWeights(e.ev, e.pos);
+  EXPECT_EQ(e.pos.emtl[ColorWhite], 1100);
+  EXPECT_EQ(e.pos.emtl[ColorBlack], 0);
+  EXPECT_EQ(e.ev.stage, 10);
+  EXPECT_EQ(e.ev.RookBonus, 60);
 
-  test::SetPosition(kPosition);
-  Zwmtl = mtl[ColorWhite];
-  Zbmtl = mtl[ColorBlack];
-  RookBonus = 99;
-  ExaminePosition();
-  EXPECT_EQ(stage, 8);
-  EXPECT_EQ(RookBonus, 48);
+  test::SetPosition(e.pos, e.tree, e.game, e.mem, kPosition);
+  e.ev.Zwmtl = e.pos.mtl[ColorWhite];
+  e.ev.Zbmtl = e.pos.mtl[ColorBlack];
+  e.ev.RookBonus = 99;
+  ExaminePosition(e.ev, e.pos);
+  EXPECT_EQ(e.ev.stage, 8);
+  EXPECT_EQ(e.ev.RookBonus, 48);
 }
 
 TEST(ExaminePosition, InitialPosition) {
-  test::ResetEngine();
-  ClearEvalState();
-  ExaminePosition();
-  EXPECT_EQ(stage, 0);
-  EXPECT_EQ(stage2, 0);
-  EXPECT_EQ(KSFTY, 16);
-  EXPECT_EQ(KATAK, 5);
-  EXPECT_EQ(KMOVD, -40);
-  EXPECT_EQ(RookBonus, 0);
-  EXPECT_EQ(Mking[ColorWhite], KingOpening);
-  EXPECT_EQ(Mking[ColorBlack], KingOpening);
-  EXPECT_EQ(HasKnight[ColorBlack], 2);
-  EXPECT_EQ(HasBishop[ColorWhite], 2);
-  EXPECT_EQ(HasRook[ColorBlack], 2);
-  EXPECT_EQ(HasQueen[ColorWhite], 1);
-  EXPECT_EQ(Developed[ColorWhite], 0);
-  EXPECT_EQ(Developed[ColorBlack], 0);
+  evaltest::Eval e;
+  test::ResetEngine(e.pos, e.tree, e.game, e.mem);
+  e.ClearEvalState();
+  ExaminePosition(e.ev, e.pos);
+  EXPECT_EQ(e.ev.stage, 0);
+  EXPECT_EQ(e.ev.stage2, 0);
+  EXPECT_EQ(e.ev.KSFTY, 16);
+  EXPECT_EQ(e.ev.KATAK, 5);
+  EXPECT_EQ(e.ev.KMOVD, -40);
+  EXPECT_EQ(e.ev.RookBonus, 0);
+  EXPECT_EQ(e.ev.Mking[ColorWhite], KingOpening);
+  EXPECT_EQ(e.ev.Mking[ColorBlack], KingOpening);
+  EXPECT_EQ(e.pos.HasKnight[ColorBlack], 2);
+  EXPECT_EQ(e.pos.HasBishop[ColorWhite], 2);
+  EXPECT_EQ(e.pos.HasRook[ColorBlack], 2);
+  EXPECT_EQ(e.pos.HasQueen[ColorWhite], 1);
+  EXPECT_EQ(e.ev.Developed[ColorWhite], 0);
+  EXPECT_EQ(e.ev.Developed[ColorBlack], 0);
   // The squares next to each king carry KATAK for the attacking side.
   int marked = 0;
-  for (int s = 0; s < 64; ++s) marked += Kfield[ColorWhite][s] != 0;
+  for (int s = 0; s < 64; ++s) marked += e.ev.Kfield[ColorWhite][s] != 0;
   EXPECT_EQ(marked, 5);
-  EXPECT_EQ(Kfield[ColorWhite][Sq("d7")], 5);
-  EXPECT_EQ(Kfield[ColorWhite][Sq("e6")], 0);
-  EXPECT_EQ(Kfield[ColorBlack][Sq("f2")], 5);
+  EXPECT_EQ(e.ev.Kfield[ColorWhite][Sq("d7")], 5);
+  EXPECT_EQ(e.ev.Kfield[ColorWhite][Sq("e6")], 0);
+  EXPECT_EQ(e.ev.Kfield[ColorBlack][Sq("f2")], 5);
 }
 
 TEST(ExaminePosition, KingTableBlendsStagesTruncatingTowardZero) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     const char* square;
@@ -139,13 +144,14 @@ TEST(ExaminePosition, KingTableBlendsStagesTruncatingTowardZero) {
       {"w: Ka1 Pe4 b: Kh8 Pe7 Qd8 Rc8", "a1", -13, -13},
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    EXPECT_EQ(Mking[ColorWhite][Sq(c.square)], c.white) << c.position << " " << c.square;
-    EXPECT_EQ(Mking[ColorBlack][Sq(c.square)], c.black) << c.position << " " << c.square;
+    e.Prepare(c.position);
+    EXPECT_EQ(e.ev.Mking[ColorWhite][Sq(c.square)], c.white) << c.position << " " << c.square;
+    EXPECT_EQ(e.ev.Mking[ColorBlack][Sq(c.square)], c.black) << c.position << " " << c.square;
   }
 }
 
 TEST(ExaminePosition, PawnTables) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     bool whiteCastled;
@@ -179,20 +185,21 @@ TEST(ExaminePosition, PawnTables) {
   };
   for (const Case& c : cases) {
     if (c.position) {
-      test::SetPosition(c.position);
+      test::SetPosition(e.pos, e.tree, e.game, e.mem, c.position);
     } else {
-      test::ResetEngine();
+      test::ResetEngine(e.pos, e.tree, e.game, e.mem);
     }
-    ClearEvalState();
-    if (c.whiteCastled) castld[ColorWhite] = 1;
-    ExaminePosition();
+    e.ClearEvalState();
+    if (c.whiteCastled) e.pos.castld[ColorWhite] = 1;
+    ExaminePosition(e.ev, e.pos);
     const int16_t s = Sq(c.square);
-    EXPECT_EQ(Mwpawn[s], c.mwpawn) << (c.position ? c.position : "start") << " " << c.square;
-    EXPECT_EQ(Mbpawn[s], c.mbpawn) << (c.position ? c.position : "start") << " " << c.square;
+    EXPECT_EQ(e.ev.Mwpawn[s], c.mwpawn) << (c.position ? c.position : "start") << " " << c.square;
+    EXPECT_EQ(e.ev.Mbpawn[s], c.mbpawn) << (c.position ? c.position : "start") << " " << c.square;
   }
 }
 
 TEST(ExaminePosition, KnightAndBishopTables) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     bool knight;
@@ -214,14 +221,15 @@ TEST(ExaminePosition, KnightAndBishopTables) {
       {"w: Ke1 Bc1 Bf1 b: Ke8 Pd6", false, "c4", 50, 50},
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    const auto& table = c.knight ? Mknight : Mbishop;
+    e.Prepare(c.position);
+    const auto& table = c.knight ? e.ev.Mknight : e.ev.Mbishop;
     EXPECT_EQ(table[ColorWhite][Sq(c.square)], c.white) << c.position << " " << c.square;
     EXPECT_EQ(table[ColorBlack][Sq(c.square)], c.black) << c.position << " " << c.square;
   }
 }
 
 TEST(ExaminePosition, DevelopmentLooksAtKindOnly) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     int white;
@@ -234,19 +242,20 @@ TEST(ExaminePosition, DevelopmentLooksAtKindOnly) {
       {"w: Ke1 Ng1 b: Ke8 Bc8", 0, 0},
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    EXPECT_EQ(Developed[ColorWhite], c.white) << c.position;
-    EXPECT_EQ(Developed[ColorBlack], c.black) << c.position;
+    e.Prepare(c.position);
+    EXPECT_EQ(e.ev.Developed[ColorWhite], c.white) << c.position;
+    EXPECT_EQ(e.ev.Developed[ColorBlack], c.black) << c.position;
   }
   // Once developed, always developed.
-  test::ResetEngine();
-  Developed = {1, 1};
-  ExaminePosition();
-  EXPECT_EQ(Developed[ColorWhite], 1);
-  EXPECT_EQ(Developed[ColorBlack], 1);
+  test::ResetEngine(e.pos, e.tree, e.game, e.mem);
+  e.ev.Developed = {1, 1};
+  ExaminePosition(e.ev, e.pos);
+  EXPECT_EQ(e.ev.Developed[ColorWhite], 1);
+  EXPECT_EQ(e.ev.Developed[ColorBlack], 1);
 }
 
 TEST(ExaminePosition, PawnStormIsSticky) {
+  evaltest::Eval e;
   // Stage 4 (rooks and queens) unless stated.
   struct Case {
     const char* position;
@@ -261,17 +270,18 @@ TEST(ExaminePosition, PawnStormIsSticky) {
       {"w: Kb1 Qd1 Rd2 b: Kg8 Qd8 Rd7 Re7", 0},  // stage 5: too late to storm
   };
   for (const Case& c : cases) {
-    Prepare(c.position);
-    EXPECT_EQ(PawnStorm, c.storm) << c.position;
+    e.Prepare(c.position);
+    EXPECT_EQ(e.ev.PawnStorm, c.storm) << c.position;
   }
-  Prepare(cases[0].position);
-  ASSERT_EQ(PawnStorm, 1);
-  test::SetPosition(cases[2].position);
-  ExaminePosition();
-  EXPECT_EQ(PawnStorm, 1) << "stays set after the kings share a wing";
+  e.Prepare(cases[0].position);
+  ASSERT_EQ(e.ev.PawnStorm, 1);
+  test::SetPosition(e.pos, e.tree, e.game, e.mem, cases[2].position);
+  ExaminePosition(e.ev, e.pos);
+  EXPECT_EQ(e.ev.PawnStorm, 1) << "stays set after the kings share a wing";
 }
 
 TEST(ExaminePosition, BishopSquareClassForTheMatingCorner) {
+  evaltest::Eval e;
   struct Case {
     const char* position;
     int before;
@@ -286,11 +296,11 @@ TEST(ExaminePosition, BishopSquareClassForTheMatingCorner) {
       {"w: Ke1 Bf1 b: Ke8 Bd8", 7, 0},
   };
   for (const Case& c : cases) {
-    test::SetPosition(c.position);
-    ClearEvalState();
-    KBNKsq = static_cast<int16_t>(c.before);
-    ExaminePosition();
-    EXPECT_EQ(KBNKsq, c.after) << c.position;
+    test::SetPosition(e.pos, e.tree, e.game, e.mem, c.position);
+    e.ClearEvalState();
+    e.ev.KBNKsq = static_cast<int16_t>(c.before);
+    ExaminePosition(e.ev, e.pos);
+    EXPECT_EQ(e.ev.KBNKsq, c.after) << c.position;
   }
 }
 

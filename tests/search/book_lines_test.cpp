@@ -10,10 +10,12 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "search/book.h"
 #include "support/engine_run.h"
+#include "support/engine_state.h"
 #include "support/position.h"
 
 namespace quorvane {
@@ -32,15 +34,15 @@ std::vector<std::string> OpeningLinesOfFile(const std::string& path) {
   return lines;
 }
 
-std::vector<std::vector<uint16_t>> ReadShippedBook() {
+std::vector<std::vector<uint16_t>> ReadShippedBook(Search& s) {
   std::vector<std::vector<uint16_t>> all;
-  if (!ReadBookFile(test::ShippedBookPath().c_str())) return all;
-  for (const BookLine* line = Book; line != nullptr; line = line->next) {
+  if (!ReadBookFile(s.book(), test::ShippedBookPath().c_str())) return all;
+  for (const BookLine* line = s.Book; line != nullptr; line = line->next) {
     std::vector<uint16_t> o;
     for (const uint16_t* m = line->moves; *m != 0; ++m) o.push_back(*m);
     all.push_back(o);
   }
-  FreeBook();
+  FreeBook(s.book());
   std::reverse(all.begin(), all.end());
   return all;
 }
@@ -50,29 +52,30 @@ std::string MoveText(uint16_t mv) {
 }
 
 // Empty when the whole line is legal, else the first move that is not.
-std::string FirstIllegalMove(const std::vector<uint16_t>& line) {
-  test::ResetEngine();
+std::string FirstIllegalMove(Search& s, const std::vector<uint16_t>& line) {
+  test::ResetEngine(s);
   int16_t side = ColorWhite;
   for (size_t k = 0; k < line.size(); ++k) {
-    TrPnt[2] = 0;
-    MoveList(side, 2);
+    s.TrPnt[2] = 0;
+    MoveList(s.pos, s.tree(), s.memory(), side, 2);
     const MoveNode* node = nullptr;
-    for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
-      if (PackMove(Tree[i].fromSq, Tree[i].toSq) == line[k]) node = &Tree[i];
+    for (int i = s.TrPnt[2]; i < s.TrPnt[3]; ++i) {
+      if (PackMove(s.Tree[i].fromSq, s.Tree[i].toSq) == line[k]) node = &s.Tree[i];
     }
     const std::string where = "move " + std::to_string(k + 1) + " " + MoveText(line[k]);
     if (node == nullptr) return where + " is not generated";
-    int16_t tb = 0, tc = 0, tsf = 0, tst = 0;
-    MakeMove(side, node, &tb, &tc, &tsf, &tst);
-    if (SqAtakd(PieceList[side][0], otherside[side])) return where + " leaves the king attacked";
+    MoveUndo undo;
+    if (!MakeIfLegal(s.pos, s.game(), side, *node, undo)) return where + " is not a legal move";
     side = otherside[side];
   }
   return "";
 }
 
 TEST(ShippedBook, ReaderKeepsEveryOpeningLine) {
+  test::Engine engine;
+  Search& s = engine.s;
   const std::vector<std::string> text = OpeningLinesOfFile(test::ShippedBookPath());
-  const auto book = ReadShippedBook();
+  const auto book = ReadShippedBook(s);
   EXPECT_GE(text.size(), 300u);
   ASSERT_EQ(book.size(), text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -83,13 +86,15 @@ TEST(ShippedBook, ReaderKeepsEveryOpeningLine) {
 }
 
 TEST(ShippedBook, EveryLineIsLegal) {
+  test::Engine engine;
+  Search& s = engine.s;
   const std::vector<std::string> text = OpeningLinesOfFile(test::ShippedBookPath());
-  const auto book = ReadShippedBook();
+  const auto book = ReadShippedBook(s);
   ASSERT_EQ(book.size(), text.size());
   for (size_t i = 0; i < book.size(); ++i) {
     EXPECT_GE(book[i].size(), 6u) << text[i];
     EXPECT_LE(book[i].size(), 16u) << text[i];
-    const std::string fault = FirstIllegalMove(book[i]);
+    const std::string fault = FirstIllegalMove(s, book[i]);
     EXPECT_EQ(fault, "") << "line " << text[i];
   }
 }

@@ -19,6 +19,7 @@
 #include "board/movegen.h"
 #include "board/state.h"
 #include "search/clock.h"
+#include "support/engine_state.h"
 #include "support/position.h"
 
 namespace quorvane {
@@ -38,9 +39,9 @@ Opening Moves(const std::string& text) {
 }
 
 // The book in file order (the list holds it reversed).
-std::vector<Opening> BookInFileOrder() {
+std::vector<Opening> BookInFileOrder(Search& s) {
   std::vector<Opening> all;
-  for (const BookLine* line = Book; line != nullptr; line = line->next) {
+  for (const BookLine* line = s.Book; line != nullptr; line = line->next) {
     Opening o;
     for (const uint16_t* m = line->moves; *m != 0; ++m) o.push_back(*m);
     all.push_back(o);
@@ -49,7 +50,7 @@ std::vector<Opening> BookInFileOrder() {
   return all;
 }
 
-class BookFileTest : public ::testing::Test {
+class BookFileTest : public ::testing::Test, protected test::Engine {
  protected:
   void SetUp() override {
     char templ[] = "/tmp/quorvane-book-XXXXXX";
@@ -57,7 +58,7 @@ class BookFileTest : public ::testing::Test {
     dir_ = templ;
   }
   void TearDown() override {
-    FreeBook();
+    FreeBook(s.book());
     for (const std::string& f : files_) std::remove(f.c_str());
     rmdir(dir_.c_str());
   }
@@ -70,8 +71,8 @@ class BookFileTest : public ::testing::Test {
   }
 
   std::vector<Opening> Read(const std::string& content) {
-    EXPECT_TRUE(ReadBookFile(Write(content).c_str()));
-    return BookInFileOrder();
+    EXPECT_TRUE(ReadBookFile(s.book(), Write(content).c_str()));
+    return BookInFileOrder(s);
   }
 
   std::string dir_;
@@ -171,18 +172,18 @@ TEST_F(BookFileTest, KeepsTheFirst99MovesOfAnOpening) {
 
 TEST_F(BookFileTest, ListHoldsTheLastOpeningFirst) {
   Read("e2e4\n\nd2d4\n\nc2c4\n\n");
-  ASSERT_NE(Book, nullptr);
-  EXPECT_EQ(Book->moves[0], Moves("c2c4")[0]);
-  EXPECT_EQ(Book->moves[1], 0);
+  ASSERT_NE(s.Book, nullptr);
+  EXPECT_EQ(s.Book->moves[0], Moves("c2c4")[0]);
+  EXPECT_EQ(s.Book->moves[1], 0);
 }
 
 TEST_F(BookFileTest, RereadReplacesAndMissingFileKeepsTheBook) {
   EXPECT_EQ(Read("e2e4\n\nd2d4\n\n").size(), 2u);
   EXPECT_EQ(Read("c2c4 e7e5\n\n"), (std::vector<Opening>{Moves("c2c4 e7e5")}));
-  EXPECT_FALSE(ReadBookFile((dir_ + "/missing.book").c_str()));
-  EXPECT_EQ(BookInFileOrder(), (std::vector<Opening>{Moves("c2c4 e7e5")}));
-  FreeBook();
-  EXPECT_EQ(Book, nullptr);
+  EXPECT_FALSE(ReadBookFile(s.book(), (dir_ + "/missing.book").c_str()));
+  EXPECT_EQ(BookInFileOrder(s), (std::vector<Opening>{Moves("c2c4 e7e5")}));
+  FreeBook(s.book());
+  EXPECT_EQ(s.Book, nullptr);
 }
 
 TEST_F(BookFileTest, GetOpeningsReadsTheWorkingDirectory) {
@@ -190,27 +191,27 @@ TEST_F(BookFileTest, GetOpeningsReadsTheWorkingDirectory) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(chdir(dir_.c_str()), 0);
-  GetOpenings();
+  GetOpenings(s.book());
   ASSERT_EQ(chdir(cwd), 0);
-  EXPECT_EQ(BookInFileOrder(), (std::vector<Opening>{Moves("g1f3 d7d5")}));
+  EXPECT_EQ(BookInFileOrder(s), (std::vector<Opening>{Moves("g1f3 d7d5")}));
 }
 
 // --- Choosing a book move ---
 
 // Plays coordinate moves from the current position.
-void Play(const std::string& text) {
+void Play(Search& s, const std::string& text) {
   std::istringstream in(text);
   std::string w;
   while (in >> w) {
     const uint16_t mv = Moves(w)[0];
-    const int16_t side = color[MoveFrom(mv)];
-    TrPnt[1] = 0;
-    MoveList(side, 1);
+    const int16_t side = s.pos.color[MoveFrom(mv)];
+    s.TrPnt[1] = 0;
+    MoveList(s.pos, s.tree(), s.memory(), side, 1);
     bool found = false;
-    for (int i = TrPnt[1]; i < TrPnt[2] && !found; ++i) {
-      if (PackMove(Tree[i].fromSq, Tree[i].toSq) != mv) continue;
-      int16_t tb = 0, tc = 0, tsf = 0, tst = 0;
-      MakeMove(side, &Tree[i], &tb, &tc, &tsf, &tst);
+    for (int i = s.TrPnt[1]; i < s.TrPnt[2] && !found; ++i) {
+      if (PackMove(s.Tree[i].fromSq, s.Tree[i].toSq) != mv) continue;
+      MoveUndo undo;
+      MakeMove(s.pos, s.game(), side, s.Tree[i], undo);
       found = true;
     }
     ASSERT_TRUE(found) << w;
@@ -218,22 +219,22 @@ void Play(const std::string& text) {
 }
 
 // The root list as SelectMove leaves it before consulting the book.
-void PrepareRoot(int16_t side) {
-  TrPnt[1] = 0;
-  MoveList(side, 1);
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
+void PrepareRoot(Search& s, int16_t side) {
+  s.TrPnt[1] = 0;
+  MoveList(s.pos, s.tree(), s.memory(), side, 1);
+  for (int i = s.TrPnt[1]; i < s.TrPnt[2]; ++i) {
     int best = i;
-    for (int j = i + 1; j < TrPnt[2]; ++j) {
-      if (Tree[j].moveScore > Tree[best].moveScore) best = j;
+    for (int j = i + 1; j < s.TrPnt[2]; ++j) {
+      if (s.Tree[j].moveScore > s.Tree[best].moveScore) best = j;
     }
-    std::swap(Tree[i], Tree[best]);
+    std::swap(s.Tree[i], s.Tree[best]);
   }
-  hint = 0;
-  timeout = 0;
+  s.hint = 0;
+  s.timeout = 0;
 }
 
-std::vector<MoveNode> RootList() {
-  return std::vector<MoveNode>(Tree.begin() + TrPnt[1], Tree.begin() + TrPnt[2]);
+std::vector<MoveNode> RootList(Search& s) {
+  return std::vector<MoveNode>(s.Tree.begin() + s.TrPnt[1], s.Tree.begin() + s.TrPnt[2]);
 }
 
 bool SameNodes(const std::vector<MoveNode>& a, const std::vector<MoveNode>& b) {
@@ -249,14 +250,14 @@ bool SameNodes(const std::vector<MoveNode>& a, const std::vector<MoveNode>& b) {
 
 // The line the draw picks: one rand() per fitting line in list order, a strictly higher
 // number wins. nullptr when every draw is 0 or nothing fits.
-const BookLine* WinningLine(int32_t seed) {
+const BookLine* WinningLine(Search& s, int32_t seed) {
   std::srand(static_cast<unsigned>(seed));
   unsigned best = 0;
   const BookLine* won = nullptr;
-  for (const BookLine* line = Book; line != nullptr; line = line->next) {
+  for (const BookLine* line = s.Book; line != nullptr; line = line->next) {
     bool fits = true;
-    for (int i = 0; i <= GameCnt && fits; ++i) {
-      fits = line->moves[i] != 0 && line->moves[i] == GameList[i].packedMove;
+    for (int i = 0; i <= s.GameCnt && fits; ++i) {
+      fits = line->moves[i] != 0 && line->moves[i] == s.GameList[i].packedMove;
     }
     if (!fits) continue;
     const unsigned r = static_cast<unsigned>(std::rand());
@@ -281,30 +282,30 @@ TEST_P(BookChoiceTest, PlaysTheDrawnLinesNextMoveAndHintsItsReply) {
   const ChoiceCase& c = GetParam();
   std::vector<uint16_t> chosen;
   for (int32_t seed = 1; seed <= 60; ++seed) {
-    test::ResetEngine();
-    Play(c.played);
-    const int16_t side = (GameCnt + 1) % 2 == 0 ? ColorWhite : ColorBlack;
-    ASSERT_TRUE(ReadBookFile(Write(c.book).c_str()));
-    PrepareRoot(side);
-    const BookLine* won = WinningLine(seed);
+    test::ResetEngine(s);
+    Play(s, c.played);
+    const int16_t side = (s.GameCnt + 1) % 2 == 0 ? ColorWhite : ColorBlack;
+    ASSERT_TRUE(ReadBookFile(s.book(), Write(c.book).c_str()));
+    PrepareRoot(s, side);
+    const BookLine* won = WinningLine(s, seed);
     ASSERT_NE(won, nullptr);
-    const uint16_t m = won->moves[GameCnt + 1];
-    time0 = seed;
-    PickBookMove();
-    ASSERT_NE(Book, nullptr) << "seed " << seed;
-    EXPECT_EQ(static_cast<int>(timeout), 1);
-    const MoveNode& head = Tree[TrPnt[1]];
+    const uint16_t m = won->moves[s.GameCnt + 1];
+    s.time0 = seed;
+    PickBookMove(s);
+    ASSERT_NE(s.Book, nullptr) << "seed " << seed;
+    EXPECT_EQ(static_cast<int>(s.timeout), 1);
+    const MoveNode& head = s.Tree[s.TrPnt[1]];
     EXPECT_EQ(PackMove(head.fromSq, head.toSq), m) << "seed " << seed;
     EXPECT_EQ(head.moveScore, 0);
-    EXPECT_EQ(hint, won->moves[GameCnt + 2]) << "seed " << seed;
+    EXPECT_EQ(s.hint, won->moves[s.GameCnt + 2]) << "seed " << seed;
     if (std::find(chosen.begin(), chosen.end(), m) == chosen.end()) chosen.push_back(m);
   }
   // Different seeds reach every continuation the fitting lines offer.
   std::vector<uint16_t> offered;
-  for (const BookLine* line = Book; line != nullptr; line = line->next) {
+  for (const BookLine* line = s.Book; line != nullptr; line = line->next) {
     bool fits = true;
-    for (int i = 0; i <= GameCnt && fits; ++i) fits = line->moves[i] == GameList[i].packedMove;
-    const uint16_t m = line->moves[GameCnt + 1];
+    for (int i = 0; i <= s.GameCnt && fits; ++i) fits = line->moves[i] == s.GameList[i].packedMove;
+    const uint16_t m = line->moves[s.GameCnt + 1];
     if (fits && std::find(offered.begin(), offered.end(), m) == offered.end()) {
       offered.push_back(m);
     }
@@ -339,26 +340,26 @@ TEST_F(BookFileTest, FinishedLineThatWinsTheDrawDropsTheBook) {
   const std::string book = "e2e4 e7e5\n\ne2e4 e7e5 g1f3 b8c6\n\n";
   int dropped = 0, played = 0;
   for (int32_t seed = 1; seed <= 60; ++seed) {
-    test::ResetEngine();
-    Play("e2e4 e7e5");
-    ASSERT_TRUE(ReadBookFile(Write(book).c_str()));
-    PrepareRoot(ColorWhite);
-    const std::vector<MoveNode> before = RootList();
-    const BookLine* won = WinningLine(seed);
+    test::ResetEngine(s);
+    Play(s, "e2e4 e7e5");
+    ASSERT_TRUE(ReadBookFile(s.book(), Write(book).c_str()));
+    PrepareRoot(s, ColorWhite);
+    const std::vector<MoveNode> before = RootList(s);
+    const BookLine* won = WinningLine(s, seed);
     ASSERT_NE(won, nullptr);
     const bool finishedWins = won->moves[2] == 0;
-    time0 = seed;
-    PickBookMove();
+    s.time0 = seed;
+    PickBookMove(s);
     if (finishedWins) {
       ++dropped;
-      EXPECT_EQ(Book, nullptr) << "seed " << seed;
-      EXPECT_EQ(static_cast<int>(timeout), 0);
-      EXPECT_TRUE(SameNodes(RootList(), before));
+      EXPECT_EQ(s.Book, nullptr) << "seed " << seed;
+      EXPECT_EQ(static_cast<int>(s.timeout), 0);
+      EXPECT_TRUE(SameNodes(RootList(s), before));
     } else {
       ++played;
-      EXPECT_NE(Book, nullptr) << "seed " << seed;
-      EXPECT_EQ(PackMove(Tree[TrPnt[1]].fromSq, Tree[TrPnt[1]].toSq), Moves("g1f3")[0]);
-      EXPECT_EQ(hint, Moves("b8c6")[0]);
+      EXPECT_NE(s.Book, nullptr) << "seed " << seed;
+      EXPECT_EQ(PackMove(s.Tree[s.TrPnt[1]].fromSq, s.Tree[s.TrPnt[1]].toSq), Moves("g1f3")[0]);
+      EXPECT_EQ(s.hint, Moves("b8c6")[0]);
     }
   }
   EXPECT_GT(dropped, 0);
@@ -376,16 +377,16 @@ class BookDropTest : public BookFileTest, public ::testing::WithParamInterface<D
 
 TEST_P(BookDropTest, DropsTheBookAndLeavesTheRootList) {
   const DropCase& c = GetParam();
-  test::ResetEngine();
-  Play(c.played);
-  ASSERT_TRUE(ReadBookFile(Write(c.book).c_str()));
-  PrepareRoot((GameCnt + 1) % 2 == 0 ? ColorWhite : ColorBlack);
-  const std::vector<MoveNode> before = RootList();
-  time0 = 12345;
-  PickBookMove();
-  EXPECT_EQ(Book, nullptr);
-  EXPECT_EQ(static_cast<int>(timeout), 0);
-  EXPECT_TRUE(SameNodes(RootList(), before));
+  test::ResetEngine(s);
+  Play(s, c.played);
+  ASSERT_TRUE(ReadBookFile(s.book(), Write(c.book).c_str()));
+  PrepareRoot(s, (s.GameCnt + 1) % 2 == 0 ? ColorWhite : ColorBlack);
+  const std::vector<MoveNode> before = RootList(s);
+  s.time0 = 12345;
+  PickBookMove(s);
+  EXPECT_EQ(s.Book, nullptr);
+  EXPECT_EQ(static_cast<int>(s.timeout), 0);
+  EXPECT_TRUE(SameNodes(RootList(s), before));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -409,30 +410,30 @@ class BookLegalityTest : public BookFileTest, public ::testing::WithParamInterfa
 // After a hand-made position every line fits, and the root list is only pseudo-legal.
 TEST_P(BookLegalityTest, PlaysOnlyMovesThatKeepTheKingSafe) {
   const LegalityCase& c = GetParam();
-  test::SetPosition(c.position);
-  ASSERT_TRUE(ReadBookFile(Write(c.book).c_str()));
-  PrepareRoot(ColorWhite);
-  const std::vector<MoveNode> before = RootList();
-  const auto board0 = board;
-  const auto color0 = color;
-  const auto pieces0 = PieceList;
-  const uint32_t key0 = hashkey;
-  time0 = 7;
-  PickBookMove();
-  EXPECT_EQ(board, board0);
-  EXPECT_EQ(color, color0);
-  EXPECT_EQ(PieceList, pieces0);
-  EXPECT_EQ(hashkey, key0);
-  EXPECT_EQ(GameCnt, -1);
+  test::SetPosition(s, c.position);
+  ASSERT_TRUE(ReadBookFile(s.book(), Write(c.book).c_str()));
+  PrepareRoot(s, ColorWhite);
+  const std::vector<MoveNode> before = RootList(s);
+  const auto board0 = s.pos.board;
+  const auto color0 = s.pos.color;
+  const auto pieces0 = s.pos.PieceList;
+  const uint32_t key0 = s.pos.hashkey;
+  s.time0 = 7;
+  PickBookMove(s);
+  EXPECT_EQ(s.pos.board, board0);
+  EXPECT_EQ(s.pos.color, color0);
+  EXPECT_EQ(s.pos.PieceList, pieces0);
+  EXPECT_EQ(s.pos.hashkey, key0);
+  EXPECT_EQ(s.GameCnt, -1);
   if (c.played) {
-    ASSERT_NE(Book, nullptr);
-    EXPECT_EQ(static_cast<int>(timeout), 1);
-    EXPECT_EQ(PackMove(Tree[TrPnt[1]].fromSq, Tree[TrPnt[1]].toSq), Book->moves[0]);
-    EXPECT_EQ(Tree[TrPnt[1]].moveScore, 0);
+    ASSERT_NE(s.Book, nullptr);
+    EXPECT_EQ(static_cast<int>(s.timeout), 1);
+    EXPECT_EQ(PackMove(s.Tree[s.TrPnt[1]].fromSq, s.Tree[s.TrPnt[1]].toSq), s.Book->moves[0]);
+    EXPECT_EQ(s.Tree[s.TrPnt[1]].moveScore, 0);
   } else {
-    EXPECT_EQ(Book, nullptr);
-    EXPECT_EQ(static_cast<int>(timeout), 0);
-    EXPECT_TRUE(SameNodes(RootList(), before));
+    EXPECT_EQ(s.Book, nullptr);
+    EXPECT_EQ(static_cast<int>(s.timeout), 0);
+    EXPECT_TRUE(SameNodes(RootList(s), before));
   }
 }
 

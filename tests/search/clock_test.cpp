@@ -45,126 +45,126 @@ class TargetTest : public SearchTest, public ::testing::WithParamInterface<Targe
 
 TEST_P(TargetTest, ComputesResponseTime) {
   const TargetCase& c = GetParam();
-  TCflag = c.tcflag;
-  TCmoves = c.tcmoves;
-  Level = c.level;
-  TimeControl.movesLeft[ColorBlack] = c.movesLeft;
-  TimeControl.clockSeconds[ColorBlack] = c.clock;
-  TimeControl.movesLeft[ColorWhite] = 99;  // the other side's figures play no part
-  TimeControl.clockSeconds[ColorWhite] = 99999;
-  OperatorTime = c.operatorTime;
-  ft = c.ft;
-  ExtraTime = 123;
-  ComputeResponseTime(ColorBlack, c.mode, c.continued, c.steady);
-  EXPECT_EQ(ResponseTime, c.want);
-  EXPECT_EQ(ExtraTime, 0);
+  s.TCflag = c.tcflag;
+  s.TCmoves = c.tcmoves;
+  s.Level = c.level;
+  s.TimeControl.movesLeft[ColorBlack] = c.movesLeft;
+  s.TimeControl.clockSeconds[ColorBlack] = c.clock;
+  s.TimeControl.movesLeft[ColorWhite] = 99;  // the other side's figures play no part
+  s.TimeControl.clockSeconds[ColorWhite] = 99999;
+  s.OperatorTime = c.operatorTime;
+  s.ft = c.ft;
+  s.ExtraTime = 123;
+  ComputeResponseTime(s.clocks(), s.control(), ColorBlack, c.mode, c.continued, c.steady);
+  EXPECT_EQ(s.ResponseTime, c.want);
+  EXPECT_EQ(s.ExtraTime, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, TargetTest, ::testing::ValuesIn(kTargetCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SearchTest, SetTimeControlFillsBothClocks) {
-  TCflag = 1;
-  TCmoves = 40;
-  TCminutes = 5;
-  TCseconds = 0;
-  ft = 9;
-  SetTimeControl();
-  EXPECT_EQ(TimeControl.movesLeft[ColorWhite], 40);
-  EXPECT_EQ(TimeControl.movesLeft[ColorBlack], 40);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 300);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorBlack], 300);
-  EXPECT_EQ(ft, 0);
-  ComputeResponseTime(ColorWhite, 1, false, false);
-  EXPECT_EQ(ResponseTime, 8);
+  s.TCflag = 1;
+  s.TCmoves = 40;
+  s.TCminutes = 5;
+  s.TCseconds = 0;
+  s.ft = 9;
+  SetTimeControl(s);
+  EXPECT_EQ(s.TimeControl.movesLeft[ColorWhite], 40);
+  EXPECT_EQ(s.TimeControl.movesLeft[ColorBlack], 40);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorWhite], 300);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorBlack], 300);
+  EXPECT_EQ(s.ft, 0);
+  ComputeResponseTime(s.clocks(), s.control(), ColorWhite, 1, false, false);
+  EXPECT_EQ(s.ResponseTime, 8);
 
   // minutes:seconds: the seconds are added every time the clocks fill.
-  TCseconds = 30;
-  TimeControl.clockSeconds = {5, 7};
-  SetTimeControl();
-  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 330);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorBlack], 330);
+  s.TCseconds = 30;
+  s.TimeControl.clockSeconds = {5, 7};
+  SetTimeControl(s);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorWhite], 330);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorBlack], 330);
 
   // The long analysis control fits.
-  TCminutes = 57600;
-  TCseconds = 0;
-  SetTimeControl();
-  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 3456000);
+  s.TCminutes = 57600;
+  s.TCseconds = 0;
+  SetTimeControl(s);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorWhite], 3456000);
 }
 
 TEST_F(SearchTest, SetTimeControlWithoutControlSetsLevel) {
-  TCflag = 0;
-  TCminutes = 12;
-  TimeControl.movesLeft = {3, 4};
-  TimeControl.clockSeconds = {50, 60};
-  SetTimeControl();
-  EXPECT_EQ(Level, 12);
-  EXPECT_EQ(TimeControl.movesLeft[ColorWhite], 0);
-  EXPECT_EQ(TimeControl.movesLeft[ColorBlack], 0);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 0);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorBlack], 0);
+  s.TCflag = 0;
+  s.TCminutes = 12;
+  s.TimeControl.movesLeft = {3, 4};
+  s.TimeControl.clockSeconds = {50, 60};
+  SetTimeControl(s);
+  EXPECT_EQ(s.Level, 12);
+  EXPECT_EQ(s.TimeControl.movesLeft[ColorWhite], 0);
+  EXPECT_EQ(s.TimeControl.movesLeft[ColorBlack], 0);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorWhite], 0);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorBlack], 0);
 }
 
 TEST_F(SearchTest, ElapsedTimeTurnBoundaryRestartsTheClock) {
-  NodeCnt = 4000;
-  ft = 0;
-  time0 = CurrentTime() - 10;
-  ElapsedTime(1);
-  EXPECT_GE(et, 10);
-  EXPECT_LE(et, 11);  // a second may tick over
-  EXPECT_EQ(et0, 0);
-  EXPECT_GE(time0, CurrentTime() - 1);
-  EXPECT_EQ(cputimer, 100 * et);
-  EXPECT_EQ(evrate, static_cast<int32_t>(4000 / et));
-  EXPECT_EQ(ETnodes, 4500u);
+  s.NodeCnt = 4000;
+  s.ft = 0;
+  s.time0 = CurrentTime() - 10;
+  ElapsedTime(s, 1);
+  EXPECT_GE(s.et, 10);
+  EXPECT_LE(s.et, 11);  // a second may tick over
+  EXPECT_EQ(s.et0, 0);
+  EXPECT_GE(s.time0, CurrentTime() - 1);
+  EXPECT_EQ(s.cputimer, 100 * s.et);
+  EXPECT_EQ(s.evrate, static_cast<int32_t>(4000 / s.et));
+  EXPECT_EQ(s.ETnodes, 4500u);
 }
 
 TEST_F(SearchTest, ElapsedTimeWaitsForANewSecond) {
-  time0 = CurrentTime() + 100;  // a clock that went backwards
-  et0 = 0;
-  NodeCnt = 700;
-  ETnodes = 650;
-  cputimer = 555;
-  ElapsedTime(0);
-  EXPECT_EQ(et, 0);
-  EXPECT_EQ(ETnodes, 1150u);  // only advanced by 500
-  EXPECT_EQ(cputimer, 555);
-  EXPECT_EQ(timeout, 0);
+  s.time0 = CurrentTime() + 100;  // a clock that went backwards
+  s.et0 = 0;
+  s.NodeCnt = 700;
+  s.ETnodes = 650;
+  s.cputimer = 555;
+  ElapsedTime(s, 0);
+  EXPECT_EQ(s.et, 0);
+  EXPECT_EQ(s.ETnodes, 1150u);  // only advanced by 500
+  EXPECT_EQ(s.cputimer, 555);
+  EXPECT_EQ(s.timeout, 0);
 }
 
 TEST_F(SearchTest, ElapsedTimeNeverStopsTheFirstIteration) {
-  ResponseTime = 2;
-  ExtraTime = 0;
-  et0 = 0;
-  time0 = CurrentTime() - 30;
-  Sdepth = 1;
-  ElapsedTime(0);
-  EXPECT_EQ(timeout, 0);
-  EXPECT_GE(et0, 30);
+  s.ResponseTime = 2;
+  s.ExtraTime = 0;
+  s.et0 = 0;
+  s.time0 = CurrentTime() - 30;
+  s.Sdepth = 1;
+  ElapsedTime(s, 0);
+  EXPECT_EQ(s.timeout, 0);
+  EXPECT_GE(s.et0, 30);
 
-  Sdepth = 2;
-  time0 = CurrentTime() - 40;
-  ElapsedTime(0);
-  EXPECT_EQ(timeout, 1);
+  s.Sdepth = 2;
+  s.time0 = CurrentTime() - 40;
+  ElapsedTime(s, 0);
+  EXPECT_EQ(s.timeout, 1);
 
   // Extra time is part of the allowance.
-  timeout = 0;
-  ExtraTime = 100;
-  time0 = CurrentTime() - 60;
-  ElapsedTime(0);
-  EXPECT_EQ(timeout, 0);
+  s.timeout = 0;
+  s.ExtraTime = 100;
+  s.time0 = CurrentTime() - 60;
+  ElapsedTime(s, 0);
+  EXPECT_EQ(s.timeout, 0);
 }
 
 TEST_F(SearchTest, RateCountsPonderingTimeAndIsZeroWithoutTime) {
-  NodeCnt = 900;
-  ft = 0;
-  time0 = CurrentTime() + 5;
-  ElapsedTime(1);
-  EXPECT_EQ(evrate, 0);
-  ft = 3;
-  time0 = CurrentTime() + 5;
-  ElapsedTime(1);
-  EXPECT_EQ(evrate, 300);
+  s.NodeCnt = 900;
+  s.ft = 0;
+  s.time0 = CurrentTime() + 5;
+  ElapsedTime(s, 1);
+  EXPECT_EQ(s.evrate, 0);
+  s.ft = 3;
+  s.time0 = CurrentTime() + 5;
+  ElapsedTime(s, 1);
+  EXPECT_EQ(s.evrate, 300);
 }
 
 // The millisecond target under an interface's clock: the target, and a hard limit that
@@ -199,16 +199,16 @@ class MsTargetTest : public SearchTest, public ::testing::WithParamInterface<MsC
 
 TEST_P(MsTargetTest, TargetAndHardLimit) {
   const MsCase& c = GetParam();
-  TCflag = c.tcflag;
-  TCmoves = c.tcmoves;
-  TimeControl.movesLeft[ColorWhite] = c.movesLeft;
-  TimeControl.clockMs[ColorWhite] = c.clockMs;
-  TimeControl.clockMs[ColorBlack] = 999999;  // the other side's clock plays no part
-  ExtraTime = 77;
-  ComputeMsTarget(ColorWhite);
-  EXPECT_EQ(ResponseTime, c.wantTarget);
-  EXPECT_EQ(HardLimitMs, c.wantHard);
-  EXPECT_EQ(ExtraTime, 0);
+  s.TCflag = c.tcflag;
+  s.TCmoves = c.tcmoves;
+  s.TimeControl.movesLeft[ColorWhite] = c.movesLeft;
+  s.TimeControl.clockMs[ColorWhite] = c.clockMs;
+  s.TimeControl.clockMs[ColorBlack] = 999999;  // the other side's clock plays no part
+  s.ExtraTime = 77;
+  ComputeMsTarget(s.clocks(), s.control(), ColorWhite);
+  EXPECT_EQ(s.ResponseTime, c.wantTarget);
+  EXPECT_EQ(s.HardLimitMs, c.wantHard);
+  EXPECT_EQ(s.ExtraTime, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, MsTargetTest, ::testing::ValuesIn(kMsCases),
@@ -232,15 +232,15 @@ TEST_F(SearchTest, SpendingEveryHardLimitNeverLosesOnTime) {
       {2, 0, 1000, 10, 300, 5},  // a second for the game, 10 ms increment
   };
   for (const Control& c : controls) {
-    TCflag = c.tcflag;
-    TCmoves = c.tcmoves;
+    s.TCflag = c.tcflag;
+    s.TCmoves = c.tcmoves;
     int64_t clock = c.clockMs;
     for (int k = 0; k < c.moves; ++k) {
-      TimeControl.movesLeft[ColorWhite] = static_cast<int16_t>(c.tcmoves - k);
-      TimeControl.clockMs[ColorWhite] = clock;
-      ComputeMsTarget(ColorWhite);
-      ASSERT_LE(ResponseTime, HardLimitMs);
-      clock -= HardLimitMs + c.delayMs;
+      s.TimeControl.movesLeft[ColorWhite] = static_cast<int16_t>(c.tcmoves - k);
+      s.TimeControl.clockMs[ColorWhite] = clock;
+      ComputeMsTarget(s.clocks(), s.control(), ColorWhite);
+      ASSERT_LE(s.ResponseTime, s.HardLimitMs);
+      clock -= s.HardLimitMs + c.delayMs;
       ASSERT_GT(clock, 0) << "control " << c.tcflag << "/" << c.clockMs << " move " << k;
       clock += c.incrementMs;
     }
@@ -248,52 +248,52 @@ TEST_F(SearchTest, SpendingEveryHardLimitNeverLosesOnTime) {
 }
 
 TEST_F(SearchTest, MillisecondTimingStopsAtTheHardLimitFromTheFirstIteration) {
-  MsTiming = true;
-  ResponseTime = 1000;
-  ExtraTime = 0;
-  HardLimitMs = 5000;
-  Sdepth = 1;
-  time0Ms = CurrentTimeMs() - 2000;  // past the target, but the first iteration goes on
-  ElapsedTime(0);
-  EXPECT_EQ(timeout, 0);
-  Sdepth = 2;
-  ElapsedTime(0);
-  EXPECT_EQ(timeout, 1);
+  s.MsTiming = true;
+  s.ResponseTime = 1000;
+  s.ExtraTime = 0;
+  s.HardLimitMs = 5000;
+  s.Sdepth = 1;
+  s.time0Ms = CurrentTimeMs() - 2000;  // past the target, but the first iteration goes on
+  ElapsedTime(s, 0);
+  EXPECT_EQ(s.timeout, 0);
+  s.Sdepth = 2;
+  ElapsedTime(s, 0);
+  EXPECT_EQ(s.timeout, 1);
 
-  timeout = 0;
-  Sdepth = 1;
-  time0Ms = CurrentTimeMs() - 6000;  // past the hard limit: even the first iteration stops
-  ElapsedTime(0);
-  EXPECT_EQ(timeout, 1);
+  s.timeout = 0;
+  s.Sdepth = 1;
+  s.time0Ms = CurrentTimeMs() - 6000;  // past the hard limit: even the first iteration stops
+  ElapsedTime(s, 0);
+  EXPECT_EQ(s.timeout, 1);
 
   // Whole seconds no longer decide: a 1-second target means a second, not up to two.
-  timeout = 0;
-  Sdepth = 3;
-  time0 = CurrentTime();
-  et0 = 0;
-  time0Ms = CurrentTimeMs() - 1200;
-  ElapsedTime(0);
-  EXPECT_EQ(timeout, 1);
-  EXPECT_GE(StopRuleElapsed(), 1200);
+  s.timeout = 0;
+  s.Sdepth = 3;
+  s.time0 = CurrentTime();
+  s.et0 = 0;
+  s.time0Ms = CurrentTimeMs() - 1200;
+  ElapsedTime(s, 0);
+  EXPECT_EQ(s.timeout, 1);
+  EXPECT_GE(StopRuleElapsed(s.clocks()), 1200);
 }
 
 TEST_F(SearchTest, ReportedClocksGoToTheEngineAndItsOpponent) {
-  TimeControl.clockSeconds = {10, 20};
-  TimeControl.clockMs = {10000, 20000};
-  ReportedEngineCs = 12345;
-  ReportedOpponentCs = 678;
-  ApplyReportedClocks(ColorBlack);
-  EXPECT_EQ(TimeControl.clockMs[ColorBlack], 123450);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorBlack], 123);
-  EXPECT_EQ(TimeControl.clockMs[ColorWhite], 6780);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 6);
-  EXPECT_EQ(ReportedEngineCs, -1);  // used once
-  EXPECT_EQ(ReportedOpponentCs, -1);
-  ApplyReportedClocks(ColorWhite);  // nothing new: nothing changes
-  EXPECT_EQ(TimeControl.clockMs[ColorWhite], 6780);
-  ChargeMs(ColorWhite, 1781);
-  EXPECT_EQ(TimeControl.clockMs[ColorWhite], 4999);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 4);
+  s.TimeControl.clockSeconds = {10, 20};
+  s.TimeControl.clockMs = {10000, 20000};
+  s.ReportedEngineCs = 12345;
+  s.ReportedOpponentCs = 678;
+  ApplyReportedClocks(s.clocks(), ColorBlack);
+  EXPECT_EQ(s.TimeControl.clockMs[ColorBlack], 123450);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorBlack], 123);
+  EXPECT_EQ(s.TimeControl.clockMs[ColorWhite], 6780);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorWhite], 6);
+  EXPECT_EQ(s.ReportedEngineCs, -1);  // used once
+  EXPECT_EQ(s.ReportedOpponentCs, -1);
+  ApplyReportedClocks(s.clocks(), ColorWhite);  // nothing new: nothing changes
+  EXPECT_EQ(s.TimeControl.clockMs[ColorWhite], 6780);
+  ChargeMs(s.clocks(), ColorWhite, 1781);
+  EXPECT_EQ(s.TimeControl.clockMs[ColorWhite], 4999);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorWhite], 4);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/clock.h"
+#include "search/engine.h"
 #include "search/report.h"
 #include "search/search.h"
 #include "search/select.h"
@@ -25,20 +27,20 @@
 namespace quorvane::test {
 
 // Everything a search reads that NewGame or the interpreter would otherwise set.
-inline void ResetSearchState() { ASSERT_TRUE(PrepareQuietSearch()); }
+inline void ResetSearchState(Search& s) { ASSERT_TRUE(PrepareQuietSearch(s)); }
 
 // Plays moves in coordinate form ("e2e4 g8f6") from the current position, side first.
-inline void PlayMoves(const std::string& moves, int16_t side) {
-  const std::string refused = PlayLine(moves, side);
+inline void PlayMoves(Search& s, const std::string& moves, int16_t side) {
+  const std::string refused = PlayLine(s, moves, side);
   ASSERT_EQ(refused, "") << "not a move here";
 }
 
 // The root list entry for a move, or nullptr.
-inline const MoveNode* RootEntry(const std::string& move) {
+inline const MoveNode* RootEntry(const Search& s, const std::string& move) {
   const int from = SquareOf(move.substr(0, 2));
   const int to = SquareOf(move.substr(2, 2));
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    if (Tree[i].fromSq == from && Tree[i].toSq == to) return &Tree[i];
+  for (int i = s.TrPnt[1]; i < s.TrPnt[2]; ++i) {
+    if (s.Tree[i].fromSq == from && s.Tree[i].toSq == to) return &s.Tree[i];
   }
   return nullptr;
 }
@@ -65,21 +67,21 @@ class ListeningReporter : public SearchReporter {
 
 // One engine turn; pondering (and, when asked, analysis) listens for input as under the
 // classic front end.
-inline MoveDecision Turn(int16_t side, int16_t mode, bool listen = false) {
-  static ListeningReporter listening;
-  InstallReporter(&listening);
+inline MoveDecision Turn(Search& s, int16_t side, int16_t mode, bool listen = false) {
+  ListeningReporter listening;
+  InstallReporter(s, &listening);
   TurnOptions options;
   options.listen = mode == 2 || listen;
-  const MoveDecision d = SelectMove(side, mode, options);
-  InstallReporter(nullptr);
+  const MoveDecision d = SelectMove(s, side, mode, options);
+  InstallReporter(s, nullptr);
   return d;
 }
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public ::testing::Test, protected Engine {
  protected:
   void SetUp() override {
-    ResetEngine();
-    ResetSearchState();
+    ResetEngine(s);
+    ResetSearchState(s);
   }
 };
 

@@ -16,89 +16,91 @@ using test::PlayMoves;
 using test::SearchTest;
 using test::StdinPipe;
 
-void Quietly(int16_t side, int16_t mode, bool listen = false) { test::Turn(side, mode, listen); }
+void Quietly(Search& s, int16_t side, int16_t mode, bool listen = false) {
+  test::Turn(s, side, mode, listen);
+}
 
-std::map<uint16_t, int16_t> RootScores() {
+std::map<uint16_t, int16_t> RootScores(const Search& s) {
   std::map<uint16_t, int16_t> scores;
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    scores[PackMove(Tree[i].fromSq, Tree[i].toSq)] = Tree[i].moveScore;
+  for (int i = s.TrPnt[1]; i < s.TrPnt[2]; ++i) {
+    scores[PackMove(s.Tree[i].fromSq, s.Tree[i].toSq)] = s.Tree[i].moveScore;
   }
   return scores;
 }
 
 // Builds the root list as a fresh move selection does.
-void PrepareRoot(int16_t side) {
-  EmptyHashTable();
-  TrPnt[1] = 0;
-  MoveList(side, 1);
-  NodeCnt = ETnodes = 0;
-  Sdepth = 1;
+void PrepareRoot(Search& s, int16_t side) {
+  EmptyHashTable(s.table(), s.pos.hashflag);
+  s.TrPnt[1] = 0;
+  MoveList(s.pos, s.tree(), s.memory(), side, 1);
+  s.NodeCnt = s.ETnodes = 0;
+  s.Sdepth = 1;
 }
 
 TEST_F(SearchTest, RootIsStoredButNeverProbed) {
   // A cutoff entry for the root position must not end the root search.
-  PrepareRoot(ColorWhite);
-  RecordPosition(ColorWhite, 9, PackMove(12, 28), 500, 0, 100);
-  HashCnt = 0;
+  PrepareRoot(s, ColorWhite);
+  RecordPosition(s, ColorWhite, 9, PackMove(12, 28), 500, 0, 100);
+  s.HashCnt = 0;
   uint16_t line[kMaxPly] = {};
   int16_t rpt = 0;
-  search(ColorWhite, 1, 1, -9000, 9000, line, &rpt);
-  EXPECT_EQ(NodeCnt, static_cast<uint32_t>(1 + TrPnt[2] - TrPnt[1]));
-  EXPECT_EQ(HashCnt, 0u);
-  HashEntry* slot = ttable + (hashkey & 0x7FF);
-  EXPECT_EQ(slot->boardCheck, hashbd);
+  search(s, ColorWhite, 1, 1, -9000, 9000, line, &rpt);
+  EXPECT_EQ(s.NodeCnt, static_cast<uint32_t>(1 + s.TrPnt[2] - s.TrPnt[1]));
+  EXPECT_EQ(s.HashCnt, 0u);
+  HashEntry* slot = s.ttable + (s.pos.hashkey & 0x7FF);
+  EXPECT_EQ(slot->boardCheck, s.pos.hashbd);
   EXPECT_EQ(slot->entryDepth, 1);
   EXPECT_EQ(slot->bestMove, line[1]);
 }
 
 TEST_F(SearchTest, NodeSeenBeforeIsNotStored) {
   // The root position recurs once: it is searched, but not written to the table.
-  PlayMoves("e2e4 g8f6 g1f3 f6g8 f3g1", ColorWhite);
-  Game50 = 0;
-  PrepareRoot(ColorBlack);
+  PlayMoves(s, "e2e4 g8f6 g1f3 f6g8 f3g1", ColorWhite);
+  s.Game50 = 0;
+  PrepareRoot(s, ColorBlack);
   uint16_t line[kMaxPly] = {};
   int16_t rpt = 0;
-  search(ColorBlack, 1, 1, -9000, 9000, line, &rpt);
+  search(s, ColorBlack, 1, 1, -9000, 9000, line, &rpt);
   EXPECT_EQ(rpt, 1);
   EXPECT_NE(line[1], 0);
-  EXPECT_NE(ttable[(hashkey & 0x7FF) + 2048].boardCheck, hashbd);
+  EXPECT_NE(s.ttable[(s.pos.hashkey & 0x7FF) + 2048].boardCheck, s.pos.hashbd);
 }
 
 TEST_F(SearchTest, TableSwitchedOffIsNeverTouched) {
-  MaxSearchDepth = 4;
+  s.MaxSearchDepth = 4;
   for (int i = 0; i < kHashSlots; ++i) {
-    ttable[i] = HashEntry{0xABCD0000u + static_cast<uint32_t>(i), 0x0C1C, 1, 7, 9};
+    s.ttable[i] = HashEntry{0xABCD0000u + static_cast<uint32_t>(i), 0x0C1C, 1, 7, 9};
   }
-  std::vector<HashEntry> before(ttable, ttable + kHashSlots);
-  hashflag = 0;
-  Quietly(ColorWhite, 1);
-  EXPECT_EQ(HashCnt, 0u);
-  EXPECT_EQ(std::memcmp(before.data(), ttable, sizeof(HashEntry) * kHashSlots), 0);
+  std::vector<HashEntry> before(s.ttable, s.ttable + kHashSlots);
+  s.pos.hashflag = 0;
+  Quietly(s, ColorWhite, 1);
+  EXPECT_EQ(s.HashCnt, 0u);
+  EXPECT_EQ(std::memcmp(before.data(), s.ttable, sizeof(HashEntry) * kHashSlots), 0);
 
   // Switched on, the same search writes the table and hits it.
-  test::ResetEngine();
-  test::ResetSearchState();
-  MaxSearchDepth = 4;
-  Quietly(ColorWhite, 1);
-  EXPECT_GT(HashCnt, 0u);
+  test::ResetEngine(s);
+  test::ResetSearchState(s);
+  s.MaxSearchDepth = 4;
+  Quietly(s, ColorWhite, 1);
+  EXPECT_GT(s.HashCnt, 0u);
 }
 
 TEST_F(SearchTest, OwnMoveSearchDoesNotListenForInput) {
   StdinPipe waiting("e7e5\n");
-  MaxSearchDepth = 3;
-  Quietly(ColorWhite, 1);
-  ASSERT_EQ(GameCnt, 0);
-  EXPECT_EQ(GameList[0].searchDepth, 3);
+  s.MaxSearchDepth = 3;
+  Quietly(s, ColorWhite, 1);
+  ASSERT_EQ(s.GameCnt, 0);
+  EXPECT_EQ(s.GameList[0].searchDepth, 3);
 }
 
 TEST_F(SearchTest, AnalysisStopsWhenInputWaits) {
   StdinPipe waiting("exit\n");
-  MaxSearchDepth = 6;
-  Quietly(ColorWhite, 1, true);  // analysis listens
-  ASSERT_EQ(GameCnt, 0);
+  s.MaxSearchDepth = 6;
+  Quietly(s, ColorWhite, 1, true);  // analysis listens
+  ASSERT_EQ(s.GameCnt, 0);
   // Stopped at the first look at the clock, in the first iteration.
-  EXPECT_EQ(GameList[0].searchDepth, 1);
-  EXPECT_LT(NodeCnt, 600u);
+  EXPECT_EQ(s.GameList[0].searchDepth, 1);
+  EXPECT_LT(s.NodeCnt, 600u);
 }
 
 // Ponders to depth 3 and continues to depth 4, the second time with input arriving.
@@ -108,50 +110,50 @@ class TimeoutTest : public SearchTest {
   uint32_t nodes3 = 0, nodes4 = 0;
 
   void PonderToThree() {
-    test::ResetEngine();
-    test::ResetSearchState();
-    PlayMoves("e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6", ColorWhite);
-    Game50 = 0;
-    MaxSearchDepth = 3;
+    test::ResetEngine(s);
+    test::ResetSearchState(s);
+    PlayMoves(s, "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6", ColorWhite);
+    s.Game50 = 0;
+    s.MaxSearchDepth = 3;
     StdinPipe quiet("");
-    Quietly(ColorWhite, 2);
-    ASSERT_EQ(Sdepth, 3);
-    MaxSearchDepth = 4;
+    Quietly(s, ColorWhite, 2);
+    ASSERT_EQ(s.Sdepth, 3);
+    s.MaxSearchDepth = 4;
   }
 };
 
 TEST_F(TimeoutTest, InterruptedIterationLeavesCompletedScores) {
   PonderToThree();
-  iter3 = RootScores();
-  nodes3 = NodeCnt;
+  iter3 = RootScores(s);
+  nodes3 = s.NodeCnt;
   {
     StdinPipe quiet("");
-    Quietly(ColorWhite, 2);
+    Quietly(s, ColorWhite, 2);
   }
-  iter4 = RootScores();
-  nodes4 = NodeCnt;
-  ASSERT_EQ(Sdepth, 4);
+  iter4 = RootScores(s);
+  nodes4 = s.NodeCnt;
+  ASSERT_EQ(s.Sdepth, 4);
 
   PonderToThree();
-  ASSERT_EQ(RootScores(), iter3);
-  ASSERT_EQ(NodeCnt, nodes3);
-  const uint32_t key = hashkey, bd = hashbd;
+  ASSERT_EQ(RootScores(s), iter3);
+  ASSERT_EQ(s.NodeCnt, nodes3);
+  const uint32_t key = s.pos.hashkey, bd = s.pos.hashbd;
   {
     StdinPipe waiting("b1c3\n");
-    Quietly(ColorWhite, 2);
+    Quietly(s, ColorWhite, 2);
   }
-  EXPECT_EQ(Sdepth, 4);
-  EXPECT_GT(NodeCnt, nodes3 + 1);
-  EXPECT_LT(NodeCnt, nodes4);
+  EXPECT_EQ(s.Sdepth, 4);
+  EXPECT_GT(s.NodeCnt, nodes3 + 1);
+  EXPECT_LT(s.NodeCnt, nodes4);
   // Board and keys are back where they were; nothing recorded.
-  EXPECT_EQ(hashkey, key);
-  EXPECT_EQ(hashbd, bd);
-  EXPECT_EQ(GameCnt, 7);
+  EXPECT_EQ(s.pos.hashkey, key);
+  EXPECT_EQ(s.pos.hashbd, bd);
+  EXPECT_EQ(s.GameCnt, 7);
   // Each root move has the score of its last finished search.
   int changed = 0;
-  for (const auto& [move, s] : RootScores()) {
-    EXPECT_TRUE(s == iter3.at(move) || s == iter4.at(move)) << test::MoveText(move) << " " << s;
-    if (s != iter3.at(move)) ++changed;
+  for (const auto& [move, v] : RootScores(s)) {
+    EXPECT_TRUE(v == iter3.at(move) || v == iter4.at(move)) << test::MoveText(move) << " " << v;
+    if (v != iter3.at(move)) ++changed;
   }
   EXPECT_LT(changed, static_cast<int>(iter3.size()));
 }
@@ -182,17 +184,17 @@ TEST_P(PinnedSearchTest, FixedDepthSearchIsUnchanged) {
   const PinnedCase& c = GetParam();
   int16_t side = ColorWhite;
   if (*c.moves) {
-    PlayMoves(c.moves, ColorWhite);
-    side = GameCnt % 2 == 0 ? ColorBlack : ColorWhite;
+    PlayMoves(s, c.moves, ColorWhite);
+    side = s.GameCnt % 2 == 0 ? ColorBlack : ColorWhite;
   }
-  Game50 = 0;
-  computer = side;
-  MaxSearchDepth = c.depth;
-  Quietly(side, 1);
-  EXPECT_EQ(GameList[GameCnt].searchDepth, c.depth);
-  EXPECT_EQ(NodeCnt, c.nodes);
-  EXPECT_EQ(Tree[0].moveScore, c.score);
-  EXPECT_EQ(LineText(PrVar.data()), c.line);
+  s.Game50 = 0;
+  s.computer = side;
+  s.MaxSearchDepth = c.depth;
+  Quietly(s, side, 1);
+  EXPECT_EQ(s.GameList[s.GameCnt].searchDepth, c.depth);
+  EXPECT_EQ(s.NodeCnt, c.nodes);
+  EXPECT_EQ(s.Tree[0].moveScore, c.score);
+  EXPECT_EQ(LineText(s.PrVar.data()), c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PinnedSearchTest, ::testing::ValuesIn(kPinned),

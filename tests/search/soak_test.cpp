@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/attacks.h"
+#include "board/gamemove.h"
 #include "board/invariants.h"
 #include "search_fixture.h"
 #include "support/engine_run.h"
@@ -25,39 +26,26 @@ struct SoakCounts {
   long games = 0, plies = 0, positions = 0, mates = 0, draws = 0;
 };
 
-std::vector<std::vector<uint16_t>> ShippedOpenings() {
+std::vector<std::vector<uint16_t>> ShippedOpenings(Search& s) {
   std::vector<std::vector<uint16_t>> lines;
-  if (!ReadBookFile(test::ShippedBookPath().c_str())) return lines;
-  for (const BookLine* line = Book; line != nullptr; line = line->next) {
+  if (!ReadBookFile(s.book(), test::ShippedBookPath().c_str())) return lines;
+  for (const BookLine* line = s.Book; line != nullptr; line = line->next) {
     std::vector<uint16_t> moves;
     for (int i = 0; line->moves[i] != 0; ++i) moves.push_back(line->moves[i]);
     lines.push_back(moves);
   }
-  FreeBook();
+  FreeBook(s.book());
   std::reverse(lines.begin(), lines.end());  // the file's order
   return lines;
 }
 
-// The moves side may play: generated, made, and kept when the own king is not attacked
-// afterwards. The position, en passant square and last-move squares are left as they were.
-std::vector<MoveNode> LegalMoves(int16_t side) {
-  const int16_t ep = epsquare, to = TOsquare, inc = INCscore;
-  std::vector<MoveNode> legal;
-  TrPnt[1] = 0;
-  MoveList(side, 1);
-  const std::vector<MoveNode> generated(Tree.begin() + TrPnt[1], Tree.begin() + TrPnt[2]);
-  for (const MoveNode& node : generated) {
-    if (board[node.toSq] == PieceKing) continue;
-    int16_t b = 0, c = 0, sf = 0, st = 0;
-    MakeMove(side, &node, &b, &c, &sf, &st);
-    const bool attacked = SqAtakd(PieceList[side][0], otherside[side]) != 0;
-    UnmakeMove(side, &node, b, c, sf, st);
-    epsquare = ep;
-    if (!attacked) legal.push_back(node);
-  }
-  TOsquare = to;
-  INCscore = inc;
-  TrPnt[1] = 0;
+// The moves side may play, generated at ply 1. The position, en passant square and last-move
+// squares are left as they were.
+std::vector<MoveNode> LegalMoves(Search& s, int16_t side) {
+  s.TrPnt[1] = 0;
+  std::vector<MoveNode> legal =
+      quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 1);
+  s.TrPnt[1] = 0;
   return legal;
 }
 
@@ -74,11 +62,11 @@ std::vector<int16_t> Sorted(const std::array<int16_t, 16>& list, int count) {
 
 // Empty when the incremental state equals what InitializeStats computes from the board
 // alone; the incremental state is put back either way.
-std::string DisagreementWithRecount() {
-  const Position kept = position;
-  InitializeStats();
-  const Position fresh = position;
-  position = kept;
+std::string DisagreementWithRecount(Search& s) {
+  const Position kept = s.pos;
+  InitializeStats(s.pos);
+  const Position fresh = s.pos;
+  s.pos = kept;
   if (kept.hashkey != fresh.hashkey || kept.hashbd != fresh.hashbd) return "hash keys";
   if (kept.mtl != fresh.mtl || kept.pmtl != fresh.pmtl) return "material";
   if (kept.PawnCnt != fresh.PawnCnt) return "pawn counts";
@@ -101,14 +89,14 @@ class SoakTest : public test::SearchTest {
  protected:
   // Checks the position after a move by side; false (with a failure) when it is unsound.
   bool CheckAfterMove(const std::string& game, const std::vector<MoveNode>& legal, int16_t side) {
-    const uint16_t played = GameList[GameCnt].packedMove;
+    const uint16_t played = s.GameList[s.GameCnt].packedMove;
     EXPECT_TRUE(Contains(legal, played)) << game << ": " << MoveText(played) << " is not legal";
-    EXPECT_EQ(color[MoveTo(played)], side) << game << ": " << MoveText(played);
-    const std::string bad = BoardInconsistency();
+    EXPECT_EQ(s.pos.color[MoveTo(played)], side) << game << ": " << MoveText(played);
+    const std::string bad = BoardInconsistency(s.pos);
     EXPECT_EQ(bad, "") << game << " after " << MoveText(played);
-    const std::string recount = DisagreementWithRecount();
+    const std::string recount = DisagreementWithRecount(s);
     EXPECT_EQ(recount, "") << game << " after " << MoveText(played);
-    EXPECT_FALSE(SqAtakd(PieceList[side][0], otherside[side]))
+    EXPECT_FALSE(SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side]))
         << game << ": " << MoveText(played) << " leaves the king attacked";
     ++counts.positions;
     return !HasFailure();
@@ -118,7 +106,7 @@ class SoakTest : public test::SearchTest {
   bool PlayOpening(const std::string& game, const std::vector<uint16_t>& line, int plies) {
     int16_t side = ColorWhite;
     for (int i = 0; i < plies; ++i) {
-      const std::vector<MoveNode> legal = LegalMoves(side);
+      const std::vector<MoveNode> legal = LegalMoves(s, side);
       const auto it = std::find_if(legal.begin(), legal.end(), [&](const MoveNode& m) {
         return PackMove(m.fromSq, m.toSq) == line[i];
       });
@@ -126,10 +114,10 @@ class SoakTest : public test::SearchTest {
         ADD_FAILURE() << game << ": book move " << MoveText(line[i]) << " is not legal";
         return false;
       }
-      int16_t b, c, sf, st;
-      MakeMove(side, &*it, &b, &c, &sf, &st);
-      if ((it->moveFlags & (MoveCapture | MoveCastle)) || board[it->toSq] == PiecePawn) {
-        Game50 = GameCnt;
+      MoveUndo undo;
+      MakeMove(s.pos, s.game(), side, *it, undo);
+      if ((it->moveFlags & (MoveCapture | MoveCastle)) || s.pos.board[it->toSq] == PiecePawn) {
+        s.Game50 = s.GameCnt;
       }
       if (!CheckAfterMove(game, legal, side)) return false;
       ++counts.plies;
@@ -140,20 +128,20 @@ class SoakTest : public test::SearchTest {
 
   // The engine plays both sides until the game ends or the ply cap.
   void SelfPlay(const std::string& game, int16_t side) {
-    while (GameCnt + 1 < kMaxPlies) {
-      const std::vector<MoveNode> legal = LegalMoves(side);
-      const int16_t before = GameCnt;
-      const MoveDecision d = SelectMove(side, 1);
+    while (s.GameCnt + 1 < kMaxPlies) {
+      const std::vector<MoveNode> legal = LegalMoves(s, side);
+      const int16_t before = s.GameCnt;
+      const MoveDecision d = SelectMove(s, side, 1);
       const bool draw = d.outcome == MoveOutcome::Drawn;
       const bool resign = d.outcome == MoveOutcome::Resigned || d.outcome == MoveOutcome::Mated;
-      if (GameCnt == before) {
+      if (s.GameCnt == before) {
         // No move: mated, stalemated, or a third repetition.
         EXPECT_FALSE(d.played) << game;
         EXPECT_TRUE(draw || resign) << game << ": no move and no announcement";
         if (draw) ++counts.draws;
         return;
       }
-      ASSERT_EQ(GameCnt, before + 1) << game;
+      ASSERT_EQ(s.GameCnt, before + 1) << game;
       if (!CheckAfterMove(game, legal, side)) return;
       ++counts.plies;
       // The game is over: drawn, mated, or given up.
@@ -175,7 +163,7 @@ constexpr int kShards = 4;
 class SoakShardTest : public SoakTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SoakShardTest, SelfPlayFromBookOpeningsKeepsTheGameSound) {
-  const std::vector<std::vector<uint16_t>> openings = ShippedOpenings();
+  const std::vector<std::vector<uint16_t>> openings = ShippedOpenings(s);
   ASSERT_GE(openings.size(), 20u) << "the shipped book " << test::ShippedBookPath();
   int expected = 0;
   for (int g = GetParam(); g < kGames; g += kShards) {
@@ -188,9 +176,9 @@ TEST_P(SoakShardTest, SelfPlayFromBookOpeningsKeepsTheGameSound) {
     const int plies = std::min<int>(static_cast<int>(line.size()), 2 + (g * 5) % 13);
     const std::string game = "game " + std::to_string(g) + " (depth " + std::to_string(depth) +
                              ", " + std::to_string(plies) + " book plies)";
-    test::ResetEngine();
-    test::ResetSearchState();
-    MaxSearchDepth = static_cast<int16_t>(depth);
+    test::ResetEngine(s);
+    test::ResetSearchState(s);
+    s.MaxSearchDepth = static_cast<int16_t>(depth);
     if (!PlayOpening(game, line, plies)) return;
     SelfPlay(game, plies % 2 == 0 ? ColorWhite : ColorBlack);
     if (HasFailure()) return;

@@ -19,8 +19,8 @@ class TableTest : public SearchTest {
  protected:
   void SetUp() override {
     SearchTest::SetUp();
-    EmptyHashTable();
-    HashCnt = 0;
+    EmptyHashTable(s.table(), s.pos.hashflag);
+    s.HashCnt = 0;
   }
 };
 
@@ -59,23 +59,23 @@ class ProbeTest : public TableTest, public ::testing::WithParamInterface<ProbeCa
 TEST_P(ProbeTest, AppliesTheBoundOfADeepEnoughEntry) {
   const ProbeCase& c = GetParam();
   const uint16_t stored = Move("g1", "f3");
-  RecordPosition(ColorWhite, c.entryDepth, stored, c.entryScore, c.storeAlpha, c.storeBeta);
-  ASSERT_EQ(ptbl->boundKind, c.kind);
+  RecordPosition(s, ColorWhite, c.entryDepth, stored, c.entryScore, c.storeAlpha, c.storeBeta);
+  ASSERT_EQ(s.ptbl->boundKind, c.kind);
 
   int16_t alpha = c.alpha, beta = c.beta, score = -77;
   std::vector<uint16_t> line(kMaxPly, 0xFFFF);
-  PV = 0;
-  const bool cut = LookupPosition(ColorWhite, 3, 2, &alpha, &beta, &score, line.data());
+  s.PV = 0;
+  const bool cut = LookupPosition(s, ColorWhite, 3, 2, &alpha, &beta, &score, line.data());
   EXPECT_EQ(cut, c.wantCut);
   EXPECT_EQ(alpha, c.wantAlpha);
   EXPECT_EQ(beta, c.wantBeta);
   // Every hit hands over the score and the move, whatever the depth.
   EXPECT_EQ(score, c.entryScore);
-  EXPECT_EQ(PV, stored);
+  EXPECT_EQ(s.PV, stored);
   EXPECT_EQ(line[3], stored);
   EXPECT_EQ(line[4], 0);
   EXPECT_EQ(line[2], 0xFFFF);
-  EXPECT_EQ(HashCnt, 1u);
+  EXPECT_EQ(s.HashCnt, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, ProbeTest, ::testing::ValuesIn(kProbeCases),
@@ -89,185 +89,185 @@ TEST_F(TableTest, BoundKindFollowsTheWindowAtStore) {
   const Case cases[] = {{50, 0, 100, 1}, {100, 0, 100, 2}, {150, 0, 100, 2},   {0, 0, 100, 4},
                         {-5, 0, 100, 4}, {1, 0, 2, 1},     {100, 100, 100, 4}, {101, 100, 100, 2}};
   for (const Case& c : cases) {
-    RecordPosition(ColorBlack, 4, Move("e7", "e5"), c.best, c.alpha, c.beta);
-    EXPECT_EQ(ptbl->boundKind, c.kind) << c.best << " in " << c.alpha << ".." << c.beta;
-    EXPECT_EQ(ptbl->entryScore, c.best);
-    EXPECT_EQ(ptbl->entryDepth, 4);
-    EXPECT_EQ(ptbl->boardCheck, hashbd);
-    EXPECT_EQ(ptbl->bestMove, Move("e7", "e5"));
+    RecordPosition(s, ColorBlack, 4, Move("e7", "e5"), c.best, c.alpha, c.beta);
+    EXPECT_EQ(s.ptbl->boundKind, c.kind) << c.best << " in " << c.alpha << ".." << c.beta;
+    EXPECT_EQ(s.ptbl->entryScore, c.best);
+    EXPECT_EQ(s.ptbl->entryDepth, 4);
+    EXPECT_EQ(s.ptbl->boardCheck, s.pos.hashbd);
+    EXPECT_EQ(s.ptbl->bestMove, Move("e7", "e5"));
   }
 }
 
 TEST_F(TableTest, SlotIsChosenByKeyAndSide) {
-  RecordPosition(ColorWhite, 2, Move("e2", "e4"), 10, 0, 100);
-  EXPECT_EQ(ptbl, ttable + (hashkey & 0x7FF));
-  RecordPosition(ColorBlack, 2, Move("e7", "e5"), 20, 0, 100);
-  EXPECT_EQ(ptbl, ttable + (hashkey & 0x7FF) + 2048);
+  RecordPosition(s, ColorWhite, 2, Move("e2", "e4"), 10, 0, 100);
+  EXPECT_EQ(s.ptbl, s.ttable + (s.pos.hashkey & 0x7FF));
+  RecordPosition(s, ColorBlack, 2, Move("e7", "e5"), 20, 0, 100);
+  EXPECT_EQ(s.ptbl, s.ttable + (s.pos.hashkey & 0x7FF) + 2048);
 
   // Same placement, other side to move: its own slot, its own entry.
   int16_t alpha = 0, beta = 100, score = 0;
   uint16_t line[kMaxPly] = {};
-  LookupPosition(ColorWhite, 2, 1, &alpha, &beta, &score, line);
+  LookupPosition(s, ColorWhite, 2, 1, &alpha, &beta, &score, line);
   EXPECT_EQ(score, 10);
-  LookupPosition(ColorBlack, 2, 1, &alpha, &beta, &score, line);
+  LookupPosition(s, ColorBlack, 2, 1, &alpha, &beta, &score, line);
   EXPECT_EQ(score, 20);
 }
 
 TEST_F(TableTest, OtherBoardCheckIsAMissThatChangesNothing) {
-  RecordPosition(ColorWhite, 5, Move("e2", "e4"), 300, 0, 100);
-  hashbd ^= 1;  // same slot, another position
+  RecordPosition(s, ColorWhite, 5, Move("e2", "e4"), 300, 0, 100);
+  s.pos.hashbd ^= 1;  // same slot, another position
   int16_t alpha = 0, beta = 100, score = -5;
   uint16_t line[kMaxPly] = {};
   line[2] = 99;
-  PV = 1234;
-  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 2, &alpha, &beta, &score, line));
+  s.PV = 1234;
+  EXPECT_FALSE(LookupPosition(s, ColorWhite, 2, 2, &alpha, &beta, &score, line));
   EXPECT_EQ(alpha, 0);
   EXPECT_EQ(beta, 100);
   EXPECT_EQ(score, -5);
-  EXPECT_EQ(PV, 1234);
+  EXPECT_EQ(s.PV, 1234);
   EXPECT_EQ(line[2], 99);
-  EXPECT_EQ(HashCnt, 0u);
-  EXPECT_EQ(ptbl, ttable + (hashkey & 0x7FF));
+  EXPECT_EQ(s.HashCnt, 0u);
+  EXPECT_EQ(s.ptbl, s.ttable + (s.pos.hashkey & 0x7FF));
 }
 
 TEST_F(TableTest, ColourTestRefusesAMoveOfTheOtherSide) {
   // A cutoff entry whose move starts on a black piece cannot belong to a white-to-move node:
   // the window is still narrowed but the node does not return.
-  RecordPosition(ColorWhite, 5, Move("e7", "e5"), 300, 0, 100);
+  RecordPosition(s, ColorWhite, 5, Move("e7", "e5"), 300, 0, 100);
   int16_t alpha = 0, beta = 100, score = 0;
   uint16_t line[kMaxPly] = {};
-  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 2, &alpha, &beta, &score, line));
+  EXPECT_FALSE(LookupPosition(s, ColorWhite, 2, 2, &alpha, &beta, &score, line));
   EXPECT_EQ(alpha, 100);
   EXPECT_EQ(beta, 100);
   // An empty from-square fails it too.
-  RecordPosition(ColorWhite, 5, Move("e4", "e5"), 300, 0, 100);
+  RecordPosition(s, ColorWhite, 5, Move("e4", "e5"), 300, 0, 100);
   alpha = 0;
   beta = 100;
-  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 2, &alpha, &beta, &score, line));
+  EXPECT_FALSE(LookupPosition(s, ColorWhite, 2, 2, &alpha, &beta, &score, line));
 }
 
 TEST_F(TableTest, WipeClearsCheckAndDepthOnly) {
-  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
-  HashEntry* slot = ptbl;
-  EmptyHashTable();
-  EXPECT_EQ(ptbl, ttable + kHashSlots - 1);
+  RecordPosition(s, ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
+  HashEntry* slot = s.ptbl;
+  EmptyHashTable(s.table(), s.pos.hashflag);
+  EXPECT_EQ(s.ptbl, s.ttable + kHashSlots - 1);
   EXPECT_EQ(slot->boardCheck, 0u);
   EXPECT_EQ(slot->entryDepth, 0);
   EXPECT_EQ(slot->bestMove, Move("d2", "d4"));
   EXPECT_EQ(slot->entryScore, 42);
   EXPECT_EQ(slot->boundKind, 1);
-  for (int i = 0; i < kHashSlots; ++i) ASSERT_EQ(ttable[i].boardCheck, 0u) << i;
+  for (int i = 0; i < kHashSlots; ++i) ASSERT_EQ(s.ttable[i].boardCheck, 0u) << i;
 
   // A position whose check happens to be 0 hits the wiped slot: it gets the stale move and
   // score, but the depth of 0 narrows nothing.
-  hashbd = 0;
+  s.pos.hashbd = 0;
   int16_t alpha = 0, beta = 100, score = 0;
   uint16_t line[kMaxPly] = {};
-  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 1, &alpha, &beta, &score, line));
-  EXPECT_EQ(HashCnt, 1u);
+  EXPECT_FALSE(LookupPosition(s, ColorWhite, 2, 1, &alpha, &beta, &score, line));
+  EXPECT_EQ(s.HashCnt, 1u);
   EXPECT_EQ(score, 42);
-  EXPECT_EQ(PV, Move("d2", "d4"));
+  EXPECT_EQ(s.PV, Move("d2", "d4"));
   EXPECT_EQ(alpha, 0);
   EXPECT_EQ(beta, 100);
 }
 
 TEST_F(TableTest, WipeDoesNothingWhileSwitchedOff) {
-  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
-  HashEntry* slot = ptbl;
-  hashflag = 0;
-  EmptyHashTable();
-  EXPECT_EQ(slot->boardCheck, hashbd);
+  RecordPosition(s, ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
+  HashEntry* slot = s.ptbl;
+  s.pos.hashflag = 0;
+  EmptyHashTable(s.table(), s.pos.hashflag);
+  EXPECT_EQ(slot->boardCheck, s.pos.hashbd);
   EXPECT_EQ(slot->entryDepth, 6);
-  EXPECT_EQ(ptbl, slot);
+  EXPECT_EQ(s.ptbl, slot);
 }
 
 TEST_F(TableTest, ANewStampReadsAsAWipe) {
-  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
-  AgeHashTable();
-  EXPECT_EQ(ptbl, ttable + kHashSlots - 1);
+  RecordPosition(s, ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
+  AgeHashTable(s.table(), s.pos.hashflag);
+  EXPECT_EQ(s.ptbl, s.ttable + kHashSlots - 1);
   // The position's own entry is gone.
   int16_t alpha = 0, beta = 100, score = -5;
   uint16_t line[kMaxPly] = {};
-  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 1, &alpha, &beta, &score, line));
-  EXPECT_EQ(HashCnt, 0u);
+  EXPECT_FALSE(LookupPosition(s, ColorWhite, 2, 1, &alpha, &beta, &score, line));
+  EXPECT_EQ(s.HashCnt, 0u);
   EXPECT_EQ(score, -5);
   // A check of 0 finds what it finds in a wiped slot: the stale move and score, no narrowing.
-  const uint32_t check = hashbd;
-  hashbd = 0;
-  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 1, &alpha, &beta, &score, line));
-  EXPECT_EQ(HashCnt, 1u);
+  const uint32_t check = s.pos.hashbd;
+  s.pos.hashbd = 0;
+  EXPECT_FALSE(LookupPosition(s, ColorWhite, 2, 1, &alpha, &beta, &score, line));
+  EXPECT_EQ(s.HashCnt, 1u);
   EXPECT_EQ(score, 42);
-  EXPECT_EQ(PV, Move("d2", "d4"));
+  EXPECT_EQ(s.PV, Move("d2", "d4"));
   EXPECT_EQ(alpha, 0);
   EXPECT_EQ(beta, 100);
   // Written again, the entry counts again.
-  hashbd = check;
-  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 150, 100, 200);
-  EXPECT_TRUE(LookupPosition(ColorWhite, 2, 2, &alpha, &beta, &score, line));
+  s.pos.hashbd = check;
+  RecordPosition(s, ColorWhite, 6, Move("d2", "d4"), 150, 100, 200);
+  EXPECT_TRUE(LookupPosition(s, ColorWhite, 2, 2, &alpha, &beta, &score, line));
   // Switched off, the table keeps its stamp as it keeps its entries.
-  hashflag = 0;
-  AgeHashTable();
-  hashflag = 1;
+  s.pos.hashflag = 0;
+  AgeHashTable(s.table(), s.pos.hashflag);
+  s.pos.hashflag = 1;
   alpha = 0;
   beta = 100;
-  EXPECT_TRUE(LookupPosition(ColorWhite, 2, 2, &alpha, &beta, &score, line));
+  EXPECT_TRUE(LookupPosition(s, ColorWhite, 2, 2, &alpha, &beta, &score, line));
 }
 
 TEST_F(TableTest, AnEntryNeverComesBackWhenTheStampComesRound) {
-  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 150, 100, 200);  // exact, above beta
-  const uint16_t written = transposition.stamp;
-  for (int i = 0; i < 65536; ++i) AgeHashTable();
-  ASSERT_EQ(transposition.stamp, written);
+  RecordPosition(s, ColorWhite, 6, Move("d2", "d4"), 150, 100, 200);  // exact, above beta
+  const uint16_t written = s.stamp;
+  for (int i = 0; i < 65536; ++i) AgeHashTable(s.table(), s.pos.hashflag);
+  ASSERT_EQ(s.stamp, written);
   int16_t alpha = 0, beta = 100, score = 0;
   uint16_t line[kMaxPly] = {};
-  EXPECT_FALSE(LookupPosition(ColorWhite, 2, 2, &alpha, &beta, &score, line));
-  EXPECT_EQ(HashCnt, 0u);
+  EXPECT_FALSE(LookupPosition(s, ColorWhite, 2, 2, &alpha, &beta, &score, line));
+  EXPECT_EQ(s.HashCnt, 0u);
   EXPECT_EQ(beta, 100);
 }
 
 TEST_F(TableTest, ARefusedSizeKeepsTheTable) {
-  RecordPosition(ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
-  const HashEntry* table = ttable;
-  EXPECT_FALSE(ResizeHashTable(kMaxHashMegabytes + 1));
-  EXPECT_FALSE(ResizeHashTable(-1));
-  EXPECT_EQ(ttable, table);
-  EXPECT_EQ(transposition.slots, kHashSlots);
+  RecordPosition(s, ColorWhite, 6, Move("d2", "d4"), 42, 0, 100);
+  const HashEntry* table = s.ttable;
+  EXPECT_FALSE(ResizeHashTable(s.table(), kMaxHashMegabytes + 1));
+  EXPECT_FALSE(ResizeHashTable(s.table(), -1));
+  EXPECT_EQ(s.ttable, table);
+  EXPECT_EQ(s.slots, kHashSlots);
   int16_t alpha = 0, beta = 100, score = 0;
   uint16_t line[kMaxPly] = {};
-  LookupPosition(ColorWhite, 2, 1, &alpha, &beta, &score, line);
+  LookupPosition(s, ColorWhite, 2, 1, &alpha, &beta, &score, line);
   EXPECT_EQ(score, 42);
   // 1 MB holds 87381 entries of 12 bytes: the largest power of two is 65536.
-  ASSERT_TRUE(ResizeHashTable(1));
-  EXPECT_EQ(transposition.slots, 65536);
-  ASSERT_TRUE(ResizeHashTable(0));
-  EXPECT_EQ(transposition.slots, kHashSlots);
+  ASSERT_TRUE(ResizeHashTable(s.table(), 1));
+  EXPECT_EQ(s.slots, 65536);
+  ASSERT_TRUE(ResizeHashTable(s.table(), 0));
+  EXPECT_EQ(s.slots, kHashSlots);
 }
 
 TEST_F(TableTest, EarlierSearchesLeaveNoTrace) {
   // The first bench position searched on a wiped table, and again after other searches have
   // filled it: the same nodes, as if each search had wiped the table.
-  auto nodes = [](const test::BenchPosition& p) {
-    test::Turn(test::Prepare(p), 1);
-    return NodeCnt;
+  auto nodes = [this](const test::BenchPosition& p) {
+    test::Turn(s, test::Prepare(s, p), 1);
+    return s.NodeCnt;
   };
-  EmptyHashTable();
+  EmptyHashTable(s.table(), s.pos.hashflag);
   const uint32_t cold = nodes(test::kPositions[0]);
-  EXPECT_GT(HashFullPermille(), 0);
+  EXPECT_GT(HashFullPermille(s.table()), 0);
   nodes(test::kPositions[4]);
   nodes(test::kPositions[8]);
   EXPECT_EQ(nodes(test::kPositions[0]), cold);
 }
 
 TEST_F(TableTest, AllocationIsOnceAndZeroed) {
-  HashEntry* before = ttable;
-  EXPECT_TRUE(AllocateHashTable());
-  EXPECT_EQ(ttable, before);
-  FreeHashTable();
-  EXPECT_EQ(ttable, nullptr);
-  ASSERT_TRUE(AllocateHashTable());
+  HashEntry* before = s.ttable;
+  EXPECT_TRUE(AllocateHashTable(s.table()));
+  EXPECT_EQ(s.ttable, before);
+  FreeHashTable(s.table());
+  EXPECT_EQ(s.ttable, nullptr);
+  ASSERT_TRUE(AllocateHashTable(s.table()));
   for (int i = 0; i < kHashSlots; ++i) {
-    ASSERT_EQ(ttable[i].bestMove, 0) << i;
-    ASSERT_EQ(ttable[i].boardCheck, 0u) << i;
+    ASSERT_EQ(s.ttable[i].bestMove, 0) << i;
+    ASSERT_EQ(s.ttable[i].boardCheck, 0u) << i;
   }
 }
 

@@ -61,9 +61,10 @@ std::string MirrorFiles(const std::string& fen) {
 }
 
 int Score(const std::string& fen) {
-  const int16_t side = test::SetFen(fen);
+  test::Engine e;
+  const int16_t side = test::SetFen(e.s, fen);
   strong::Evaluator evaluator;
-  return evaluator.Evaluate(position, side);
+  return evaluator.Evaluate(e.s.pos, side);
 }
 
 TEST(StrongEvalTest, SymmetricInColourAndFiles) {
@@ -75,12 +76,13 @@ TEST(StrongEvalTest, SymmetricInColourAndFiles) {
 }
 
 TEST(StrongEvalTest, PawnCacheAgreesWithAFreshEvaluation) {
+  test::Engine e;
   strong::Evaluator cached;
   for (int pass = 0; pass < 2; ++pass) {
     for (const char* fen : kFens) {
-      const int16_t side = test::SetFen(fen);
+      const int16_t side = test::SetFen(e.s, fen);
       strong::Evaluator fresh;
-      EXPECT_EQ(cached.Evaluate(position, side), fresh.Evaluate(position, side)) << fen;
+      EXPECT_EQ(cached.Evaluate(e.s.pos, side), fresh.Evaluate(e.s.pos, side)) << fen;
     }
   }
 }

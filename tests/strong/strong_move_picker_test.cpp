@@ -28,10 +28,10 @@ const char* const kFens[] = {
 
 using MoveKey = std::pair<uint16_t, uint16_t>;  // packed, flags
 
-std::map<MoveKey, int> Generated(int16_t side) {
+std::map<MoveKey, int> Generated(Search& s, int16_t side) {
   strong::MoveList list;
-  strong::GenerateCaptures(position, side, list);
-  strong::GenerateQuiets(strong::GlobalBoard(), side, list);
+  strong::GenerateCaptures(s.pos, side, list);
+  strong::GenerateQuiets(strong::BoardAccess(s), side, list);
   std::map<MoveKey, int> moves;
   for (int i = 0; i < list.count; ++i)
     ++moves[{list.items[i].move.Packed(), list.items[i].move.flags}];
@@ -44,13 +44,15 @@ std::map<MoveKey, int> Picked(MovePicker& picker) {
   return moves;
 }
 
-bool InCheck(int16_t side) { return strong::GlobalBoard().InCheck(side); }
+bool InCheck(Search& s, int16_t side) { return strong::BoardAccess(s).InCheck(side); }
 
-TEST(StrongMovePickerTest, ReadsBackExactlyTheGeneratedMoves) {
+class StrongMovePickerTest : public ::testing::Test, protected test::Engine {};
+
+TEST_F(StrongMovePickerTest, ReadsBackExactlyTheGeneratedMoves) {
   for (const char* fen : kFens) {
-    const int16_t side = test::SetFen(fen);
-    const std::map<MoveKey, int> generated = Generated(side);
-    const strong::BoardAccess access = strong::GlobalBoard();
+    const int16_t side = test::SetFen(s, fen);
+    const std::map<MoveKey, int> generated = Generated(s, side);
+    const strong::BoardAccess access(s);
     int found = 0;
     for (int from = 0; from < 64; ++from) {
       for (int to = 0; to < 64; ++to) {
@@ -74,12 +76,12 @@ TEST(StrongMovePickerTest, ReadsBackExactlyTheGeneratedMoves) {
   }
 }
 
-TEST(StrongMovePickerTest, GivesEveryMoveOnceWhateverItIsTold) {
+TEST_F(StrongMovePickerTest, GivesEveryMoveOnceWhateverItIsTold) {
   strong::MoveHistory history;
   const strong::QuietOrder order{&history, nullptr, nullptr};
   for (const char* fen : kFens) {
-    const int16_t side = test::SetFen(fen);
-    const std::map<MoveKey, int> generated = Generated(side);
+    const int16_t side = test::SetFen(s, fen);
+    const std::map<MoveKey, int> generated = Generated(s, side);
     ASSERT_FALSE(generated.empty()) << fen;
     const MoveKey first = generated.begin()->first, last = generated.rbegin()->first;
     const Move some{static_cast<uint8_t>(MoveFrom(last.first)),
@@ -92,7 +94,7 @@ TEST(StrongMovePickerTest, GivesEveryMoveOnceWhateverItIsTold) {
       const Move sameAsTable{static_cast<uint8_t>(MoveFrom(first.first)),
                              static_cast<uint8_t>(MoveTo(first.first)), 0};
       for (const Move& counter : {some, sameAsTable, Move{}}) {
-        MovePicker picker(strong::GlobalBoard(), side, InCheck(side), table, killers, counter,
+        MovePicker picker(strong::BoardAccess(s), side, InCheck(s, side), table, killers, counter,
                           order);
         EXPECT_EQ(Picked(picker), generated) << fen << " table " << test::Coordinates(table);
       }
@@ -100,29 +102,29 @@ TEST(StrongMovePickerTest, GivesEveryMoveOnceWhateverItIsTold) {
   }
 }
 
-TEST(StrongMovePickerTest, QuiescenceTakesCapturesAndPromotionsOrEveryEvasion) {
+TEST_F(StrongMovePickerTest, QuiescenceTakesCapturesAndPromotionsOrEveryEvasion) {
   strong::MoveHistory history;
   const strong::QuietOrder order{&history, nullptr, nullptr};
   for (const char* fen : kFens) {
-    const int16_t side = test::SetFen(fen);
-    std::map<MoveKey, int> wanted = Generated(side);
-    if (!InCheck(side)) {
+    const int16_t side = test::SetFen(s, fen);
+    std::map<MoveKey, int> wanted = Generated(s, side);
+    if (!InCheck(s, side)) {
       for (auto it = wanted.begin(); it != wanted.end();) {
         const bool noisy = (it->first.second & (MoveCapture | MoveEnPassant | MovePromote)) != 0;
         it = noisy ? std::next(it) : wanted.erase(it);
       }
     }
-    MovePicker picker(strong::GlobalBoard(), side, InCheck(side), 0, order);
+    MovePicker picker(strong::BoardAccess(s), side, InCheck(s, side), 0, order);
     EXPECT_EQ(Picked(picker), wanted) << fen;
   }
 }
 
-TEST(StrongMovePickerTest, SkippedQuietsLeaveTheCaptures) {
+TEST_F(StrongMovePickerTest, SkippedQuietsLeaveTheCaptures) {
   strong::MoveHistory history;
   const strong::QuietOrder order{&history, nullptr, nullptr};
-  const int16_t side = test::SetFen(kFens[1]);
+  const int16_t side = test::SetFen(s, kFens[1]);
   const Move none[2] = {};
-  MovePicker picker(strong::GlobalBoard(), side, false, 0, none, Move{}, order);
+  MovePicker picker(strong::BoardAccess(s), side, false, 0, none, Move{}, order);
   int captures = 0, quiets = 0;
   for (Move m; picker.Next(&m);) {
     if (m.IsQuiet()) {

@@ -21,14 +21,20 @@ struct StrongRun {
   uint16_t move = 0;
 };
 
-// A fresh strong engine (empty table, nothing learned) searches the position to the depth.
-inline StrongRun RunStrong(const BenchPosition& p, int depth = kStrongDepth) {
-  const int16_t side = Prepare(p);
-  MaxSearchDepth = static_cast<int16_t>(depth);
-  auto engine = std::make_unique<strong::StrongEngine>(strong::GlobalBoard());
+// A fresh strong engine (empty table, nothing learned) on s searches the position to the depth.
+inline StrongRun RunStrong(Search& s, const BenchPosition& p, int depth = kStrongDepth) {
+  const int16_t side = Prepare(s, p);
+  s.MaxSearchDepth = static_cast<int16_t>(depth);
+  auto engine = std::make_unique<strong::StrongEngine>(strong::BoardAccess(s));
   engine->SetTableSize(16);
   const MoveDecision d = engine->SelectMove(side, kPlayMove);
   return {engine->Stats().nodes, d.score, d.move};
+}
+
+// The same on an engine object of its own.
+inline StrongRun RunStrong(const BenchPosition& p, int depth = kStrongDepth) {
+  const auto s = std::make_unique<Search>();
+  return RunStrong(*s, p, depth);
 }
 
 }  // namespace quorvane::test

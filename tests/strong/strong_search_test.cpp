@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "strong_fixture.h"
@@ -35,12 +36,12 @@ const Tactic kTactics[] = {
     {"hanging-queen", "4k3/8/8/1q6/8/2N5/8/4K3 w - - 0 1", 2, "c3b5", 0},
 };
 
-class StrongTacticTest : public ::testing::TestWithParam<Tactic> {};
+class StrongTacticTest : public ::testing::TestWithParam<Tactic>, protected test::Engine {};
 
 TEST_P(StrongTacticTest, FindsTheWinAtFixedDepth) {
   const Tactic& t = GetParam();
-  const int16_t side = SetFen(t.fen);
-  auto engine = FixedDepthEngine(t.depth);
+  const int16_t side = SetFen(s, t.fen);
+  auto engine = FixedDepthEngine(s, t.depth);
   TurnOptions options;
   options.play = true;
   const MoveDecision d = engine->SelectMove(side, kPlayMove, options);
@@ -81,30 +82,31 @@ const OddPosition kOdd[] = {
     {"castling-through-check", "4k3/8/8/8/8/5r2/8/R3K2R w KQ - 0 1", "", -1},
 };
 
-class StrongOddPositionTest : public ::testing::TestWithParam<OddPosition> {};
+class StrongOddPositionTest : public ::testing::TestWithParam<OddPosition>,
+                              protected test::Engine {};
 
 TEST_P(StrongOddPositionTest, PlaysALegalMove) {
   const OddPosition& o = GetParam();
-  int16_t side = SetFen(o.fen);
-  test::PlayMoves(o.moves, side);
+  int16_t side = SetFen(s, o.fen);
+  test::PlayMoves(s, o.moves, side);
   if (o.moves[0] != '\0') side = otherside[side];
-  computer = side;
-  const std::vector<MoveNode> legal = test::LegalMoves(side);
+  s.computer = side;
+  const std::vector<MoveNode> legal = test::LegalMoves(s, side);
   if (o.legalMoves >= 0) {
     ASSERT_EQ(static_cast<int>(legal.size()), o.legalMoves) << o.name;
   }
   for (int depth : {1, 4}) {
-    const Position before = position;
-    const GameHistory record = gameHistory;
-    auto engine = FixedDepthEngine(depth);
+    const Position before = s.pos;
+    const auto record = std::make_unique<GameHistory>(s.game());
+    auto engine = FixedDepthEngine(s, depth);
     const MoveDecision d = engine->SelectMove(side, kPlayMove);
     ASSERT_TRUE(d.played) << o.name << " depth " << depth;
     const bool found = std::any_of(legal.begin(), legal.end(), [&](const MoveNode& n) {
       return PackMove(n.fromSq, n.toSq) == d.move;
     });
     EXPECT_TRUE(found) << o.name << ": " << Coordinates(d.move);
-    position = before;
-    gameHistory = record;
+    s.pos = before;
+    s.game() = *record;
   }
 }
 
@@ -115,17 +117,19 @@ INSTANTIATE_TEST_SUITE_P(Table, StrongOddPositionTest, ::testing::ValuesIn(kOdd)
                            return n;
                          });
 
-TEST(StrongSearchTest, QueenAndKingDoNotStalemate) {
+class StrongSearchTest : public ::testing::Test, protected test::Engine {};
+
+TEST_F(StrongSearchTest, QueenAndKingDoNotStalemate) {
   // Most queen moves stalemate the bare king; the search sees the mate instead.
-  const int16_t side = SetFen("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1");
-  auto engine = FixedDepthEngine(4);
+  const int16_t side = SetFen(s, "k7/8/1K6/8/8/8/8/2Q5 w - - 0 1");
+  auto engine = FixedDepthEngine(s, 4);
   const MoveDecision d = engine->SelectMove(side, kPlayMove);
   ASSERT_TRUE(d.played);
   EXPECT_EQ(d.outcome, MoveOutcome::Moved);
   EXPECT_GT(d.score, kMateRange) << Coordinates(d.move);
 }
 
-TEST(StrongSearchTest, NoMoveWhenMatedOrStalemated) {
+TEST_F(StrongSearchTest, NoMoveWhenMatedOrStalemated) {
   struct Case {
     const char* fen;
     MoveOutcome outcome;
@@ -134,8 +138,8 @@ TEST(StrongSearchTest, NoMoveWhenMatedOrStalemated) {
       {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", MoveOutcome::Drawn},
   };
   for (const Case& c : cases) {
-    const int16_t side = SetFen(c.fen);
-    auto engine = FixedDepthEngine(3);
+    const int16_t side = SetFen(s, c.fen);
+    auto engine = FixedDepthEngine(s, 3);
     const MoveDecision d = engine->SelectMove(side, kPlayMove);
     EXPECT_FALSE(d.played) << c.fen;
     EXPECT_EQ(d.outcome, c.outcome) << c.fen;

@@ -1,41 +1,28 @@
 #include "support/engine_state.h"
 
-#include "board/board.h"
-#include "board/state.h"
-#include "eval/score.h"
-#include "eval/sqvalue.h"
-#include "eval/weights.h"
-#include "search/book.h"
-#include "search/clock.h"
-#include "search/search.h"
-#include "search/select.h"
-#include "search/tt.h"
-
 namespace quorvane::test {
 
-void ResetEngineState() {
-  engineSettings = EngineSettings{};
-  sides = Sides{};
-  searchMemory = SearchMemory{};
-  leafState = LeafState{};
-  scoring = ScoringContext{};
-  weights = Weights{};
-  gameFacts = GameFacts{};
-  searchTables = SearchTables{};
-  rootEstimate = RootEstimate{};
-  timeSettings = TimeSettings{};
-  clocks = Clocks{};
-  timeout = 0;
+void ResetEngineState(Search& s) {
+  ResetSettings(s);
+  s.memory() = SearchMemory{};
+  static_cast<LeafState&>(s.eval) = LeafState{};
+  static_cast<ScoringContext&>(s.eval) = ScoringContext{};
+  static_cast<Weights&>(s.eval) = Weights{};
+  s.tables() = SearchTables{};
+  s.root() = RootEstimate{};
+  s.control() = TimeSettings{};
+  s.clocks() = Clocks{};
+  s.stats() = SearchStatistics{};
 }
 
-bool PrepareQuietSearch() {
-  if (!AllocateHashTable()) return false;
-  FreeBook();
-  ResetEngineState();
-  Pscore[0] = Tscore[0] = 12000;
-  Level = 100000;  // the clock never ends a test search
-  time0 = CurrentTime();
-  TrPnt[1] = 0;
+bool PrepareQuietSearch(Search& s) {
+  if (!AllocateHashTable(s.table())) return false;
+  FreeBook(s.book());
+  ResetEngineState(s);
+  s.eval.Pscore[0] = s.Tscore[0] = 12000;
+  s.Level = 100000;  // the clock never ends a test search
+  s.time0 = CurrentTime();
+  s.TrPnt[1] = 0;
   return true;
 }
 

@@ -7,7 +7,7 @@ namespace quorvane::test {
 void QuietInterface() {
   playFlags = PlayFlags{};
   protocol = Protocol{};
-  quit = bothsides = 0;
+  quit = bothsides = stopSearch = 0;
   xboard_mode = 1;
 }
 

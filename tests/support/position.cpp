@@ -3,38 +3,20 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "board/attacks.h"
-#include "board/board.h"
+#include "board/gamemove.h"
+#include "board/letters.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "board/state.h"
 
 namespace quorvane::test {
 
-namespace {
-
-int PieceOfLetter(char c) {
-  switch (c) {
-    case 'P': return PiecePawn;
-    case 'N': return PieceKnight;
-    case 'B': return PieceBishop;
-    case 'R': return PieceRook;
-    case 'Q': return PieceQueen;
-    case 'K': return PieceKing;
-    default: return -1;
-  }
-}
-
-}  // namespace
-
-void ResetEngine() {
-  hashflag = 1;
-  searchMemory = SearchMemory{};
-  position = Position{};
-  moveTree = MoveTree{};
-  gameHistory = GameHistory{};
-  PlaceStartingPieces();
-  InitializeStats();
+void ResetEngine(Position& pos, MoveTree& tree, GameHistory& game, SearchMemory& mem) {
+  mem = SearchMemory{};
+  pos = Position{};  // the table on
+  tree = MoveTree{};
+  game = GameHistory{};
+  PlaceStartingPieces(pos);
+  InitializeStats(pos);
 }
 
 int SquareOf(const std::string& name) {
@@ -50,10 +32,11 @@ std::string SquareName(int sq) {
   return s;
 }
 
-void SetPosition(const std::string& text) {
-  ResetEngine();
-  board.fill(PieceNone);
-  color.fill(ColorNone);
+void SetPosition(Position& pos, MoveTree& tree, GameHistory& game, SearchMemory& mem,
+                 const std::string& text) {
+  ResetEngine(pos, tree, game, mem);
+  pos.board.fill(PieceNone);
+  pos.color.fill(ColorNone);
   std::istringstream in(text);
   std::string word;
   int16_t side = ColorWhite;
@@ -66,13 +49,13 @@ void SetPosition(const std::string& text) {
       side = ColorBlack;
       continue;
     }
-    const int piece = PieceOfLetter(word[0]);
-    if (piece < 0 || word.size() != 3) throw std::invalid_argument("bad piece " + word);
+    const int16_t piece = PieceOfLetter(word[0]);
+    if (piece == PieceNone || word.size() != 3) throw std::invalid_argument("bad piece " + word);
     const int sq = SquareOf(word.substr(1));
-    board[sq] = static_cast<int16_t>(piece);
-    color[sq] = side;
+    pos.board[sq] = static_cast<int16_t>(piece);
+    pos.color[sq] = side;
   }
-  InitializeStats();
+  InitializeStats(pos);
 }
 
 std::string MirrorPosition(const std::string& text) {
@@ -91,19 +74,20 @@ std::string MirrorPosition(const std::string& text) {
   return out;
 }
 
-std::string PlayLine(const std::string& moves, int16_t side) {
+std::string PlayLine(Position& pos, MoveTree& tree, GameHistory& game, SearchMemory& mem,
+                     const std::string& moves, int16_t side) {
   std::istringstream in(moves);
   std::string word;
   while (in >> word) {
     const int from = SquareOf(word.substr(0, 2));
     const int to = SquareOf(word.substr(2, 2));
-    TrPnt[1] = 0;
-    MoveList(side, 1);
+    tree.TrPnt[1] = 0;
+    MoveList(pos, tree, mem, side, 1);
     bool found = false;
-    for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-      if (Tree[i].fromSq == from && Tree[i].toSq == to) {
-        int16_t b, c, sf, st;
-        MakeMove(side, &Tree[i], &b, &c, &sf, &st);
+    for (int i = tree.TrPnt[1]; i < tree.TrPnt[2]; ++i) {
+      if (tree.Tree[i].fromSq == from && tree.Tree[i].toSq == to) {
+        MoveUndo undo;
+        MakeMove(pos, game, side, tree.Tree[i], undo);
         found = true;
         break;
       }
@@ -111,22 +95,14 @@ std::string PlayLine(const std::string& moves, int16_t side) {
     if (!found) return word;
     side = otherside[side];
   }
-  TrPnt[1] = 0;
+  tree.TrPnt[1] = 0;
   return "";
 }
 
-std::vector<MoveNode> LegalMoves(int16_t side) {
-  TrPnt[1] = 0;
-  MoveList(side, 1);
-  std::vector<MoveNode> legal;
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    MoveNode node = Tree[i];
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
-    if (!SqAtakd(PieceList[side][0], otherside[side])) legal.push_back(node);
-    UnmakeMove(side, &node, tb, tc, tsf, tst);
-  }
-  return legal;
+std::vector<MoveNode> LegalMoves(Position& pos, MoveTree& tree, GameHistory& game,
+                                 SearchMemory& mem, int16_t side) {
+  tree.TrPnt[1] = 0;
+  return quorvane::LegalMoves(pos, tree, game, mem, side, 1);
 }
 
 }  // namespace quorvane::test

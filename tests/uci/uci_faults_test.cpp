@@ -315,7 +315,7 @@ TEST_P(UciSessionTest, AnswersAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, UciSessionTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [&](const auto& info) { return std::string(info.param.name); });
 
 // The same sessions with the strong search: the protocol is the front end's, whichever search
 // plays. Its scores are its own: it holds positional scores short of the mate range, so the

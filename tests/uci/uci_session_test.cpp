@@ -13,6 +13,7 @@
 #include "board/board.h"
 #include "board/types.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/referee.h"
 
@@ -97,6 +98,19 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   EXPECT_EQ(out.find("CHESS command summary"), std::string::npos);
   // The prompt before "uci" is ended, so the handshake starts on a line of its own.
   EXPECT_NE(out.find("\nid name Quorvane 2.03 QM\n"), std::string::npos);
+}
+
+TEST(UciTest, HandshakeNamesTheSearchChosenOnTheCommandLine) {
+  EngineProcess e({"--search=strong"});
+  ASSERT_TRUE(e.started());
+  e.Send("uci");
+  ASSERT_TRUE(e.WaitFor("uciok", 30)) << e.output();
+  e.Send("quit");
+  e.Wait();
+  EXPECT_NE(
+      e.output().find("option name Search type combo default Strong var Classic var Strong\n"),
+      std::string::npos)
+      << e.output();
 }
 
 TEST(UciTest, PositionsAndTheInterfacesPromotionPiece) {

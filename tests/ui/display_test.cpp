@@ -17,10 +17,10 @@
 namespace quorvane {
 namespace {
 
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public ::testing::Test, protected test::Engine {
  protected:
   void SetUp() override {
-    test::ResetEngine();
+    test::ResetEngine(s);
     test::QuietInterface();
   }
   void TearDown() override {
@@ -50,11 +50,11 @@ const char kStartPicture[] =
 
 TEST_F(DisplayTest, BoardPictureInBothOrientations) {
   xboard_mode = 0;
-  EXPECT_EQ(Captured([] { UpdateDisplay(0, 0, 1, 0); }), kStartPicture);
+  EXPECT_EQ(Captured([&] { UpdateDisplay(s, 0, 0, 1, 0); }), kStartPicture);
 
-  test::SetPosition("w: Kg1 Qd1 Pa2 b: Kb8 Nc6 Ph7");
+  test::SetPosition(s, "w: Kg1 Qd1 Pa2 b: Kb8 Nc6 Ph7");
   xboard_mode = 0;
-  EXPECT_EQ(Captured([] { UpdateDisplay(0, 0, 1, 0); }),
+  EXPECT_EQ(Captured([&] { UpdateDisplay(s, 0, 0, 1, 0); }),
             "\n"
             " - k - - - - - -\n"
             " - - - - - - - o\n"
@@ -66,7 +66,7 @@ TEST_F(DisplayTest, BoardPictureInBothOrientations) {
             " - - - Q - - K -\n"
             "\n");
   reverse = 1;
-  EXPECT_EQ(Captured([] { UpdateDisplay(0, 0, 1, 0); }),
+  EXPECT_EQ(Captured([&] { UpdateDisplay(s, 0, 0, 1, 0); }),
             "\n"
             " - K - - Q - - -\n"
             " - - - - - - - P\n"
@@ -81,9 +81,9 @@ TEST_F(DisplayTest, BoardPictureInBothOrientations) {
 
 TEST_F(DisplayTest, NoPictureWithoutRedrawOrUnderXboard) {
   xboard_mode = 0;
-  EXPECT_EQ(Captured([] { UpdateDisplay(12, 28, 0, 1); }), "");
+  EXPECT_EQ(Captured([&] { UpdateDisplay(s, 12, 28, 0, 1); }), "");
   xboard_mode = 1;
-  EXPECT_EQ(Captured([] { UpdateDisplay(0, 0, 1, 0); }), "");
+  EXPECT_EQ(Captured([&] { UpdateDisplay(s, 0, 0, 1, 0); }), "");
 }
 
 TEST_F(DisplayTest, ResultsLineFormat) {
@@ -92,42 +92,42 @@ TEST_F(DisplayTest, ResultsLineFormat) {
   const int e7 = test::SquareOf("e7"), e5 = test::SquareOf("e5");
   line[1] = PackMove(e2, e4);
   line[2] = PackMove(e7, e5);
-  Sdepth = 4;
-  et = 3;
-  NodeCnt = 12345;
+  s.Sdepth = 4;
+  s.et = 3;
+  s.NodeCnt = 12345;
   for (int mode = 0; mode < 2; ++mode) {  // printed in both modes
     xboard_mode = mode;
-    EXPECT_EQ(Captured([&] { ShowResults(-35, line.data(), '&'); }),
+    EXPECT_EQ(Captured([&] { ShowResults(s, -35, line.data(), '&'); }),
               " 4&    -35    3    12345   e2e4 e7e5 \n");
   }
-  Sdepth = 12;
-  et = 1234;
-  NodeCnt = 98765432;
+  s.Sdepth = 12;
+  s.et = 1234;
+  s.NodeCnt = 98765432;
   line[1] = 0;
-  EXPECT_EQ(Captured([&] { ShowResults(9998, line.data(), '.'); }),
+  EXPECT_EQ(Captured([&] { ShowResults(s, 9998, line.data(), '.'); }),
             "12.   9998 1234 98765432   \n");
-  Sdepth = 0;
+  s.Sdepth = 0;
 }
 
 TEST_F(DisplayTest, ResultsShowAtMostTwentyMoves) {
   std::array<uint16_t, kMaxPly> line{};
   const int a1 = test::SquareOf("a1"), b1 = test::SquareOf("b1");
   for (int i = 1; i < kMaxPly; ++i) line[i] = PackMove(i % 2 ? a1 : b1, i % 2 ? b1 : a1);
-  Sdepth = 1;
-  et = 0;
-  NodeCnt = 0;
+  s.Sdepth = 1;
+  s.et = 0;
+  s.NodeCnt = 0;
   std::string expected = " 1+      0    0        0   ";
   for (int i = 1; i <= 20; ++i) expected += i % 2 ? "a1b1 " : "b1a1 ";
-  EXPECT_EQ(Captured([&] { ShowResults(0, line.data(), '+'); }), expected + "\n");
-  Sdepth = 0;
+  EXPECT_EQ(Captured([&] { ShowResults(s, 0, line.data(), '+'); }), expected + "\n");
+  s.Sdepth = 0;
 }
 
 TEST_F(DisplayTest, MessagesOnlyAtTheConsole) {
   xboard_mode = 0;
-  EXPECT_EQ(Captured([] { ShowMessage("Illegal Move!!"); }), "Illegal Move!!\n");
+  EXPECT_EQ(Captured([&] { ShowMessage("Illegal Move!!"); }), "Illegal Move!!\n");
   xboard_mode = 1;
-  EXPECT_EQ(Captured([] { ShowMessage("Illegal Move!!"); }), "");
-  EXPECT_EQ(Captured([] { ShowHelp(); }), "");
+  EXPECT_EQ(Captured([&] { ShowMessage("Illegal Move!!"); }), "");
+  EXPECT_EQ(Captured([&] { ShowHelp(s); }), "");
 }
 
 const char kHelpHead[] =
@@ -171,20 +171,20 @@ TEST_F(DisplayTest, HelpTextAndItsStatusLines) {
        "Transposition table: OFF\n"},
   };
   for (const Case& c : cases) {
-    computer = c.computer;
+    s.computer = c.computer;
     easy = c.easy;
-    dither = c.dither;
-    hashflag = c.hashflag;
-    MaxSearchDepth = c.depth;
-    Level = c.level;
-    EXPECT_EQ(Captured([] { ShowHelp(); }), std::string(kHelpHead) + c.status);
+    s.dither = c.dither;
+    s.pos.hashflag = c.hashflag;
+    s.MaxSearchDepth = c.depth;
+    s.Level = c.level;
+    EXPECT_EQ(Captured([&] { ShowHelp(s); }), std::string(kHelpHead) + c.status);
   }
-  computer = ColorBlack;
+  s.computer = ColorBlack;
   easy = 1;
-  dither = 0;
-  hashflag = 1;
-  MaxSearchDepth = 29;
-  Level = 5;
+  s.dither = 0;
+  s.pos.hashflag = 1;
+  s.MaxSearchDepth = 29;
+  s.Level = 5;
 }
 
 }  // namespace

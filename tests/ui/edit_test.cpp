@@ -15,6 +15,7 @@
 #include "files_fixture.h"
 #include "search/clock.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/flags.h"
 #include "ui/input.h"
@@ -27,18 +28,18 @@ using TakeBack = TempDirTest;
 using Prompts = TempDirTest;
 using Dumps = TempDirTest;
 
-std::array<int16_t, 64> BoardOf(const std::string& text) {
-  SetPosition(text);
-  return board;
+std::array<int16_t, 64> BoardOf(Search& s, const std::string& text) {
+  SetPosition(s, text);
+  return s.pos.board;
 }
-std::array<int16_t, 64> ColorsOf(const std::string& text) {
-  SetPosition(text);
-  return color;
+std::array<int16_t, 64> ColorsOf(Search& s, const std::string& text) {
+  SetPosition(s, text);
+  return s.pos.color;
 }
 
-void Edit(const std::string& words) {
+void Edit(Search& s, const std::string& words) {
   FeedStdin(words);
-  EditBoard();
+  EditBoard(s);
 }
 
 const std::string kStart =
@@ -61,13 +62,13 @@ TEST_F(Editor, WordsPlaceAndRemovePieces) {
       {"# Ke1 c Ke8 Rh1 Ra1 .a1", "w: Ke1 b: Ke8 Rh1"},    // a full stop with a square
   };
   for (const auto& c : cases) {
-    const auto wantBoard = BoardOf(c.expected);
-    const auto wantColor = ColorsOf(c.expected);
+    const auto wantBoard = BoardOf(s, c.expected);
+    const auto wantColor = ColorsOf(s, c.expected);
     ResetPlayState();
-    Edit(c.words);
-    EXPECT_EQ(board, wantBoard) << c.words;
-    EXPECT_EQ(color, wantColor) << c.words;
-    EXPECT_EQ(BoardInconsistency(), "") << c.words;
+    Edit(s, c.words);
+    EXPECT_EQ(s.pos.board, wantBoard) << c.words;
+    EXPECT_EQ(s.pos.color, wantColor) << c.words;
+    EXPECT_EQ(BoardInconsistency(s.pos), "") << c.words;
   }
 }
 
@@ -85,57 +86,57 @@ TEST_F(Editor, RefusesPlacementsThatCouldNeverBePlayed) {
        "b: Ra8 Nb8 Bc8 Qd8 Ke8 Bf8 Ng8 Rh8 Pa7 Pb7 Pc7 Pd7 Pe7 Pf7 Pg7 Ph7"},
   };
   for (const auto& c : cases) {
-    const auto wantBoard = BoardOf(c.expected);
-    const auto wantColor = ColorsOf(c.expected);
+    const auto wantBoard = BoardOf(s, c.expected);
+    const auto wantColor = ColorsOf(s, c.expected);
     ResetPlayState();
-    Edit(c.words);
-    EXPECT_EQ(board, wantBoard) << c.words;
-    EXPECT_EQ(color, wantColor) << c.words;
+    Edit(s, c.words);
+    EXPECT_EQ(s.pos.board, wantBoard) << c.words;
+    EXPECT_EQ(s.pos.color, wantColor) << c.words;
   }
 }
 
 TEST_F(Editor, NewPositionStartsAFreshRecord) {
-  PlayMove(ColorWhite, "e2", "e4");
-  PlayMove(ColorBlack, "e7", "e5");
-  Game50 = 1;
-  Sdepth = 4;
-  kingmoved = {3, 5};
-  ASSERT_NE(Mvboard[SquareOf("e2")], 0);
-  Edit("# Ke1 Ra1 c Ke8 .");
-  EXPECT_EQ(GameCnt, -1);
-  EXPECT_EQ(Game50, 0);
-  EXPECT_EQ(Sdepth, 0);
-  EXPECT_EQ(kingmoved, (std::array<int16_t, 2>{3, 5}));  // both kings at home
-  EXPECT_EQ(Mvboard, (std::array<int16_t, 64>{}));
-  EXPECT_EQ(mtl, (std::array<int16_t, 2>{1750, 1200}));
-  EXPECT_EQ(BoardInconsistency(), "");
+  PlayMove(s, ColorWhite, "e2", "e4");
+  PlayMove(s, ColorBlack, "e7", "e5");
+  s.Game50 = 1;
+  s.Sdepth = 4;
+  s.pos.kingmoved = {3, 5};
+  ASSERT_NE(s.pos.Mvboard[SquareOf("e2")], 0);
+  Edit(s, "# Ke1 Ra1 c Ke8 .");
+  EXPECT_EQ(s.GameCnt, -1);
+  EXPECT_EQ(s.Game50, 0);
+  EXPECT_EQ(s.Sdepth, 0);
+  EXPECT_EQ(s.pos.kingmoved, (std::array<int16_t, 2>{3, 5}));  // both kings at home
+  EXPECT_EQ(s.pos.Mvboard, (std::array<int16_t, 64>{}));
+  EXPECT_EQ(s.pos.mtl, (std::array<int16_t, 2>{1750, 1200}));
+  EXPECT_EQ(BoardInconsistency(s.pos), "");
 }
 
 TEST_F(Editor, KingsAwayFromHomeCannotCastle) {
-  Edit("# Kd1 c Ke8 .");
-  EXPECT_EQ(kingmoved, (std::array<int16_t, 2>{10, 0}));
+  Edit(s, "# Kd1 c Ke8 .");
+  EXPECT_EQ(s.pos.kingmoved, (std::array<int16_t, 2>{10, 0}));
   ResetPlayState();
-  Edit("# c Ke1 c Kd4 .");  // a king on e1 of either colour counts
-  EXPECT_EQ(kingmoved, (std::array<int16_t, 2>{0, 10}));
+  Edit(s, "# c Ke1 c Kd4 .");  // a king on e1 of either colour counts
+  EXPECT_EQ(s.pos.kingmoved, (std::array<int16_t, 2>{0, 10}));
 }
 
 TEST_F(Editor, EditedPositionCanCastle) {
-  PlayMove(ColorWhite, "g1", "f3");
-  PlayMove(ColorBlack, "g8", "f6");
-  PlayMove(ColorWhite, "f3", "g1");
-  PlayMove(ColorBlack, "f6", "g8");
-  Edit("# Ke1 Rh1 Ng1 c Ke8 Ra8 .");
-  const auto castles = [](int16_t side) {
-    TrPnt[2] = 0;
-    MoveList(side, 2);
+  PlayMove(s, ColorWhite, "g1", "f3");
+  PlayMove(s, ColorBlack, "g8", "f6");
+  PlayMove(s, ColorWhite, "f3", "g1");
+  PlayMove(s, ColorBlack, "f6", "g8");
+  Edit(s, "# Ke1 Rh1 Ng1 c Ke8 Ra8 .");
+  const auto castles = [&](int16_t side) {
+    s.TrPnt[2] = 0;
+    MoveList(s.pos, s.tree(), s.memory(), side, 2);
     std::vector<std::string> found;
-    for (int i = TrPnt[2]; i < TrPnt[3]; ++i)
-      if (Tree[i].moveFlags & MoveCastle) found.push_back(SquareName(Tree[i].toSq));
+    for (int i = s.TrPnt[2]; i < s.TrPnt[3]; ++i)
+      if (s.Tree[i].moveFlags & MoveCastle) found.push_back(SquareName(s.Tree[i].toSq));
     return found;
   };
   EXPECT_TRUE(castles(ColorWhite).empty());  // g1 is taken
   EXPECT_EQ(castles(ColorBlack), std::vector<std::string>{"c8"});
-  Edit("xg1 .");
+  Edit(s, "xg1 .");
   EXPECT_EQ(castles(ColorWhite), std::vector<std::string>{"g1"});
 }
 
@@ -149,33 +150,33 @@ TEST_F(Editor, PositionNobodyCanPlayRestoresTheOldOne) {
   };
   for (const char* words : cases) {
     ResetPlayState();
-    PlayMove(ColorWhite, "e2", "e4");
-    PlayMove(ColorBlack, "d7", "d5");
-    PlayMove(ColorWhite, "e4", "d5");
-    PlayMove(ColorBlack, "c7", "c5");
-    Game50 = 2;
-    Sdepth = 3;
-    kingmoved = {1, 0};
-    const GameState before = CaptureGameState();
+    PlayMove(s, ColorWhite, "e2", "e4");
+    PlayMove(s, ColorBlack, "d7", "d5");
+    PlayMove(s, ColorWhite, "e4", "d5");
+    PlayMove(s, ColorBlack, "c7", "c5");
+    s.Game50 = 2;
+    s.Sdepth = 3;
+    s.pos.kingmoved = {1, 0};
+    const GameState before = CaptureGameState(s);
     xboard_mode = 0;
     testing::internal::CaptureStdout();
-    Edit(words);
+    Edit(s, words);
     const std::string out = testing::internal::GetCapturedStdout();
     xboard_mode = 1;
-    EXPECT_EQ(FirstDifference(before, CaptureGameState()), "") << words;
+    EXPECT_EQ(FirstDifference(before, CaptureGameState(s)), "") << words;
     const std::string tail = "Illegal position\n";
     EXPECT_EQ(out.substr(out.size() - std::min(out.size(), tail.size())), tail) << words;
   }
   // Under xboard the refusal is silent.
   testing::internal::CaptureStdout();
-  Edit("# .");
+  Edit(s, "# .");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(Editor, ConsoleShowsTheEditorsHelp) {
   xboard_mode = 0;
   testing::internal::CaptureStdout();
-  Edit(".");
+  Edit(s, ".");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("\n.   exit to main\n#   clear board\nenter piece & location: \n"),
             std::string::npos)
@@ -183,8 +184,8 @@ TEST_F(Editor, ConsoleShowsTheEditorsHelp) {
 }
 
 TEST_F(Editor, EndOfInputEndsTheEdit) {
-  Edit("# Ke1 c Ke8");
-  EXPECT_EQ(board, BoardOf("w: Ke1 b: Ke8"));
+  Edit(s, "# Ke1 c Ke8");
+  EXPECT_EQ(s.pos.board, BoardOf(s, "w: Ke1 b: Ke8"));
 }
 
 // The position as take-back must restore it (the piece lists may be in another order).
@@ -199,8 +200,9 @@ struct Content {
            kingmoved == o.kingmoved && hashkey == o.hashkey && hashbd == o.hashbd;
   }
 };
-Content Now() {
-  return {board, color, Mvboard, PawnCnt, PieceCnt, mtl, pmtl, castld, kingmoved, hashkey, hashbd};
+Content Now(const Position& p) {
+  return {p.board, p.color,  p.Mvboard,   p.PawnCnt, p.PieceCnt, p.mtl,
+          p.pmtl,  p.castld, p.kingmoved, p.hashkey, p.hashbd};
 }
 
 TEST_F(TakeBack, RestoresThePositionBeforeTheMove) {
@@ -233,45 +235,45 @@ TEST_F(TakeBack, RestoresThePositionBeforeTheMove) {
        {ColorBlack, "d4", "e3"}},
   };
   for (const auto& c : cases) {
-    SetPosition(c.position);
-    for (const auto& m : c.before) PlayMove(m.side, m.from, m.to);
-    TCflag = 1;
-    TimeControl.movesLeft = {10, 10};
-    const Content before = Now();
-    const int16_t count = GameCnt;
-    PlayMove(c.move.side, c.move.from, c.move.to);
-    ASSERT_FALSE(before == Now()) << c.name;
+    SetPosition(s, c.position);
+    for (const auto& m : c.before) PlayMove(s, m.side, m.from, m.to);
+    s.TCflag = 1;
+    s.TimeControl.movesLeft = {10, 10};
+    const Content before = Now(s.pos);
+    const int16_t count = s.GameCnt;
+    PlayMove(s, c.move.side, c.move.from, c.move.to);
+    ASSERT_FALSE(before == Now(s.pos)) << c.name;
     mate = 1;
-    Sdepth = 3;
-    Undo();
-    EXPECT_TRUE(before == Now()) << c.name;
-    EXPECT_EQ(BoardInconsistency(), "") << c.name;
-    EXPECT_EQ(GameCnt, count) << c.name;
+    s.Sdepth = 3;
+    Undo(s);
+    EXPECT_TRUE(before == Now(s.pos)) << c.name;
+    EXPECT_EQ(BoardInconsistency(s.pos), "") << c.name;
+    EXPECT_EQ(s.GameCnt, count) << c.name;
     EXPECT_EQ(mate, 0) << c.name;
-    EXPECT_EQ(Sdepth, 0) << c.name;
-    EXPECT_EQ(TimeControl.movesLeft[c.move.side], 11) << c.name;
-    EXPECT_EQ(TimeControl.movesLeft[otherside[c.move.side]], 10) << c.name;
-    TCflag = 0;
+    EXPECT_EQ(s.Sdepth, 0) << c.name;
+    EXPECT_EQ(s.TimeControl.movesLeft[c.move.side], 11) << c.name;
+    EXPECT_EQ(s.TimeControl.movesLeft[otherside[c.move.side]], 10) << c.name;
+    s.TCflag = 0;
   }
 }
 
 TEST_F(TakeBack, WholeGameBackToTheStart) {
-  const Content start = Now();
-  PlayMove(ColorWhite, "e2", "e4");
-  PlayMove(ColorBlack, "d7", "d5");
-  PlayMove(ColorWhite, "e4", "d5");
-  PlayMove(ColorBlack, "g8", "f6");
-  PlayMove(ColorWhite, "g1", "f3");
-  PlayMove(ColorBlack, "f6", "d5");
-  PlayMove(ColorWhite, "f1", "e2");
-  PlayMove(ColorBlack, "c8", "g4");
-  PlayMove(ColorWhite, "e1", "g1");
-  PlayMove(ColorBlack, "g4", "f3");
-  PlayMove(ColorWhite, "e2", "f3");
-  for (int i = 0; i < 11; ++i) Undo();
-  EXPECT_EQ(GameCnt, -1);
-  EXPECT_TRUE(start == Now());
-  EXPECT_EQ(BoardInconsistency(), "");
+  const Content start = Now(s.pos);
+  PlayMove(s, ColorWhite, "e2", "e4");
+  PlayMove(s, ColorBlack, "d7", "d5");
+  PlayMove(s, ColorWhite, "e4", "d5");
+  PlayMove(s, ColorBlack, "g8", "f6");
+  PlayMove(s, ColorWhite, "g1", "f3");
+  PlayMove(s, ColorBlack, "f6", "d5");
+  PlayMove(s, ColorWhite, "f1", "e2");
+  PlayMove(s, ColorBlack, "c8", "g4");
+  PlayMove(s, ColorWhite, "e1", "g1");
+  PlayMove(s, ColorBlack, "g4", "f3");
+  PlayMove(s, ColorWhite, "e2", "f3");
+  for (int i = 0; i < 11; ++i) Undo(s);
+  EXPECT_EQ(s.GameCnt, -1);
+  EXPECT_TRUE(start == Now(s.pos));
+  EXPECT_EQ(BoardInconsistency(s.pos), "");
 }
 
 TEST_F(Prompts, DepthAndContemptClampAndLeaveEachOtherAlone) {
@@ -295,18 +297,18 @@ TEST_F(Prompts, DepthAndContemptClampAndLeaveEachOtherAlone) {
       {false, "", 10, 7},
   };
   for (const auto& c : cases) {
-    MaxSearchDepth = 10;
-    contempt = 7;
+    s.MaxSearchDepth = 10;
+    s.contempt = 7;
     FeedStdin(c.input);
     testing::internal::CaptureStdout();
     if (c.depth) {
-      SetDepthCommand();
+      SetDepthCommand(s);
     } else {
-      SetContemptCommand();
+      SetContemptCommand(s);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.depth ? "depth= " : "contempt= ");
-    EXPECT_EQ(MaxSearchDepth, c.maxDepth) << c.input;
-    EXPECT_EQ(contempt, c.contempt) << c.input;
+    EXPECT_EQ(s.MaxSearchDepth, c.maxDepth) << c.input;
+    EXPECT_EQ(s.contempt, c.contempt) << c.input;
   }
 }
 
@@ -318,11 +320,11 @@ std::vector<std::string> Fields(const std::string& text) {
 
 TEST_F(Dumps, SquareValuesOfTheStartingPosition) {
   testing::internal::CaptureStdout();
-  ShowPositionValues();
+  ShowPositionValues(s);
   const std::string out = testing::internal::GetCapturedStdout();
-  const int16_t knight = Mknight[ColorWhite][SquareOf("b1")];
+  const int16_t knight = s.eval.Mknight[ColorWhite][SquareOf("b1")];
   int16_t score = 0;
-  ScorePosition(opponent, &score);
+  score = ScorePosition(s.eval, s.pos, s.opponent, s.dither);
 
   const auto lines = Lines(out);
   ASSERT_EQ(lines.size(), 10u) << out;
@@ -346,11 +348,11 @@ TEST_F(Dumps, SquareValuesOfTheStartingPosition) {
 
 TEST_F(Dumps, DebugScoresOnePieceOnEverySquare) {
   xboard_mode = 0;
-  const auto boardBefore = board;
-  const auto colorBefore = color;
+  const auto boardBefore = s.pos.board;
+  const auto colorBefore = s.pos.color;
   FeedStdin("wn\n");
   testing::internal::CaptureStdout();
-  DebugValues();
+  DebugValues(s);
   std::string out = testing::internal::GetCapturedStdout();
   const std::string prompt = "Enter piece: \n";
   ASSERT_EQ(out.substr(0, prompt.size()), prompt);
@@ -359,14 +361,14 @@ TEST_F(Dumps, DebugScoresOnePieceOnEverySquare) {
   ASSERT_EQ(at, 64u * 4) << out;
   EXPECT_EQ(out.find('\n'), std::string::npos);  // no line breaks at all
   char b1[8];
-  std::snprintf(b1, sizeof b1, "%3d ", Mknight[ColorWhite][SquareOf("b1")]);
+  std::snprintf(b1, sizeof b1, "%3d ", s.eval.Mknight[ColorWhite][SquareOf("b1")]);
   EXPECT_EQ(Fields(out)[1], b1);
-  EXPECT_EQ(board, boardBefore);
-  EXPECT_EQ(color, colorBefore);
+  EXPECT_EQ(s.pos.board, boardBefore);
+  EXPECT_EQ(s.pos.color, colorBefore);
 
   FeedStdin("wz\n");  // no such piece: nothing to score
   testing::internal::CaptureStdout();
-  DebugValues();
+  DebugValues(s);
   out = testing::internal::GetCapturedStdout().substr(prompt.size());
   std::string zeros;
   for (int i = 0; i < 64; ++i) zeros += "  0 ";
@@ -375,7 +377,7 @@ TEST_F(Dumps, DebugScoresOnePieceOnEverySquare) {
   xboard_mode = 1;  // ignored under xboard: nothing read, nothing printed
   FeedStdin("wn\n");
   testing::internal::CaptureStdout();
-  DebugValues();
+  DebugValues(s);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   char word[8];
   ASSERT_TRUE(ReadWord(word, sizeof word));
@@ -391,7 +393,7 @@ TEST_F(Dumps, DebugScoresEveryPieceLetterOnEverySquare) {
                            "WP", "bP", "w?", "b"}) {
     FeedStdin(std::string(word) + "\n");
     testing::internal::CaptureStdout();
-    DebugValues();
+    DebugValues(s);
     std::string out = testing::internal::GetCapturedStdout();
     ASSERT_EQ(out.substr(0, prompt.size()), prompt) << word;
     out = out.substr(prompt.size());
@@ -412,7 +414,7 @@ TEST_F(Dumps, DebugScoresEveryPieceLetterOnEverySquare) {
 
 TEST_F(Dumps, TestCountsGeneratedMoves) {
   testing::internal::CaptureStdout();
-  TestSpeed();
+  TestSpeed(s);
   const std::string out = testing::internal::GetCapturedStdout();
   std::smatch m;
   ASSERT_TRUE(std::regex_match(out, m, std::regex("cnt= 200000  rate= ([0-9]+)\n"))) << out;

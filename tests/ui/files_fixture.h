@@ -37,16 +37,20 @@ struct GameState {
   std::vector<GameRecord> records;
 };
 
-inline GameState CaptureGameState() {
-  GameState s{board,   color,          Pindex,   Mvboard,     PieceList, PawnCnt,      PieceCnt,
-              mtl,     pmtl,           castld,   kingmoved,   hashkey,   hashbd,       epsquare,
-              GameCnt, Game50,         computer, opponent,    TCflag,    OperatorTime, Sdepth,
-              mate,    MaxSearchDepth, contempt, TimeControl, {}};
-  for (int i = 0; i <= GameCnt; ++i) s.records.push_back(GameList[i]);
+inline GameState CaptureGameState(const Search& s) {
+  const Position& p = s.pos;
+  GameState state{p.board,       p.color,    p.Pindex,         p.Mvboard,
+                  p.PieceList,   p.PawnCnt,  p.PieceCnt,       p.mtl,
+                  p.pmtl,        p.castld,   p.kingmoved,      p.hashkey,
+                  p.hashbd,      p.epsquare, s.GameCnt,        s.Game50,
+                  s.computer,    s.opponent, s.TCflag,         s.OperatorTime,
+                  s.Sdepth,      mate,       s.MaxSearchDepth, s.contempt,
+                  s.TimeControl, {}};
+  for (int i = 0; i <= s.GameCnt; ++i) state.records.push_back(s.GameList[i]);
   for (int sq = 0; sq < 64; ++sq) {
-    if (color[sq] == ColorNone) s.Pindex[sq] = -1;  // stale on empty squares
+    if (p.color[sq] == ColorNone) state.Pindex[sq] = -1;  // stale on empty squares
   }
-  return s;
+  return state;
 }
 
 inline bool SameRecord(const GameRecord& a, const GameRecord& b) {
@@ -105,18 +109,18 @@ inline void FeedStdin(const std::string& text) {
 
 // Plays a generated move of side from-to the way the game does, with the record's search
 // figures filled in; returns the move's flags (fails the test when it is not generated).
-inline uint16_t PlayMove(int16_t side, const std::string& from, const std::string& to,
+inline uint16_t PlayMove(Search& s, int16_t side, const std::string& from, const std::string& to,
                          int16_t score = 0, uint16_t depth = 0, uint32_t nodes = 0,
                          uint16_t elapsed = 0) {
   const int f = SquareOf(from), t = SquareOf(to);
-  TrPnt[2] = 0;
-  MoveList(side, 2);
-  for (int i = TrPnt[2]; i < TrPnt[3]; ++i) {
-    MoveNode node = Tree[i];
+  s.TrPnt[2] = 0;
+  MoveList(s.pos, s.tree(), s.memory(), side, 2);
+  for (int i = s.TrPnt[2]; i < s.TrPnt[3]; ++i) {
+    MoveNode node = s.Tree[i];
     if (node.fromSq != f || node.toSq != t) continue;
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
-    GameRecord& rec = GameList[GameCnt];
+    MoveUndo undo;
+    MakeMove(s.pos, s.game(), side, node, undo);
+    GameRecord& rec = s.GameList[s.GameCnt];
     rec.gameScore = score;
     rec.searchDepth = depth;
     rec.nodeCount = nodes;
@@ -127,8 +131,9 @@ inline uint16_t PlayMove(int16_t side, const std::string& from, const std::strin
   return 0;
 }
 
-// Runs each test in a fresh working directory, since the listing is always "chess.lst".
-class TempDirTest : public ::testing::Test {
+// Runs each test in a fresh working directory, since the listing is always "chess.lst", on an
+// engine object of its own.
+class TempDirTest : public ::testing::Test, protected Engine {
  protected:
   void SetUp() override {
     char buf[] = "/tmp/quorvane-files-XXXXXX";
@@ -142,9 +147,9 @@ class TempDirTest : public ::testing::Test {
   }
 
   // The starting position and the play settings of a new game, quiet.
-  static void ResetPlayState() {
-    ResetEngine();
-    ResetEngineState();
+  void ResetPlayState() {
+    ResetEngine(s);
+    ResetEngineState(s);
     QuietInterface();
   }
   void TearDown() override {
@@ -157,10 +162,10 @@ class TempDirTest : public ::testing::Test {
   static std::string ReadFile(const std::string& name) {
     std::FILE* f = std::fopen(name.c_str(), "r");
     if (f == nullptr) return "";
-    std::string s;
-    for (int ch = std::getc(f); ch != EOF; ch = std::getc(f)) s += static_cast<char>(ch);
+    std::string text;
+    for (int ch = std::getc(f); ch != EOF; ch = std::getc(f)) text += static_cast<char>(ch);
     std::fclose(f);
-    return s;
+    return text;
   }
   static void WriteFile(const std::string& name, const std::string& text) {
     std::FILE* f = std::fopen(name.c_str(), "w");

@@ -19,10 +19,12 @@
 #include "files_fixture.h"
 #include "search/clock.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/commands.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 #include "ui/pgn.h"
 
@@ -38,10 +40,10 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 // Mvboard as a load must leave it: one count per record at each square it names.
-std::array<int16_t, 64> RecordCounts() {
+std::array<int16_t, 64> RecordCounts(Search& s) {
   std::array<int16_t, 64> m{};
-  for (int i = 0; i <= GameCnt; ++i) {
-    const int f = MoveFrom(GameList[i].packedMove), t = MoveTo(GameList[i].packedMove);
+  for (int i = 0; i <= s.GameCnt; ++i) {
+    const int f = MoveFrom(s.GameList[i].packedMove), t = MoveTo(s.GameList[i].packedMove);
     m[f] += 1;
     if (t != f) m[t] += 1;
   }
@@ -49,51 +51,51 @@ std::array<int16_t, 64> RecordCounts() {
 }
 
 // A short game with a castling and a capture, its figures and the clocks all non-default.
-void PlaySampleGame() {
-  computer = ColorWhite;
-  opponent = ColorBlack;
-  PlayMove(ColorWhite, "e2", "e4", 30, 5, 123456, 4);
-  PlayMove(ColorBlack, "e7", "e5");
-  PlayMove(ColorWhite, "g1", "f3", -35, 6, 99, 3);
-  PlayMove(ColorBlack, "b8", "c6");
-  PlayMove(ColorWhite, "f1", "c4", 12, 4, 4000000000u, 65535);
-  PlayMove(ColorBlack, "g8", "f6");
-  PlayMove(ColorWhite, "e1", "g1", 20, 7, 5000, 2);
-  PlayMove(ColorBlack, "f6", "e4");
-  Game50 = GameCnt;
-  TCflag = 1;
-  OperatorTime = 2;
-  TimeControl.movesLeft = {36, 37};
-  TimeControl.clockSeconds = {250, -12};
+void PlaySampleGame(Search& s) {
+  s.computer = ColorWhite;
+  s.opponent = ColorBlack;
+  PlayMove(s, ColorWhite, "e2", "e4", 30, 5, 123456, 4);
+  PlayMove(s, ColorBlack, "e7", "e5");
+  PlayMove(s, ColorWhite, "g1", "f3", -35, 6, 99, 3);
+  PlayMove(s, ColorBlack, "b8", "c6");
+  PlayMove(s, ColorWhite, "f1", "c4", 12, 4, 4000000000u, 65535);
+  PlayMove(s, ColorBlack, "g8", "f6");
+  PlayMove(s, ColorWhite, "e1", "g1", 20, 7, 5000, 2);
+  PlayMove(s, ColorBlack, "f6", "e4");
+  s.Game50 = s.GameCnt;
+  s.TCflag = 1;
+  s.OperatorTime = 2;
+  s.TimeControl.movesLeft = {36, 37};
+  s.TimeControl.clockSeconds = {250, -12};
 }
 
 TEST_F(Files, SaveThenGetRestoresTheGameAndItsListing) {
-  PlaySampleGame();
-  ASSERT_EQ(castld[ColorWhite], 1);
-  ASSERT_TRUE(SaveGameTo("game.sav"));
-  ListGame();
+  PlaySampleGame(s);
+  ASSERT_EQ(s.pos.castld[ColorWhite], 1);
+  ASSERT_TRUE(SaveGameTo(s, "game.sav"));
+  ListGame(s);
   const std::string listing = ReadFile("chess.lst");
-  InitializeStats();  // the load rebuilds the piece lists in square order
-  GameState expected = CaptureGameState();
+  InitializeStats(s.pos);  // the load rebuilds the piece lists in square order
+  GameState expected = CaptureGameState(s);
   for (auto& r : expected.records) r.moveFlags = 0;
-  expected.Mvboard = RecordCounts();
+  expected.Mvboard = RecordCounts(s);
   expected.Sdepth = 0;
 
   // Another game entirely, with the old records wiped.
   ResetPlayState();
-  for (auto& r : GameList) r = GameRecord{};
-  SetPosition("w: Ke2 Qd4 b: Kh8");
-  Sdepth = 4;
-  ASSERT_TRUE(LoadGameFrom("game.sav"));
+  for (auto& r : s.GameList) r = GameRecord{};
+  SetPosition(s, "w: Ke2 Qd4 b: Kh8");
+  s.Sdepth = 4;
+  ASSERT_TRUE(LoadGameFrom(s, "game.sav"));
 
-  EXPECT_EQ(FirstDifference(expected, CaptureGameState()), "");
-  ListGame();
+  EXPECT_EQ(FirstDifference(expected, CaptureGameState(s)), "");
+  ListGame(s);
   EXPECT_EQ(ReadFile("chess.lst"), listing);
 }
 
 TEST_F(Files, NewGameFileHoldsTheHeaderAndOneLinePerSquare) {
-  SetPosition("w: Ke1 Pa2 Ra1 b: Ke8");
-  ASSERT_TRUE(SaveGameTo("new.sav"));
+  SetPosition(s, "w: Ke1 Pa2 Ra1 b: Ke8");
+  ASSERT_TRUE(SaveGameTo(s, "new.sav"));
   const auto lines = Lines(ReadFile("new.sav"));
   ASSERT_EQ(lines.size(), 68u);
   EXPECT_EQ(lines[0], "2 1 0");
@@ -105,16 +107,16 @@ TEST_F(Files, NewGameFileHoldsTheHeaderAndOneLinePerSquare) {
   EXPECT_EQ(lines[4 + SquareOf("e4")], "0");
   EXPECT_EQ(lines[4 + SquareOf("e8")], "1538");
 
-  PlayMove(ColorWhite, "a2", "a4");
-  ASSERT_TRUE(LoadGameFrom("new.sav"));
-  EXPECT_EQ(GameCnt, -1);
-  EXPECT_EQ(board[SquareOf("a2")], PiecePawn);
-  EXPECT_EQ(color[SquareOf("a4")], ColorNone);
+  PlayMove(s, ColorWhite, "a2", "a4");
+  ASSERT_TRUE(LoadGameFrom(s, "new.sav"));
+  EXPECT_EQ(s.GameCnt, -1);
+  EXPECT_EQ(s.pos.board[SquareOf("a2")], PiecePawn);
+  EXPECT_EQ(s.pos.color[SquareOf("a4")], ColorNone);
 }
 
 TEST_F(Files, RecordLinesUseFileColourCodes) {
-  PlaySampleGame();
-  ASSERT_TRUE(SaveGameTo("g.sav"));
+  PlaySampleGame(s);
+  ASSERT_TRUE(SaveGameTo(s, "g.sav"));
   const auto lines = Lines(ReadFile("g.sav"));
   ASSERT_EQ(lines.size(), 76u);
   EXPECT_EQ(lines[68], "3100 30 5 123456 4 0 0");          // e2e4, nothing taken
@@ -124,7 +126,7 @@ TEST_F(Files, RecordLinesUseFileColourCodes) {
 }
 
 TEST_F(Files, PositiveWhiteClockSwitchesToConventionalControl) {
-  ASSERT_TRUE(SaveGameTo("base.sav"));
+  ASSERT_TRUE(SaveGameTo(s, "base.sav"));
   auto lines = Lines(ReadFile("base.sav"));
   struct Case {
     std::string tcLine, clockLine;
@@ -139,44 +141,44 @@ TEST_F(Files, PositiveWhiteClockSwitchesToConventionalControl) {
     lines[2] = c.tcLine;
     lines[3] = c.clockLine;
     WriteFile("tc.sav", Join(lines));
-    TCflag = 7;
-    ASSERT_TRUE(LoadGameFrom("tc.sav")) << c.tcLine << " / " << c.clockLine;
-    EXPECT_EQ(TCflag, c.expected) << c.tcLine << " / " << c.clockLine;
+    s.TCflag = 7;
+    ASSERT_TRUE(LoadGameFrom(s, "tc.sav")) << c.tcLine << " / " << c.clockLine;
+    EXPECT_EQ(s.TCflag, c.expected) << c.tcLine << " / " << c.clockLine;
   }
 }
 
 // A game in progress whose state any failed load must leave exactly as it is.
-void PlayUnfinishedGame() {
-  PlayMove(ColorWhite, "e2", "e4");
-  PlayMove(ColorBlack, "d7", "d5");
-  PlayMove(ColorWhite, "e4", "d5");
-  PlayMove(ColorBlack, "c7", "c5");  // leaves an en passant square
-  computer = ColorWhite;
-  opponent = ColorBlack;
-  Game50 = 3;
-  Sdepth = 3;
-  TCflag = 1;
-  TimeControl.movesLeft = {38, 39};
-  TimeControl.clockSeconds = {200, 210};
+void PlayUnfinishedGame(Search& s) {
+  PlayMove(s, ColorWhite, "e2", "e4");
+  PlayMove(s, ColorBlack, "d7", "d5");
+  PlayMove(s, ColorWhite, "e4", "d5");
+  PlayMove(s, ColorBlack, "c7", "c5");  // leaves an en passant square
+  s.computer = ColorWhite;
+  s.opponent = ColorBlack;
+  s.Game50 = 3;
+  s.Sdepth = 3;
+  s.TCflag = 1;
+  s.TimeControl.movesLeft = {38, 39};
+  s.TimeControl.clockSeconds = {200, 210};
 }
 
 TEST_F(Files, BadFilesChangeNothing) {
   // The valid file every case is made from: four moves from the start.
-  PlayMove(ColorWhite, "e2", "e4");
-  PlayMove(ColorBlack, "e7", "e5");
-  PlayMove(ColorWhite, "g1", "f3");
-  PlayMove(ColorBlack, "b8", "c6");
-  ASSERT_TRUE(SaveGameTo("good.sav"));
+  PlayMove(s, ColorWhite, "e2", "e4");
+  PlayMove(s, ColorBlack, "e7", "e5");
+  PlayMove(s, ColorWhite, "g1", "f3");
+  PlayMove(s, ColorBlack, "b8", "c6");
+  ASSERT_TRUE(SaveGameTo(s, "good.sav"));
   const auto good = Lines(ReadFile("good.sav"));
   ASSERT_EQ(good.size(), 72u);
-  const auto sq = [](const char* name) { return 4 + SquareOf(name); };
+  const auto sq = [&](const char* name) { return 4 + SquareOf(name); };
   const std::string record = "3100 0 0 0 0 0 0";
 
   using Edit = std::function<void(std::vector<std::string>&)>;
   std::vector<std::pair<std::string, Edit>> cases = {
-      {"empty file", [](auto& l) { l.clear(); }},
-      {"line 1 cut short", [](auto& l) { l.resize(1), l[0] = "2 1"; }},
-      {"header not a number", [](auto& l) { l[0] = "2 x 0"; }},
+      {"empty file", [&](auto& l) { l.clear(); }},
+      {"line 1 cut short", [&](auto& l) { l.resize(1), l[0] = "2 1"; }},
+      {"header not a number", [&](auto& l) { l[0] = "2 x 0"; }},
       {"square not a number", [&](auto& l) { l[sq("e3")] = "abc"; }},
       {"piece code 7", [&](auto& l) { l[sq("e3")] = "1793"; }},
       {"colour code 3", [&](auto& l) { l[sq("e3")] = "259"; }},
@@ -189,16 +191,16 @@ TEST_F(Files, BadFilesChangeNothing) {
       {"white pawn on rank 1", [&](auto& l) { l[sq("b1")] = "257"; }},
       {"black pawn on rank 8", [&](auto& l) { l[sq("b8")] = "258"; }},
       {"kings side by side", [&](auto& l) { l[sq("e8")] = "0", l[sq("e2")] = "1538"; }},
-      {"computer code 0", [](auto& l) { l[0] = "0 1 0"; }},
-      {"computer code 3", [](auto& l) { l[0] = "3 1 0"; }},
-      {"both sides one colour", [](auto& l) { l[0] = "1 1 0"; }},
-      {"negative fifty-move base", [](auto& l) { l[0] = "2 1 -1"; }},
-      {"record from-square 64", [](auto& l) { l[69] = "16412 0 0 0 0 0 0"; }},
-      {"record to-square 64", [](auto& l) { l[69] = "3136 0 0 0 0 0 0"; }},
-      {"negative record move", [](auto& l) { l[69] = "-1 0 0 0 0 0 0"; }},
-      {"taken piece 7", [](auto& l) { l[69] = "3100 0 0 0 0 7 2"; }},
-      {"taken colour 3", [](auto& l) { l[69] = "3100 0 0 0 0 1 3"; }},
-      {"score beyond 16 bits", [](auto& l) { l[69] = "3100 40000 0 0 0 0 0"; }},
+      {"computer code 0", [&](auto& l) { l[0] = "0 1 0"; }},
+      {"computer code 3", [&](auto& l) { l[0] = "3 1 0"; }},
+      {"both sides one colour", [&](auto& l) { l[0] = "1 1 0"; }},
+      {"negative fifty-move base", [&](auto& l) { l[0] = "2 1 -1"; }},
+      {"record from-square 64", [&](auto& l) { l[69] = "16412 0 0 0 0 0 0"; }},
+      {"record to-square 64", [&](auto& l) { l[69] = "3136 0 0 0 0 0 0"; }},
+      {"negative record move", [&](auto& l) { l[69] = "-1 0 0 0 0 0 0"; }},
+      {"taken piece 7", [&](auto& l) { l[69] = "3100 0 0 0 0 7 2"; }},
+      {"taken colour 3", [&](auto& l) { l[69] = "3100 0 0 0 0 1 3"; }},
+      {"score beyond 16 bits", [&](auto& l) { l[69] = "3100 40000 0 0 0 0 0"; }},
       {"more records than a game holds",
        [&](auto& l) { l.resize(68), l.insert(l.end(), kMaxGamePlies + 1, record); }},
   };
@@ -209,13 +211,13 @@ TEST_F(Files, BadFilesChangeNothing) {
 
   for (const auto& [name, edit] : cases) {
     ResetPlayState();
-    PlayUnfinishedGame();
-    const GameState before = CaptureGameState();
+    PlayUnfinishedGame(s);
+    const GameState before = CaptureGameState(s);
     auto lines = good;
     edit(lines);
     WriteFile("bad.sav", Join(lines));
-    EXPECT_FALSE(LoadGameFrom("bad.sav")) << name;
-    EXPECT_EQ(FirstDifference(before, CaptureGameState()), "") << name;
+    EXPECT_FALSE(LoadGameFrom(s, "bad.sav")) << name;
+    EXPECT_EQ(FirstDifference(before, CaptureGameState(s)), "") << name;
   }
 }
 
@@ -224,110 +226,110 @@ TEST_F(Files, BadFileIsReportedAtTheConsoleOnly) {
   for (int mode : {0, 1}) {
     xboard_mode = mode;
     testing::internal::CaptureStdout();
-    LoadGameFrom("bad.sav");
+    LoadGameFrom(s, "bad.sav");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), mode == 0 ? "Bad game file\n" : "");
   }
 }
 
 TEST_F(Files, RecordsEndAtTheFirstFieldThatIsNoNumber) {
-  PlayMove(ColorWhite, "e2", "e4");
-  PlayMove(ColorBlack, "e7", "e5");
-  ASSERT_TRUE(SaveGameTo("g.sav"));
+  PlayMove(s, ColorWhite, "e2", "e4");
+  PlayMove(s, ColorBlack, "e7", "e5");
+  ASSERT_TRUE(SaveGameTo(s, "g.sav"));
   auto lines = Lines(ReadFile("g.sav"));
 
   auto twoThenText = lines;
   twoThenText.push_back("end of game");
   twoThenText.push_back("3100 0 0 0 0 0 0");
   WriteFile("a.sav", Join(twoThenText));
-  GameCnt = -1;
-  ASSERT_TRUE(LoadGameFrom("a.sav"));
-  EXPECT_EQ(GameCnt, 1);
+  s.GameCnt = -1;
+  ASSERT_TRUE(LoadGameFrom(s, "a.sav"));
+  EXPECT_EQ(s.GameCnt, 1);
 
   // The record holding the stray text still counts with the fields before it.
   auto textInRecord = lines;
   textInRecord[69] = "13348 -7 x 0 0 0 0";
   WriteFile("b.sav", Join(textInRecord));
-  GameList[1].searchDepth = 9;
-  GameList[1].nodeCount = 77;
-  ASSERT_TRUE(LoadGameFrom("b.sav"));
-  EXPECT_EQ(GameCnt, 1);
-  EXPECT_EQ(GameList[1].gameScore, -7);
-  EXPECT_EQ(GameList[1].searchDepth, 9);
-  EXPECT_EQ(GameList[1].nodeCount, 77u);
+  s.GameList[1].searchDepth = 9;
+  s.GameList[1].nodeCount = 77;
+  ASSERT_TRUE(LoadGameFrom(s, "b.sav"));
+  EXPECT_EQ(s.GameCnt, 1);
+  EXPECT_EQ(s.GameList[1].gameScore, -7);
+  EXPECT_EQ(s.GameList[1].searchDepth, 9);
+  EXPECT_EQ(s.GameList[1].nodeCount, 77u);
 }
 
 TEST_F(Files, LastRecordCutShortKeepsWhatItsMissingFieldsHeld) {
-  ASSERT_TRUE(SaveGameTo("g.sav"));
+  ASSERT_TRUE(SaveGameTo(s, "g.sav"));
   auto lines = Lines(ReadFile("g.sav"));
   lines.push_back("3100 15");
-  GameList[0] = GameRecord{1, 2, 3, 4, PieceKnight, ColorBlack, 5, 0};
+  s.GameList[0] = GameRecord{1, 2, 3, 4, PieceKnight, ColorBlack, 5, 0};
   WriteFile("cut.sav", Join(lines));
-  ASSERT_TRUE(LoadGameFrom("cut.sav"));
-  ASSERT_EQ(GameCnt, 0);
-  EXPECT_EQ(GameList[0].packedMove, 3100);
-  EXPECT_EQ(GameList[0].gameScore, 15);
-  EXPECT_EQ(GameList[0].searchDepth, 3);
-  EXPECT_EQ(GameList[0].elapsed, 4);
-  EXPECT_EQ(GameList[0].takenPiece, PieceKnight);
-  EXPECT_EQ(GameList[0].takenColor, ColorBlack);
-  EXPECT_EQ(GameList[0].nodeCount, 5u);
+  ASSERT_TRUE(LoadGameFrom(s, "cut.sav"));
+  ASSERT_EQ(s.GameCnt, 0);
+  EXPECT_EQ(s.GameList[0].packedMove, 3100);
+  EXPECT_EQ(s.GameList[0].gameScore, 15);
+  EXPECT_EQ(s.GameList[0].searchDepth, 3);
+  EXPECT_EQ(s.GameList[0].elapsed, 4);
+  EXPECT_EQ(s.GameList[0].takenPiece, PieceKnight);
+  EXPECT_EQ(s.GameList[0].takenColor, ColorBlack);
+  EXPECT_EQ(s.GameList[0].nodeCount, 5u);
 }
 
 TEST_F(Files, AFullRecordFitsAndSetsMvboard) {
-  SetPosition("w: Kg1 Ra1 b: Kg8");
-  ASSERT_TRUE(SaveGameTo("g.sav"));
+  SetPosition(s, "w: Kg1 Ra1 b: Kg8");
+  ASSERT_TRUE(SaveGameTo(s, "g.sav"));
   auto lines = Lines(ReadFile("g.sav"));
   lines.insert(lines.end(), kMaxGamePlies - 1, "3100 0 0 0 0 0 0");  // e2e4
   lines.push_back("2 0 0 0 0 0 0");                                  // a1c1
   WriteFile("full.sav", Join(lines));
-  ASSERT_TRUE(LoadGameFrom("full.sav"));
-  EXPECT_EQ(GameCnt, kMaxGamePlies - 1);
-  EXPECT_EQ(Mvboard[SquareOf("e2")], kMaxGamePlies - 1);
-  EXPECT_EQ(Mvboard[SquareOf("e4")], kMaxGamePlies - 1);
-  EXPECT_EQ(Mvboard[SquareOf("a1")], 1);
-  EXPECT_EQ(Mvboard[SquareOf("c1")], 1);
-  EXPECT_EQ(Mvboard[SquareOf("h1")], 0);
-  for (int i = 0; i < kMaxGamePlies; ++i) EXPECT_EQ(GameList[i].moveFlags, 0);
+  ASSERT_TRUE(LoadGameFrom(s, "full.sav"));
+  EXPECT_EQ(s.GameCnt, kMaxGamePlies - 1);
+  EXPECT_EQ(s.pos.Mvboard[SquareOf("e2")], kMaxGamePlies - 1);
+  EXPECT_EQ(s.pos.Mvboard[SquareOf("e4")], kMaxGamePlies - 1);
+  EXPECT_EQ(s.pos.Mvboard[SquareOf("a1")], 1);
+  EXPECT_EQ(s.pos.Mvboard[SquareOf("c1")], 1);
+  EXPECT_EQ(s.pos.Mvboard[SquareOf("h1")], 0);
+  for (int i = 0; i < kMaxGamePlies; ++i) EXPECT_EQ(s.GameList[i].moveFlags, 0);
 }
 
 TEST_F(Files, FileThatCannotBeOpenedStillReinitialisesAndRedraws) {
-  PlayMove(ColorWhite, "e2", "e4");
-  ASSERT_NE(epsquare, -1);
-  Sdepth = 5;
-  const auto boardBefore = board;
+  PlayMove(s, ColorWhite, "e2", "e4");
+  ASSERT_NE(s.pos.epsquare, -1);
+  s.Sdepth = 5;
+  const auto boardBefore = s.pos.board;
   xboard_mode = 0;
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(LoadGameFrom("no/such/file"));
+  EXPECT_FALSE(LoadGameFrom(s, "no/such/file"));
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.find("Bad game file"), std::string::npos);
   EXPECT_EQ(Lines(out).size(), 10u);  // the board picture: blank, eight ranks, blank
-  EXPECT_EQ(board, boardBefore);
-  EXPECT_EQ(GameCnt, 0);
-  EXPECT_EQ(epsquare, -1);
-  EXPECT_EQ(Sdepth, 0);
+  EXPECT_EQ(s.pos.board, boardBefore);
+  EXPECT_EQ(s.GameCnt, 0);
+  EXPECT_EQ(s.pos.epsquare, -1);
+  EXPECT_EQ(s.Sdepth, 0);
 }
 
 TEST_F(Files, SaveAndGetAskForTheFileName) {
-  PlayMove(ColorWhite, "d2", "d4");
+  PlayMove(s, ColorWhite, "d2", "d4");
   FeedStdin("mine.sav\n");
   testing::internal::CaptureStdout();
-  SaveGame();
+  SaveGame(s);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Enter file name: ");
   EXPECT_EQ(Lines(ReadFile("mine.sav")).size(), 69u);
 
   FeedStdin("");  // no name at all: the default file
   testing::internal::CaptureStdout();
-  SaveGame();
+  SaveGame(s);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(ReadFile("chess.000"), ReadFile("mine.sav"));
 
   ResetPlayState();
   FeedStdin("  \n mine.sav\n");
   testing::internal::CaptureStdout();
-  GetGame();
+  GetGame(s);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Enter file name: ");
-  EXPECT_EQ(GameCnt, 0);
-  EXPECT_EQ(board[SquareOf("d4")], PiecePawn);
+  EXPECT_EQ(s.GameCnt, 0);
+  EXPECT_EQ(s.pos.board[SquareOf("d4")], PiecePawn);
 }
 
 // Writes beyond limit bytes fail while it lives (a full disk, as near as a test can make one).
@@ -367,14 +369,14 @@ TEST_F(Files, FileFaultsAreReportedAndLoseNothing) {
   const std::string isDir = std::strerror(EISDIR), noEnt = std::strerror(ENOENT);
   const std::string full = std::strerror(ENOSPC), tooBig = std::strerror(EFBIG);
   const std::string longName(300, 'n');
-  PlaySampleGame();
-  InitializeStats();
-  ASSERT_TRUE(SaveGameTo("ref.sav"));
-  ASSERT_TRUE(WritePgnTo("ref.pgn"));
+  PlaySampleGame(s);
+  InitializeStats(s.pos);
+  ASSERT_TRUE(SaveGameTo(s, "ref.sav"));
+  ASSERT_TRUE(WritePgnTo(s, "ref.pgn"));
   const std::string saved = ReadFile("ref.sav"), pgn = ReadFile("ref.pgn");
-  const GameState sample = CaptureGameState();
+  const GameState sample = CaptureGameState(s);
   ResetPlayState();
-  ASSERT_TRUE(SaveGameTo("ref.sav"));
+  ASSERT_TRUE(SaveGameTo(s, "ref.sav"));
   const std::string start = ReadFile("ref.sav");
   std::remove("ref.sav");
   std::remove("ref.pgn");
@@ -426,8 +428,8 @@ TEST_F(Files, FileFaultsAreReportedAndLoseNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.xboard ? "xboard: " : "console: ") + c.line);
     ResetPlayState();
-    PlaySampleGame();
-    InitializeStats();
+    PlaySampleGame(s);
+    InitializeStats(s.pos);
     xboard_mode = c.xboard;
     if (c.directory) {
       ASSERT_EQ(mkdir(c.file.c_str(), 0700), 0);
@@ -438,7 +440,7 @@ TEST_F(Files, FileFaultsAreReportedAndLoseNothing) {
     testing::internal::CaptureStdout();
     {
       FileSizeLimit limit(c.limit);
-      ExecuteCommand(line.substr(0, line.find(' ')).c_str(), c.line);
+      ExecuteCommand(s, line.substr(0, line.find(' ')).c_str(), c.line);
     }
     const std::string out = testing::internal::GetCapturedStdout();
     const bool redraws = !c.xboard && line.rfind("get ", 0) == 0;
@@ -454,9 +456,9 @@ TEST_F(Files, FileFaultsAreReportedAndLoseNothing) {
       EXPECT_EQ(access(c.file.c_str(), F_OK) == 0, !expected.empty());
     }
     if (c.loads) {
-      EXPECT_EQ(GameCnt, -1);
+      EXPECT_EQ(s.GameCnt, -1);
     } else {
-      EXPECT_EQ(FirstDifference(CaptureGameState(), sample), "");
+      EXPECT_EQ(FirstDifference(CaptureGameState(s), sample), "");
     }
     EXPECT_FALSE(LeftoverIn("."));
     if (c.directory) rmdir(c.file.c_str());
@@ -477,10 +479,10 @@ TEST_F(Files, ReadOnlyFileOrDirectoryIsRespected) {
   if (pid == 0) {
     if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
     int readOnly = 0, fresh = 0;
-    const bool refused = !SaveGameTo("ro.sav", &readOnly) && readOnly == EACCES;
+    const bool refused = !SaveGameTo(s, "ro.sav", &readOnly) && readOnly == EACCES;
     const bool closed = chmod(".", 0555) == 0;
-    const bool ok = refused && closed && SaveGameTo("rw.sav") && !SaveGameTo("new.sav", &fresh) &&
-                    fresh == EACCES;
+    const bool ok = refused && closed && SaveGameTo(s, "rw.sav") &&
+                    !SaveGameTo(s, "new.sav", &fresh) && fresh == EACCES;
     _exit(ok ? 0 : 1);
   }
   int status = -1;
@@ -494,10 +496,10 @@ TEST_F(Files, ReadOnlyFileOrDirectoryIsRespected) {
 }
 
 TEST_F(Files, ListingPairsThePlies) {
-  PlayMove(ColorWhite, "e2", "e4", 0, 0, 0, 3);
-  PlayMove(ColorBlack, "e7", "e5", -35, 4, 12345, 7);
-  PlayMove(ColorWhite, "g1", "f3", 12, 5, 999999, 11);
-  ListGame();
+  PlayMove(s, ColorWhite, "e2", "e4", 0, 0, 0, 3);
+  PlayMove(s, ColorBlack, "e7", "e5", -35, 4, 12345, 7);
+  PlayMove(s, ColorWhite, "g1", "f3", 12, 5, 999999, 11);
+  ListGame(s);
   EXPECT_EQ(ReadFile("chess.lst"),
             "\n"
             "       score  depth  nodes  time                score  depth  nodes  time\n"
@@ -509,33 +511,33 @@ TEST_F(Files, ListingPairsThePlies) {
 
 TEST_F(Files, TakeBackOfLoadedRecordsWorksWithoutMoveFlags) {
   // Loaded records know nothing of promotions: the queen goes back as a queen.
-  SetPosition("w: Ke1 Pb7 b: Kh8");
-  PlayMove(ColorWhite, "b7", "b8");
-  ASSERT_TRUE(SaveGameTo("promo.sav"));
-  ASSERT_TRUE(LoadGameFrom("promo.sav"));
-  Undo();
-  EXPECT_EQ(GameCnt, -1);
-  EXPECT_EQ(board[SquareOf("b7")], PieceQueen);
-  EXPECT_EQ(color[SquareOf("b8")], ColorNone);
-  EXPECT_EQ(Mvboard[SquareOf("b7")], 0);
-  EXPECT_EQ(Mvboard[SquareOf("b8")], 0);
+  SetPosition(s, "w: Ke1 Pb7 b: Kh8");
+  PlayMove(s, ColorWhite, "b7", "b8");
+  ASSERT_TRUE(SaveGameTo(s, "promo.sav"));
+  ASSERT_TRUE(LoadGameFrom(s, "promo.sav"));
+  Undo(s);
+  EXPECT_EQ(s.GameCnt, -1);
+  EXPECT_EQ(s.pos.board[SquareOf("b7")], PieceQueen);
+  EXPECT_EQ(s.pos.color[SquareOf("b8")], ColorNone);
+  EXPECT_EQ(s.pos.Mvboard[SquareOf("b7")], 0);
+  EXPECT_EQ(s.pos.Mvboard[SquareOf("b8")], 0);
 }
 
 TEST_F(Files, TakeBackThatWouldLoseAKingIsRefused) {
   // A record that does not fit its board: undoing e2-e4 with e4 empty would empty e2,
   // where the white king stands.
-  SetPosition("w: Ke2 b: Ke8");
-  ASSERT_TRUE(SaveGameTo("odd.sav"));
+  SetPosition(s, "w: Ke2 b: Ke8");
+  ASSERT_TRUE(SaveGameTo(s, "odd.sav"));
   auto lines = Lines(ReadFile("odd.sav"));
   lines.push_back("3100 0 0 0 0 0 0");
   WriteFile("odd.sav", Join(lines));
-  ASSERT_TRUE(LoadGameFrom("odd.sav"));
-  const GameState before = CaptureGameState();
+  ASSERT_TRUE(LoadGameFrom(s, "odd.sav"));
+  const GameState before = CaptureGameState(s);
   xboard_mode = 0;
   testing::internal::CaptureStdout();
-  Undo();
+  Undo(s);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Illegal position\n");
-  EXPECT_EQ(FirstDifference(before, CaptureGameState()), "");
+  EXPECT_EQ(FirstDifference(before, CaptureGameState(s)), "");
 }
 
 TEST(FilesEndToEnd, SaveGetAndListThroughTheCommandReader) {

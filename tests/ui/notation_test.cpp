@@ -6,44 +6,46 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/movetext.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "support/interface.h"
 #include "support/position.h"
+#include "ui/display.h"
 #include "ui/flags.h"
 
 namespace quorvane {
 namespace {
 
-class NotationTest : public ::testing::Test {
+class NotationTest : public ::testing::Test, protected test::Engine {
  protected:
   void SetUp() override { Prepare(nullptr); }
 
   // Position text, or the starting position; white to move, the engine plays black.
   void Prepare(const char* position) {
     if (position) {
-      test::SetPosition(position);
+      test::SetPosition(s, position);
     } else {
-      test::ResetEngine();
+      test::ResetEngine(s);
       test::QuietInterface();
     }
-    TrPnt[1] = 0;
-    TrPnt[2] = 0;
-    time0 = CurrentTime();  // each typed move reads the clock
-    opponent = ColorWhite;
-    computer = ColorBlack;
-    TimeControl.clockSeconds = {300, 300};
-    TimeControl.movesLeft = {40, 40};
+    s.TrPnt[1] = 0;
+    s.TrPnt[2] = 0;
+    s.time0 = CurrentTime();  // each typed move reads the clock
+    s.opponent = ColorWhite;
+    s.computer = ColorBlack;
+    s.TimeControl.clockSeconds = {300, 300};
+    s.TimeControl.movesLeft = {40, 40};
   }
 
   // Plays a typed word for the side to move, as a force-mode game does.
   int16_t Play(const char* word, uint16_t* packed = nullptr) {
     uint16_t p = 0;
-    const int16_t r = VerifyMove(word, 0, &p);
+    const int16_t r = VerifyMove(s, word, 0, &p);
     if (packed) *packed = p;
     if (r) {
-      computer = opponent;
-      opponent = otherside[computer];
+      s.computer = s.opponent;
+      s.opponent = otherside[s.computer];
     }
     return r;
   }
@@ -69,7 +71,8 @@ TEST_F(NotationTest, AlgbrWritesTheThreeForms) {
       {"e1", "g1", 0, "e1g1", "kg1", "ke1g1"},
   };
   for (const Case& c : cases) {
-    notation = algbr(static_cast<int16_t>(Sq(c.from)), static_cast<int16_t>(Sq(c.to)), c.castle);
+    notation =
+        algbr(s.pos, static_cast<int16_t>(Sq(c.from)), static_cast<int16_t>(Sq(c.to)), c.castle);
     EXPECT_STREQ(mvstr1, c.s1) << c.from << c.to;
     EXPECT_STREQ(mvstr2, c.s2) << c.from << c.to;
     EXPECT_STREQ(mvstr3, c.s3) << c.from << c.to;
@@ -101,12 +104,12 @@ TEST_F(NotationTest, EveryFormOfAMoveIsAccepted) {
     uint16_t packed = 0;
     ASSERT_EQ(Play(c.word, &packed), 1) << c.word;
     EXPECT_EQ(packed, PackMove(Sq(c.from), Sq(c.to))) << c.word;
-    EXPECT_EQ(GameCnt, 0) << c.word;
-    EXPECT_EQ(color[Sq(c.to)], ColorWhite) << c.word;
-    EXPECT_EQ(color[Sq(c.from)], ColorNone) << c.word;
+    EXPECT_EQ(s.GameCnt, 0) << c.word;
+    EXPECT_EQ(s.pos.color[Sq(c.to)], ColorWhite) << c.word;
+    EXPECT_EQ(s.pos.color[Sq(c.from)], ColorNone) << c.word;
   }
   // A promotion always makes a queen.
-  EXPECT_EQ(board[Sq("e8")], PieceQueen);
+  EXPECT_EQ(s.pos.board[Sq("e8")], PieceQueen);
 }
 
 TEST_F(NotationTest, WordsThatAreNoMoveChangeNothing) {
@@ -115,8 +118,8 @@ TEST_F(NotationTest, WordsThatAreNoMoveChangeNothing) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(Play(w), 0) << w;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << w;
-    EXPECT_EQ(GameCnt, -1) << w;
-    EXPECT_EQ(board[Sq("e2")], PiecePawn) << w;
+    EXPECT_EQ(s.GameCnt, -1) << w;
+    EXPECT_EQ(s.pos.board[Sq("e2")], PiecePawn) << w;
   }
 }
 
@@ -124,11 +127,11 @@ TEST_F(NotationTest, CastlingIsTypedAsTheKingsMove) {
   Prepare("w: Ke1 Rh1 Ra1 b: Ke8");
   // The letter form of castling only matches with a capital O, which typing never delivers.
   ASSERT_EQ(Play("e1c1"), 1);
-  EXPECT_EQ(board[Sq("c1")], PieceKing);
-  EXPECT_EQ(board[Sq("d1")], PieceRook);
+  EXPECT_EQ(s.pos.board[Sq("c1")], PieceKing);
+  EXPECT_EQ(s.pos.board[Sq("d1")], PieceRook);
   EXPECT_STREQ(mvstr1, "e1c1");
   EXPECT_STREQ(mvstr2, "kc1");  // the king's move, without the castling form
-  EXPECT_EQ(Game50, GameCnt);
+  EXPECT_EQ(s.Game50, s.GameCnt);
 }
 
 struct Refusal {
@@ -146,16 +149,16 @@ TEST_P(RefusalTest, LeavesPositionRecordAndClocksAlone) {
   for (int mode = 0; mode < 2; ++mode) {
     Prepare(r.position);
     xboard_mode = mode;
-    const auto before = board;
+    const auto before = s.pos.board;
     testing::internal::CaptureStdout();
     uint16_t packed = 1;
-    EXPECT_EQ(VerifyMove(r.word, 0, &packed), 0);
+    EXPECT_EQ(VerifyMove(s, r.word, 0, &packed), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), mode ? r.xboard : r.console);
     EXPECT_EQ(packed, 0);
-    EXPECT_EQ(board, before);
-    EXPECT_EQ(GameCnt, -1);
-    EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 300);
-    EXPECT_EQ(TimeControl.movesLeft[ColorWhite], 40);
+    EXPECT_EQ(s.pos.board, before);
+    EXPECT_EQ(s.GameCnt, -1);
+    EXPECT_EQ(s.TimeControl.clockSeconds[ColorWhite], 300);
+    EXPECT_EQ(s.TimeControl.movesLeft[ColorWhite], 40);
   }
   xboard_mode = 1;
 }
@@ -173,20 +176,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "Illegal move kf1\n"},
         Refusal{"check_not_met", "w: Ke1 b: Ke8 Qe7", "e1e2", "Illegal Move!!\n",
                 "Illegal move ke2\n"}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+    [&](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST_F(NotationTest, GoodTwinOfAnAmbiguousWordIsAccepted) {
   Prepare("w: Ke1 Ng1 Nd2 b: Ke8 Bb4");
   EXPECT_EQ(Play("d2f3"), 0);  // pinned
   ASSERT_EQ(Play("ng1f3"), 1);
-  EXPECT_EQ(board[Sq("f3")], PieceKnight);
+  EXPECT_EQ(s.pos.board[Sq("f3")], PieceKnight);
 }
 
 TEST_F(NotationTest, EnPassantForms) {
   // e6 names both the push and the capture towards d6.
   Prepare("w: Ke1 Pe5 b: Ke8 Pd7 Rf8");
-  opponent = ColorBlack;
-  computer = ColorWhite;
+  s.opponent = ColorBlack;
+  s.computer = ColorWhite;
   ASSERT_EQ(Play("d7d5"), 1);
   testing::internal::CaptureStdout();
   xboard_mode = 0;
@@ -195,61 +198,61 @@ TEST_F(NotationTest, EnPassantForms) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ambiguous Move!\n");
   EXPECT_EQ(Play("e1f1"), 0);  // refused: the capture in passing stays possible
   ASSERT_EQ(Play("e5d6"), 1);
-  EXPECT_EQ(board[Sq("d6")], PiecePawn);
-  EXPECT_EQ(color[Sq("d5")], ColorNone);  // the pawn taken in passing is gone
-  EXPECT_EQ(Game50, 1);
+  EXPECT_EQ(s.pos.board[Sq("d6")], PiecePawn);
+  EXPECT_EQ(s.pos.color[Sq("d5")], ColorNone);  // the pawn taken in passing is gone
+  EXPECT_EQ(s.Game50, 1);
 }
 
 TEST_F(NotationTest, PlayedMoveIsRecordedAndCharged) {
   Prepare(nullptr);
-  Game50 = -5;
+  s.Game50 = -5;
   ASSERT_EQ(Play("g1f3"), 1);
   EXPECT_STREQ(mvstr1, "g1f3");
-  EXPECT_EQ(GameCnt, 0);
-  EXPECT_EQ(Game50, -5);  // nothing irreversible: it stays where it was
-  const GameRecord& rec = GameList[0];
+  EXPECT_EQ(s.GameCnt, 0);
+  EXPECT_EQ(s.Game50, -5);  // nothing irreversible: it stays where it was
+  const GameRecord& rec = s.GameList[0];
   EXPECT_EQ(rec.packedMove, PackMove(Sq("g1"), Sq("f3")));
   EXPECT_EQ(rec.gameScore, 0);
   EXPECT_EQ(rec.searchDepth, 0);
   EXPECT_EQ(rec.nodeCount, 0u);
-  EXPECT_EQ(rec.elapsed, static_cast<uint16_t>(et));
-  EXPECT_EQ(TimeControl.movesLeft[ColorWhite], 39);
-  EXPECT_EQ(TimeControl.clockSeconds[ColorWhite], 300 - et);
-  EXPECT_EQ(TimeControl.movesLeft[ColorBlack], 40);
+  EXPECT_EQ(rec.elapsed, static_cast<uint16_t>(s.et));
+  EXPECT_EQ(s.TimeControl.movesLeft[ColorWhite], 39);
+  EXPECT_EQ(s.TimeControl.clockSeconds[ColorWhite], 300 - s.et);
+  EXPECT_EQ(s.TimeControl.movesLeft[ColorBlack], 40);
 
-  GameList[0].gameScore = 0;
+  s.GameList[0].gameScore = 0;
   ASSERT_EQ(Play("e7e5"), 1);
-  EXPECT_EQ(Game50, 1);  // a pawn move
-  EXPECT_EQ(TimeControl.movesLeft[ColorBlack], 39);
+  EXPECT_EQ(s.Game50, 1);  // a pawn move
+  EXPECT_EQ(s.TimeControl.movesLeft[ColorBlack], 39);
 }
 
 TEST_F(NotationTest, PonderingMoveIsPlayedAndTakenBack) {
   Prepare(nullptr);
-  const auto before = board;
-  const uint32_t key = hashkey;
+  const auto before = s.pos.board;
+  const uint32_t key = s.pos.hashkey;
   uint16_t packed = 0;
-  ASSERT_EQ(VerifyMove("e2e4", 1, &packed), 1);
-  EXPECT_EQ(board[Sq("e4")], PiecePawn);
-  EXPECT_EQ(TimeControl.movesLeft[ColorWhite], 40);  // nothing charged
-  EXPECT_EQ(VerifyMove("e2e4", 2, &packed), 0);
-  EXPECT_EQ(board, before);
-  EXPECT_EQ(hashkey, key);
-  EXPECT_EQ(GameCnt, -1);
+  ASSERT_EQ(VerifyMove(s, "e2e4", 1, &packed), 1);
+  EXPECT_EQ(s.pos.board[Sq("e4")], PiecePawn);
+  EXPECT_EQ(s.TimeControl.movesLeft[ColorWhite], 40);  // nothing charged
+  EXPECT_EQ(VerifyMove(s, "e2e4", 2, &packed), 0);
+  EXPECT_EQ(s.pos.board, before);
+  EXPECT_EQ(s.pos.hashkey, key);
+  EXPECT_EQ(s.GameCnt, -1);
 }
 
 TEST_F(NotationTest, FullRecordRefusesTypedMoves) {
   Prepare(nullptr);
-  GameCnt = kMaxGameRecords - 1;
-  Game50 = 0;
+  s.GameCnt = kMaxGameRecords - 1;
+  s.Game50 = 0;
   xboard_mode = 0;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Play("e2e4"), 0);
   EXPECT_EQ(Play("zz"), 0);  // a word that is no move says nothing
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Game record full\n");
   xboard_mode = 1;
-  EXPECT_EQ(GameCnt, kMaxGameRecords - 1);
-  EXPECT_EQ(board[Sq("e2")], PiecePawn);
-  GameCnt = kMaxGameRecords - 2;
+  EXPECT_EQ(s.GameCnt, kMaxGameRecords - 1);
+  EXPECT_EQ(s.pos.board[Sq("e2")], PiecePawn);
+  s.GameCnt = kMaxGameRecords - 2;
   EXPECT_EQ(Play("e2e4"), 1);
 }
 

@@ -14,8 +14,10 @@
 #include "board/movegen.h"
 #include "board/state.h"
 #include "files_fixture.h"
+#include "support/interface.h"
 #include "support/position.h"
 #include "ui/edit.h"
+#include "ui/game.h"
 #include "ui/gamefile.h"
 
 namespace quorvane::test {
@@ -25,24 +27,23 @@ class Pgn : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    RememberNewGame();
+    RememberNewGame(s);
   }
 
   // Plays coordinate moves from the position ("" for the standard start), first side first,
   // and leaves the next side to move as at the prompt.
-  static void PlayGame(const std::string& position, int16_t first,
-                       const std::vector<std::string>& moves) {
+  void PlayGame(const std::string& position, int16_t first, const std::vector<std::string>& moves) {
     if (!position.empty()) {
-      SetPosition(position);
-      RememberEditedStart();
+      SetPosition(s, position);
+      RememberEditedStart(s);
     }
     int16_t side = first;
     for (const std::string& m : moves) {
-      PlayMove(side, m.substr(0, 2), m.substr(2, 2));
+      PlayMove(s, side, m.substr(0, 2), m.substr(2, 2));
       side = otherside[side];
     }
-    opponent = side;
-    computer = otherside[side];
+    s.opponent = side;
+    s.computer = otherside[side];
   }
 };
 
@@ -94,9 +95,9 @@ TEST_F(Pgn, NotationOfEachKindOfMove) {
   };
   for (const Case& c : cases) {
     ResetPlayState();
-    RememberNewGame();
+    RememberNewGame(s);
     PlayGame(c.position, c.first, Words(c.moves));
-    EXPECT_EQ(MovetextOf(GamePgn()), c.movetext) << c.what;
+    EXPECT_EQ(MovetextOf(GamePgn(s)), c.movetext) << c.what;
   }
 }
 
@@ -110,7 +111,7 @@ TEST_F(Pgn, LongGamesWrapBelowEightyColumns) {
     expected += std::to_string(n) + (out ? ". Nf3 Nf6 " : ". Ng1 Ng8 ");
   }
   PlayGame("", ColorWhite, moves);
-  const auto lines = Lines(MovetextOf(GamePgn()));
+  const auto lines = Lines(MovetextOf(GamePgn(s)));
   ASSERT_GT(lines.size(), 3u);
   std::string joined;
   for (const auto& line : lines) {
@@ -122,7 +123,7 @@ TEST_F(Pgn, LongGamesWrapBelowEightyColumns) {
 }
 
 TEST_F(Pgn, TagsNameTheEnginesSideAndTheStart) {
-  const auto standard = Lines(GamePgn());
+  const auto standard = Lines(GamePgn(s));
   ASSERT_EQ(standard.size(), 9u);
   EXPECT_EQ(standard[0], "[Event \"Casual game\"]");
   EXPECT_EQ(standard[1], "[Site \"?\"]");
@@ -137,7 +138,7 @@ TEST_F(Pgn, TagsNameTheEnginesSideAndTheStart) {
 
   // The engine as white moved first from the start, as after "white" and "go".
   PlayGame("", ColorWhite, {"e2e4"});
-  const auto engineWhite = Lines(GamePgn());
+  const auto engineWhite = Lines(GamePgn(s));
   ASSERT_EQ(engineWhite.size(), 9u);
   EXPECT_EQ(engineWhite[4], "[White \"Quorvane 2.03 QM\"]");
   EXPECT_EQ(engineWhite[5], "[Black \"Player\"]");
@@ -146,14 +147,14 @@ TEST_F(Pgn, TagsNameTheEnginesSideAndTheStart) {
   // Black first from the standard position (the engine as black told to "go") needs the FEN.
   ResetPlayState();
   PlayGame("", ColorBlack, {"e7e5"});
-  const auto blackFirst = Lines(GamePgn());
+  const auto blackFirst = Lines(GamePgn(s));
   ASSERT_EQ(blackFirst.size(), 11u);
   EXPECT_EQ(blackFirst[7], "[SetUp \"1\"]");
   EXPECT_EQ(blackFirst[8], "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1\"]");
   EXPECT_EQ(blackFirst[10], "1... e5 *");
 
   PlayGame("w: Ke1 Ra1 b: Ke8", ColorWhite, {});
-  const auto edited = Lines(GamePgn());
+  const auto edited = Lines(GamePgn(s));
   ASSERT_EQ(edited.size(), 11u);
   EXPECT_EQ(edited[7], "[SetUp \"1\"]");
   EXPECT_EQ(edited[8], "[FEN \"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1\"]");
@@ -164,9 +165,9 @@ TEST_F(Pgn, FiftyMovesAfterTheLastPawnMoveIsADraw) {
   const char* cycle[] = {"g8f6", "g1f3", "f6g8", "f3g1"};
   for (int i = 0; i < 99; ++i) moves.push_back(cycle[i % 4]);
   PlayGame("", ColorWhite, moves);
-  EXPECT_NE(GamePgn().find("[Result \"*\"]"), std::string::npos);
-  PlayGame("", opponent, {cycle[99 % 4]});
-  const std::string pgn = GamePgn();
+  EXPECT_NE(GamePgn(s).find("[Result \"*\"]"), std::string::npos);
+  PlayGame("", s.opponent, {cycle[99 % 4]});
+  const std::string pgn = GamePgn(s);
   EXPECT_NE(pgn.find("[Result \"1/2-1/2\"]"), std::string::npos);
   const std::string text = OneLine(MovetextOf(pgn));
   EXPECT_EQ(text.substr(text.size() - 20), "Ng8 51. Ng1 1/2-1/2 ") << pgn;
@@ -180,46 +181,43 @@ struct Scratch {
   std::vector<std::array<long, 8>> list;
   std::array<int16_t, 64> svalue, pindex;
   std::array<int16_t, 2> hasQueen, emtl;
-  std::array<int16_t, 7> dstart, dstop;
   std::array<int, 9> singles;
 
   bool operator==(const Scratch& o) const {
     return tree == o.tree && trpnt == o.trpnt && list == o.list && svalue == o.svalue &&
-           pindex == o.pindex && hasQueen == o.hasQueen && emtl == o.emtl && dstart == o.dstart &&
-           dstop == o.dstop && singles == o.singles;
+           pindex == o.pindex && hasQueen == o.hasQueen && emtl == o.emtl && singles == o.singles;
   }
 };
 
-Scratch CaptureScratch() {
-  Scratch s;
-  for (const MoveNode& n : Tree) {
-    s.tree.push_back({n.fromSq, n.toSq, n.moveScore, n.replyMove, n.moveFlags});
+Scratch CaptureScratch(const Search& s) {
+  Scratch scratch;
+  for (const MoveNode& n : s.Tree) {
+    scratch.tree.push_back({n.fromSq, n.toSq, n.moveScore, n.replyMove, n.moveFlags});
   }
-  for (const GameRecord& r : GameList) {
-    s.list.push_back({r.packedMove, r.gameScore, r.searchDepth, r.elapsed, r.takenPiece,
-                      r.takenColor, static_cast<long>(r.nodeCount), r.moveFlags});
+  for (const GameRecord& r : s.GameList) {
+    scratch.list.push_back({r.packedMove, r.gameScore, r.searchDepth, r.elapsed, r.takenPiece,
+                            r.takenColor, static_cast<long>(r.nodeCount), r.moveFlags});
   }
-  s.trpnt = TrPnt;
-  s.svalue = svalue;
-  s.pindex = Pindex;
-  s.hasQueen = HasQueen;
-  s.emtl = emtl;
-  s.dstart = Dstart;
-  s.dstop = Dstop;
-  s.singles = {TOsquare, INCscore, Swag0, Swag1, Swag2, Swag3, Swag4, 0, 0};
-  return s;
+  scratch.trpnt = s.TrPnt;
+  scratch.svalue = s.pos.svalue;
+  scratch.pindex = s.pos.Pindex;
+  scratch.hasQueen = s.pos.HasQueen;
+  scratch.emtl = s.pos.emtl;
+  scratch.singles = {s.pos.TOsquare, s.pos.INCscore, s.Swag0, s.Swag1, s.Swag2,
+                     s.Swag3,        s.Swag4,        0,       0};
+  return scratch;
 }
 
 // Writes the game twice and expects the same text and the state it found, to the last field;
 // returns the text.
-std::string ExpectUntouched(const char* what) {
-  const GameState game = CaptureGameState();
-  const Scratch scratch = CaptureScratch();
-  const std::string first = GamePgn();
-  EXPECT_EQ(FirstDifference(game, CaptureGameState()), "") << what;
-  EXPECT_TRUE(scratch == CaptureScratch()) << what;
-  EXPECT_EQ(BoardInconsistency(), "") << what;
-  EXPECT_EQ(GamePgn(), first) << what;
+std::string ExpectUntouched(Search& s, const char* what) {
+  const GameState game = CaptureGameState(s);
+  const Scratch scratch = CaptureScratch(s);
+  const std::string first = GamePgn(s);
+  EXPECT_EQ(FirstDifference(game, CaptureGameState(s)), "") << what;
+  EXPECT_TRUE(scratch == CaptureScratch(s)) << what;
+  EXPECT_EQ(BoardInconsistency(s.pos), "") << what;
+  EXPECT_EQ(GamePgn(s), first) << what;
   return first;
 }
 
@@ -230,37 +228,37 @@ TEST_F(Pgn, WritingLeavesTheGameExactlyAsItWas) {
            {"e2e4", "d7d5", "e4e5", "f7f5", "e5f6", "b8c6", "f6g7", "c8d7", "g7h8", "e7e6", "f1c4",
             "f8d6", "g1e2", "d8h4", "e1g1", "e8c8", "d2d3", "g8h6", "a2a4"});
   // A search's leftovers: the root list at ply 1, a line behind the game, scratch values.
-  TrPnt[1] = 0;
-  MoveList(opponent, 1);
+  s.TrPnt[1] = 0;
+  MoveList(s.pos, s.tree(), s.memory(), s.opponent, 1);
   for (int i = 1; i <= 4; ++i) {
-    GameList[GameCnt + i] = GameRecord{uint16_t(i), 7, 7, 7, 7, 7, 7, 7};
+    s.GameList[s.GameCnt + i] = GameRecord{uint16_t(i), 7, 7, 7, 7, 7, 7, 7};
   }
-  for (int sq = 0; sq < 64; ++sq) svalue[sq] = static_cast<int16_t>(sq * 3 - 50);
-  TOsquare = 11;
-  INCscore = -40;
-  emtl = {1234, 567};
-  ASSERT_GE(epsquare, 0);
-  const std::string pgn = ExpectUntouched("a game in progress");
+  for (int sq = 0; sq < 64; ++sq) s.pos.svalue[sq] = static_cast<int16_t>(sq * 3 - 50);
+  s.pos.TOsquare = 11;
+  s.pos.INCscore = -40;
+  s.pos.emtl = {1234, 567};
+  ASSERT_GE(s.pos.epsquare, 0);
+  const std::string pgn = ExpectUntouched(s, "a game in progress");
   EXPECT_NE(pgn.find("3. exf6 Nc6 4. fxg7 Bd7 5. gxh8=Q e6"), std::string::npos) << pgn;
 
-  hashflag = 0;  // keys are not kept while the table is off
-  ExpectUntouched("table off");
-  hashflag = 1;
+  s.pos.hashflag = 0;  // keys are not kept while the table is off
+  ExpectUntouched(s, "table off");
+  s.pos.hashflag = 1;
 
   // A board the records do not lead to, then a record that is no move where it stands:
   // either way only the position can be written.
-  const auto before = board;
-  board[SquareOf("a7")] = PieceNone;
-  color[SquareOf("a7")] = ColorNone;
-  InitializeStats();
-  EXPECT_NE(ExpectUntouched("a board the records do not lead to")
+  const auto before = s.pos.board;
+  s.pos.board[SquareOf("a7")] = PieceNone;
+  s.pos.color[SquareOf("a7")] = ColorNone;
+  InitializeStats(s.pos);
+  EXPECT_NE(ExpectUntouched(s, "a board the records do not lead to")
                 .find("{The moves before this position cannot be recovered}"),
             std::string::npos);
-  board = before;
-  color[SquareOf("a7")] = ColorBlack;
-  InitializeStats();
-  GameList[3].packedMove = PackMove(SquareOf("a2"), SquareOf("a3"));
-  EXPECT_NE(ExpectUntouched("records that do not replay")
+  s.pos.board = before;
+  s.pos.color[SquareOf("a7")] = ColorBlack;
+  InitializeStats(s.pos);
+  s.GameList[3].packedMove = PackMove(SquareOf("a2"), SquareOf("a3"));
+  EXPECT_NE(ExpectUntouched(s, "records that do not replay")
                 .find("{The moves before this position cannot be recovered}"),
             std::string::npos);
 }
@@ -270,23 +268,23 @@ TEST_F(Pgn, LoadedGameTakenBackAndPlayedOn) {
                                           "f6g7", "c8d7", "g7h8", "e7e6", "f1c4", "f8d6",
                                           "g1e2", "d8h4", "e1g1", "e8c8"};
   PlayGame("", ColorWhite, moves);
-  const std::string played = MovetextOf(GamePgn());
-  ASSERT_TRUE(SaveGameTo("g.sav"));
+  const std::string played = MovetextOf(GamePgn(s));
+  ASSERT_TRUE(SaveGameTo(s, "g.sav"));
 
   ResetPlayState();
-  RememberNewGame();
-  ASSERT_TRUE(LoadGameFrom("g.sav"));
-  const std::string loaded = GamePgn();
+  RememberNewGame(s);
+  ASSERT_TRUE(LoadGameFrom(s, "g.sav"));
+  const std::string loaded = GamePgn(s);
   EXPECT_NE(loaded.find("[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]"),
             std::string::npos)
       << loaded;
   EXPECT_EQ(MovetextOf(loaded), played);
 
   // Two moves back and another two played: the same start, the new moves.
-  Undo();
-  Undo();
+  Undo(s);
+  Undo(s);
   PlayGame("", ColorWhite, {"b1c3", "h7h6"});
-  EXPECT_EQ(OneLine(MovetextOf(GamePgn())),
+  EXPECT_EQ(OneLine(MovetextOf(GamePgn(s))),
             "1. e4 d5 2. e5 f5 3. exf6 Nc6 4. fxg7 Bd7 5. gxh8=Q e6 6. Bc4 Bd6 7. Ne2 Qh4 8. Nbc3 "
             "h6 * ");
 }

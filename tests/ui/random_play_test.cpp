@@ -1,7 +1,7 @@
 // "random" play without a book: the evaluation's noise comes from the unseeded rand()
-// sequence. The keys took its first kHashCodeDraws values when they were drawn at start-up;
-// they are made by the compiler now, and the program still skips those values, so a noisy
-// game goes exactly as it always did.
+// sequence, drawn from the engine's own generator of it. The keys took its first
+// kHashCodeDraws values when they were drawn at start-up; they are made by the compiler now,
+// and the program still skips those values, so a noisy game goes exactly as it always did.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "board/keys.h"
 #include "search/search_fixture.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 
 namespace quorvane::test {
 namespace {
@@ -17,18 +18,20 @@ namespace {
 // The engine's reply to e2e4 searched in this process, to depth 5 with the noise on, its
 // draws starting at value skipped + 1 of the unseeded sequence: the nodes and the move.
 std::string NoisyReplyInProcess(int skipped) {
-  ResetEngine();
-  ResetSearchState();
-  PlayMoves("e2e4", ColorWhite);
-  computer = ColorBlack;
-  opponent = ColorWhite;
-  MaxSearchDepth = 5;
-  dither = 6;
-  std::srand(1);  // glibc's unseeded state, and so at least a fixed one elsewhere
-  for (int i = 0; i < skipped; ++i) std::rand();
-  SelectMove(ColorBlack, 1);
-  dither = 0;
-  return "Nodes= " + std::to_string(NodeCnt) + " reply " + MoveText(GameList[GameCnt].packedMove);
+  Engine engine;
+  Search& s = engine.s;
+  ResetEngine(s);
+  ResetSearchState(s);
+  PlayMoves(s, "e2e4", ColorWhite);
+  s.computer = ColorBlack;
+  s.opponent = ColorWhite;
+  s.MaxSearchDepth = 5;
+  s.dither = 6;
+  s.eval.noise = GlibcRand(1);  // glibc's unseeded state
+  for (int i = 0; i < skipped; ++i) s.eval.noise.Next();
+  SelectMove(s, ColorBlack, 1);
+  return "Nodes= " + std::to_string(s.NodeCnt) + " reply " +
+         MoveText(s.GameList[s.GameCnt].packedMove);
 }
 
 // The same reply from the program, at the console with an empty book.

@@ -2,11 +2,13 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/gamemove.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/movetext.h"
 #include "board/state.h"
+#include "support/interface.h"
 #include "support/position.h"
-#include "ui/notation.h"
 
 namespace quorvane::test {
 
@@ -16,44 +18,38 @@ struct Legal {
   MoveNode node;
 };
 
-std::vector<Legal> Generate(int16_t side) {
-  const int16_t ep = epsquare;  // taking a move back clears it
-  TrPnt[1] = 0;
-  MoveList(side, 1);
+std::vector<Legal> Generate(Board& b, int16_t side) {
+  b.tree.TrPnt[1] = 0;
   std::vector<Legal> out;
-  for (int i = TrPnt[1]; i < TrPnt[2]; ++i) {
-    MoveNode node = Tree[i];
-    int16_t tb, tc, tsf, tst;
-    notation = algbr(static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq), 0);
-    const std::string text = mvstr1;
-    MakeMove(side, &node, &tb, &tc, &tsf, &tst);
-    const bool legal = !SqAtakd(PieceList[side][0], otherside[side]);
-    UnmakeMove(side, &node, tb, tc, tsf, tst);
-    epsquare = ep;
-    if (legal) out.push_back({text, node});
+  for (const MoveNode& node : LegalMoves(b.pos, b.tree, b.game, b.mem, side, 1)) {
+    const std::string text =
+        algbr(b.pos, static_cast<int16_t>(node.fromSq), static_cast<int16_t>(node.toSq), 0).mvstr1;
+    out.push_back({text, node});
   }
   return out;
 }
 }  // namespace
 
-Referee::Referee() : side_(ColorWhite) { ResetEngine(); }
+Referee::Referee() : board_(std::make_unique<Board>()), side_(ColorWhite) {}
 
 std::vector<std::string> Referee::LegalMoves() {
   std::vector<std::string> out;
-  for (const Legal& m : Generate(side_)) out.push_back(m.text);
+  for (const Legal& m : Generate(*board_, side_)) out.push_back(m.text);
   return out;
 }
 
-bool Referee::InCheck() { return SqAtakd(PieceList[side_][0], otherside[side_]) != 0; }
+bool Referee::InCheck() {
+  return SqAtakd(board_->pos, board_->pos.PieceList[side_][0], otherside[side_]) != 0;
+}
 
 bool Referee::Play(const std::string& move) {
   const std::string coord = move.substr(0, 4);
-  for (const Legal& m : Generate(side_)) {
+  for (const Legal& m : Generate(*board_, side_)) {
     if (m.text != coord) continue;
     MoveNode node = m.node;
-    int16_t tb, tc, tsf, tst;
-    MakeMove(side_, &node, &tb, &tc, &tsf, &tst);
-    GameCnt = -1;  // the referee keeps no record, so no game is too long for it
+    MoveUndo undo;
+    MakeMove(board_->pos, board_->game, side_, node, undo);
+    board_->game.GameCnt = -1;  // the referee keeps no record, so no game is too long for it
     side_ = otherside[side_];
     ++plies_;
     return true;
@@ -62,7 +58,7 @@ bool Referee::Play(const std::string& move) {
 }
 
 std::string Referee::RandomMove(std::mt19937& rng, bool withPromotionLetter) {
-  const std::vector<Legal> moves = Generate(side_);
+  const std::vector<Legal> moves = Generate(*board_, side_);
   if (moves.empty()) return {};
   const Legal& m = moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(rng)];
   if (withPromotionLetter && (m.node.moveFlags & MovePromote)) return m.text + "q";

@@ -1,11 +1,15 @@
-// A board kept by the test beside the engine under test, using the engine's own generator:
-// it checks every move the engine prints and chooses the opponent's replies.
+// A board kept by the test beside the engine under test, using the engine's own generator on
+// a board state of its own: it checks every move the engine prints and chooses the
+// opponent's replies.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/position.h"
 
 namespace quorvane::test {
 
@@ -15,6 +19,7 @@ class Referee {
 
   int16_t side() const { return side_; }
   int plies() const { return plies_; }
+  const Position& position() const { return board_->pos; }
   // Legal moves of the side to move in coordinate form; promotions as e7e8.
   std::vector<std::string> LegalMoves();
   bool InCheck();
@@ -25,6 +30,7 @@ class Referee {
   std::string RandomMove(std::mt19937& rng, bool withPromotionLetter);
 
  private:
+  std::unique_ptr<Board> board_;  // large: kept off the stack
   int16_t side_;
   int plies_ = 0;
 };

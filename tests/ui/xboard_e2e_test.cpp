@@ -12,7 +12,12 @@
 #include "board/types.h"
 #include "referee.h"
 #include "support/engine_run.h"
+#include "support/interface.h"
 #include "support/position.h"
+#include "ui/commands.h"
+#include "ui/flags.h"
+#include "ui/search_choice.h"
+#include "ui/turn.h"
 
 namespace quorvane::test {
 namespace {
@@ -76,8 +81,10 @@ TEST(XboardTest, IllegalMoveIsReported) {
 
 // Plays one whole game: the engine takes colour engineColor, the opponent plays seeded random
 // legal moves. Returns how it ended.
-std::string PlayGame(const std::string& level, int16_t engineColor, unsigned seed) {
-  EngineProcess e;
+std::string PlayGame(const std::string& level, int16_t engineColor, unsigned seed,
+                     bool strong = false) {
+  EngineProcess e(strong ? std::vector<std::string>{"--search=strong"}
+                         : std::vector<std::string>{});
   if (!e.started()) return "not started";
   Referee ref;
   std::mt19937 rng(seed);
@@ -165,18 +172,91 @@ TEST(XboardTest, WholeGamesToTheirEnd) {
     const char* level;
     int16_t color;
     unsigned seed;
+    bool strong;  // --search=strong
   } cases[] = {
-      {"level 0 5 0", ColorWhite, 1},
-      {"level 40 5 0", ColorBlack, 2},
-      {"level 0 0:20 0", ColorWhite, 3},
-      {"level 0 0:20 0", ColorBlack, 4},
+      {"level 0 5 0", ColorWhite, 1, false},     {"level 40 5 0", ColorBlack, 2, false},
+      {"level 0 0:20 0", ColorWhite, 3, false},  {"level 0 0:20 0", ColorBlack, 4, false},
+      {"level 0 0:10 0.1", ColorWhite, 5, true}, {"level 40 5 0.5", ColorBlack, 6, true},
   };
   for (const Case& c : cases) {
-    const std::string end = PlayGame(c.level, c.color, c.seed);
+    const std::string end = PlayGame(c.level, c.color, c.seed, c.strong);
     const bool fine = end == "engine mates" || end == "stalemate" || end == "resign" ||
                       end == "game is a draw" || end == "record full" || end == "opponent ends it";
-    EXPECT_TRUE(fine) << c.level << " seed " << c.seed << ": " << end;
+    EXPECT_TRUE(fine) << c.level << (c.strong ? " strong" : "") << " seed " << c.seed << ": "
+                      << end;
   }
+}
+
+// A fractional increment ("level 0 0:10 0.1") counts whole seconds in the classic mode, as it
+// always did; the strong search gets the fraction too: on its clock after each move and in
+// its time target. The report of the level line is the same in both.
+class XboardLevelTest : public FrontEndTest {
+ protected:
+  void SetUp() override {
+    FrontEndTest::SetUp();
+    QuietInterface();
+    beep = 0;
+  }
+  void TearDown() override { ChooseSearch(s, SearchKind::Classic); }
+  // The level line's report.
+  std::string Level(const std::string& line) {
+    ::testing::internal::CaptureStdout();
+    ExecuteCommand(s, "level", line.c_str());
+    return ::testing::internal::GetCapturedStdout();
+  }
+  // The engine (white) moves at depth 2 on its own clock; returns what it gained on it beyond
+  // the time it spent.
+  int64_t ClockGain() {
+    s.MaxSearchDepth = 2;
+    s.computer = ColorWhite;
+    s.opponent = ColorBlack;
+    const int64_t before = s.TimeControl.clockMs[ColorWhite];
+    ::testing::internal::CaptureStdout();
+    EngineMove(s, ColorWhite, kPlayMove);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("move "), std::string::npos) << out;
+    return s.TimeControl.clockMs[ColorWhite] - before + s.etMs;
+  }
+};
+
+TEST_F(XboardLevelTest, OnlyTheStrongSearchGetsTheFractionOfAnIncrement) {
+  struct Case {
+    SearchKind search;
+    const char* level;
+    const char* report;
+    int64_t gainMs;
+  } cases[] = {
+      {SearchKind::Classic, "level 0 0:10 0.1", "0 moves in 10 secs 0 increment", 0},
+      {SearchKind::Strong, "level 0 0:10 0.1", "0 moves in 10 secs 0 increment", 100},
+      {SearchKind::Classic, "level 40 5 0.5", "40 moves in 300 secs 0 increment", 0},
+      {SearchKind::Strong, "level 40 5 0.5", "40 moves in 300 secs 0 increment", 500},
+      {SearchKind::Classic, "level 0 1 2.25", "0 moves in 60 secs 2 increment", 2000},
+      {SearchKind::Strong, "level 0 1 2.25", "0 moves in 60 secs 2 increment", 2250},
+      {SearchKind::Strong, "level 0 1 2.0625", "0 moves in 60 secs 2 increment", 2062},
+      {SearchKind::Strong, "level 0 1 3", "0 moves in 60 secs 3 increment", 3000},
+      // No fraction for a negative increment, nor where no whole seconds stand before it.
+      {SearchKind::Strong, "level 0 1 -0.5", "0 moves in 60 secs 0 increment", 0},
+      {SearchKind::Strong, "level 0 1 .5", "0 moves in 60 secs 0 increment", 0},
+  };
+  for (const Case& c : cases) {
+    ChooseSearch(s, c.search);
+    ResetEngine(s);
+    EXPECT_EQ(Level(c.level), std::string("time control = ") + c.report + "\n") << c.level;
+    EXPECT_EQ(ClockGain(), c.gainMs) << c.level;
+  }
+}
+
+TEST_F(XboardLevelTest, TheStrongSearchSpendsPartOfTheIncrement) {
+  ChooseSearch(s, SearchKind::Strong);
+  int32_t target[2] = {};
+  const char* levels[2] = {"level 0 0:10 0", "level 0 0:10 0.1"};
+  for (int i = 0; i < 2; ++i) {
+    ResetEngine(s);
+    Level(levels[i]);
+    ClockGain();
+    target[i] = s.ResponseTime;
+  }
+  EXPECT_GT(target[1], target[0]);
 }
 
 TEST(XboardTest, AnalyzeReportsWithoutPlaying) {
@@ -304,13 +384,13 @@ std::vector<std::string> LongGame(int plies, unsigned seed) {
     std::vector<std::string> calm, pawns;
     for (const std::string& m : all) {
       const int from = SquareOf(m.substr(0, 2)), to = SquareOf(m.substr(2, 2));
-      if (color[to] != ColorNone) continue;  // no captures: the armies stay on
-      (board[from] == PiecePawn ? pawns : calm).push_back(m);
+      if (ref.position().color[to] != ColorNone) continue;  // no captures: the armies stay on
+      (ref.position().board[from] == PiecePawn ? pawns : calm).push_back(m);
     }
     const std::vector<std::string>& pool = (quiet > 40 && !pawns.empty()) ? pawns : calm;
     if (pool.empty()) return {};
     const std::string m = pool[rng() % pool.size()];
-    quiet = board[SquareOf(m.substr(0, 2))] == PiecePawn ? 0 : quiet + 1;
+    quiet = ref.position().board[SquareOf(m.substr(0, 2))] == PiecePawn ? 0 : quiet + 1;
     ref.Play(m);
     if (ref.LegalMoves().empty()) return {};  // mate or stalemate: try another seed
     moves.push_back(m);

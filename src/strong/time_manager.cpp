@@ -26,7 +26,7 @@ bool TimeManager::EnoughAfterIteration(int64_t nowMs, double changes, int drop) 
   const double instability = 1.0 + 0.7 * std::min(changes, 3.0);
   const double falling = std::clamp(1.0 + drop / 120.0, 0.9, 1.8);
   const double optimum = std::min<double>(
-      target_ * std::clamp(1.3 * instability * falling, 0.6, 3.0), hardEnd_ - start_);
+      target_ * std::clamp(1.8 * instability * falling, 0.8, 3.5), hardEnd_ - start_);
   // The next iteration takes about as long as all before it together, and more.
   return static_cast<double>(nowMs - start_) > 0.6 * optimum;
 }

@@ -10,7 +10,14 @@ namespace {
 bool ProcessorHasV3() {
 #if QUORVANE_HAS_V3_PATH
   __builtin_cpu_init();  // the flags may be read before the library's own constructor ran
+#if defined(__clang__)
+  // Clang names no architecture levels here; every processor with these has LZCNT and MOVBE.
+  return __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2") &&
+         __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+         __builtin_cpu_supports("fma") && __builtin_cpu_supports("popcnt");
+#else
   return __builtin_cpu_supports("x86-64-v3") != 0;
+#endif
 #else
   return false;
 #endif

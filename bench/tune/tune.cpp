@@ -292,7 +292,9 @@ void Write(const Model& m, size_t positions, double error) {
       "// (bench/tune): fitted to the results of %zu quiet positions, mean squared error %.6f.\n",
       positions, error);
   std::printf("#pragma once\n\n#include <cstdint>\n\n#include \"strong/eval_terms.h\"\n\n");
-  std::printf("namespace quorvane::strong {\n\ninline constexpr Weight kEvalWeights[] = {\n");
+  // The tables keep the rows written here, one feature group under its name.
+  std::printf("namespace quorvane::strong {\n\n// clang-format off\n");
+  std::printf("inline constexpr Weight kEvalWeights[] = {\n");
   for (const FeatureGroup& g : kFeatureGroups) {
     std::printf("    // %s\n", g.name);
     std::string row = "   ";
@@ -318,7 +320,7 @@ void Write(const Model& m, size_t positions, double error) {
   }
   std::printf(
       "static_assert(sizeof(kKingDangerWeights) / sizeof(kKingDangerWeights[0]) == kKdCount);\n");
-  std::printf("\n}  // namespace quorvane::strong\n");
+  std::printf("// clang-format on\n\n}  // namespace quorvane::strong\n");
 }
 
 // Each group's share of a position's score (white's view, centipawns, phase blended), to see

@@ -8,6 +8,7 @@
 
 namespace quorvane::strong {
 
+// clang-format off
 inline constexpr Weight kEvalWeights[] = {
     // material
     {71, 95}, {338, 340}, {375, 360}, {472, 605}, {1046, 1125},
@@ -94,5 +95,6 @@ static_assert(sizeof(kEvalWeights) / sizeof(kEvalWeights[0]) == kFeatureCount);
 inline constexpr int16_t kKingDangerWeights[] = {
     50, 30, 26, 16, 144, 118, 165, 123, 55, 46, -419, 18, 32, -105};
 static_assert(sizeof(kKingDangerWeights) / sizeof(kKingDangerWeights[0]) == kKdCount);
+// clang-format on
 
 }  // namespace quorvane::strong

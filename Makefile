@@ -1,6 +1,8 @@
 # Convenience front end over CMake.
-#   make run     build the engine (Release) and start it
-#   make check   build everything in Debug (board invariants checked) and run all tests
+#   make run     build the engine (Release) and start it; needs only cmake, a C++ compiler
+#                and make (the tests and benchmarks are built too where their libraries are)
+#   make check   build everything in Debug (board invariants checked) and run all tests;
+#                needs GoogleTest, and node with npm for the PGN tests
 #   make package build the Debian package (Release, installed under /usr) with CPack
 # Options: WERROR=ON, SANITIZE=address,undefined, BUILD_DIR=..., JOBS=...
 
@@ -24,7 +26,7 @@ run: build
 
 check: tests/js/node_modules/chess.js bench/referee/node_modules/chess.js
 	cmake -S . -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=$(WERROR) \
-	      -DQUORVANE_SANITIZE=$(SANITIZE)
+	      -DQUORVANE_SANITIZE=$(SANITIZE) -DQUORVANE_REQUIRE_TESTS=ON
 	cmake --build $(CHECK_DIR) -j $(JOBS)
 	cd $(CHECK_DIR) && ctest --output-on-failure -j $(JOBS)
 

@@ -22,7 +22,7 @@ build:
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvane
 
 run: build
-	./$(BUILD_DIR)/quorvane
+	$(BUILD_DIR)/quorvane
 
 check: tests/js/node_modules/chess.js bench/referee/node_modules/chess.js
 	cmake -S . -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=$(WERROR) \
@@ -41,7 +41,7 @@ bench/referee/node_modules/chess.js:
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvane_bench
-	./$(BUILD_DIR)/bench/quorvane_bench
+	$(BUILD_DIR)/bench/quorvane_bench
 
 # A build of its own: the package's program looks for its book under /usr, and is hardened as
 # Debian builds programs.

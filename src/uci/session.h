@@ -15,6 +15,8 @@ struct Options {
   bool ponder = false;
   int64_t contempt = 0;
   int64_t moveOverhead = 30;
+  bool showWdl = false;  // the strong search's lines carry "wdl W D L"
+  int64_t multiPv = 1;   // the strong search reports this many best lines
 };
 
 struct Session {

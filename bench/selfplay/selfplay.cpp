@@ -9,9 +9,8 @@
 // Thread t plays the games g < G with g % T == t and appends them to PREFIX.t<t>.bin, one whole
 // game at a time (a run stopped in the middle loses only the games under way). A game depends
 // on the seed and its number alone (each game starts with a cleared table and history), so a
-// run is reproduced by the same command. --net plays with the given network (the strong
-// search's learned evaluation) instead of the built-in one; "<internal-hce>" plays the
-// hand-made evaluation.
+// run is reproduced by the same command. --net chooses the evaluation as the EvalFile option
+// does: a network file, "<built-in>" or "<internal-hce>" (the program's default otherwise).
 //
 // The records, 32 bytes each, little-endian:
 //   0  uint64  occupied squares, bit s for square s (a1 = 0, b1 = 1, ..., h8 = 63)
@@ -42,6 +41,7 @@
 #include "search/engine.h"
 #include "strong/board_access.h"
 #include "strong/movegen.h"
+#include "strong/nnue.h"
 #include "strong/search.h"
 #include "strong/table.h"
 
@@ -303,6 +303,14 @@ int Main(int argc, char** argv) {
     }
   }
   if (o.out.empty()) return Usage();
+  if (!o.net.empty()) {
+    std::string fault;
+    if (!nnue::SetEvalFile(o.net, &fault)) {
+      std::fprintf(stderr, "%s\n", fault.c_str());
+      return 1;
+    }
+  }
+  std::printf("evaluation %s\n", nnue::EvalFileName().c_str());
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> threads;
   for (int t = 0; t < o.threads; ++t) threads.emplace_back(Worker, std::cref(o), t);

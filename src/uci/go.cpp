@@ -27,10 +27,20 @@ namespace quorvane::uci {
 
 namespace {
 
-// side's legal moves here, packed, with their flags.
+// side's legal moves here, packed, with their flags. Found without a trace: the generation and
+// the trial moves write the tree, the move-ordering memory and the piece lists' order, which
+// the search reads, so those are put back and the search starts from the very state the xboard
+// mode starts from.
 std::vector<MoveNode> LegalMoves(Search& s, int16_t side) {
+  const auto tree = std::make_unique<MoveTree>(s.tree());
+  const auto memory = std::make_unique<SearchMemory>(s.memory());
+  const Position pos = s.pos;
   s.TrPnt[2] = 0;
-  return quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 2);
+  std::vector<MoveNode> legal = quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 2);
+  s.tree() = *tree;
+  s.memory() = *memory;
+  s.pos = pos;
+  return legal;
 }
 
 // The reply as UCI writes it when it is legal for side here; "" when it is not.
@@ -86,6 +96,7 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
   options.rootMoves = listed.empty() ? nullptr : listed.data();
   options.rootMoveCount = static_cast<int>(listed.size());
   options.mateMoves = static_cast<int>(go.mate);
+  options.maxNodes = go.nodes > 0 ? static_cast<uint64_t>(go.nodes) : 0;
   return options;
 }
 

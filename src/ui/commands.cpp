@@ -212,9 +212,12 @@ bool NoBook(Search& s, const char*, const char*) {
   return false;
 }
 
-// After a take-back the moves read next are those of the side to move again, so that in force
-// mode, where both sides' moves are typed in turn, the turn stays right.
+// After a take-back in force mode, where both sides' moves are typed in turn (and where an
+// interface always takes moves back), the moves read next are those of the side to move again.
+// Outside force mode the user keeps their colour: after "undo" and "go" the engine plays its
+// own colour again.
 void ReadMovesOf(Search& s, int16_t side) {
+  if (!force) return;
   if (side != ColorWhite && side != ColorBlack) return;
   s.opponent = side;
   s.computer = otherside[side];

@@ -20,8 +20,13 @@ void InstallInterruptHandler(void (*handler)(int));
 // was read.
 ReadStatus ReadLine(char* buf, int size);
 
-// True when input is waiting on standard input (or its end has been reached); consumes nothing.
+// True when input is waiting on standard input (or its end has been reached); consumes nothing
+// and never blocks.
 bool InputWaiting();
+
+// The next character of standard input, or EOF. Every reader of standard input goes through
+// it (or ReadLine), so that InputWaiting sees what is still to be read.
+int ReadInputChar();
 
 // Files written whole or not at all (ui/safefile.cpp):
 // the file that a write to path replaces: path itself, or the file a symbolic link names;

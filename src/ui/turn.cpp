@@ -80,19 +80,21 @@ const char* ResultLine(DrawKind draw) {
   }
 }
 
-// The move line and the announcements, and what they mean for the play flags.
-void Announce(const MoveDecision& d) {
+// The move line and the announcements, and what they mean for the play flags; true when an
+// announcement set force or mate.
+bool Announce(const MoveDecision& d) {
   switch (d.outcome) {
     case MoveOutcome::Resigned:
       Announce("resign");
       force = 1;
-      break;
+      return true;
     case MoveOutcome::Moved:
       if (xboard_mode) PrintXboardMove(d);
       if (d.score == kMateNow) {
         Announce("Quorvane mates!");
         if (!analyze_on) Announce("computer mates");
         force = 1;
+        return true;
       } else if (d.score > kMateRange) {
         Announce("Quorvane will soon mate!");
       }
@@ -108,13 +110,14 @@ void Announce(const MoveDecision& d) {
         if (xboard_mode && d.draw == DrawKind::Repetition) Announce(ResultLine(d.draw));
         mate = force = 1;
       }
-      break;
+      return true;
     case MoveOutcome::Mated:
       Announce("resign");
       mate = force = 1;
-      break;
+      return true;
     case MoveOutcome::NoMove: break;
   }
+  return false;
 }
 
 }  // namespace
@@ -157,10 +160,11 @@ void EngineMove(Search& s, int16_t side, int16_t mode) {
     std::printf("My move is: %s\n\n", mvstr1);
     if (beep) std::printf("%c", 7);
   }
-  Announce(d);
+  bool gameOver = Announce(d);
 
   if (d.score == kMateNow || d.score == kMated) {
     mate = 1;
+    gameOver = true;
     s.hint = 0;
   } else if (mate) {
     s.hint = 0;
@@ -169,6 +173,8 @@ void EngineMove(Search& s, int16_t side, int16_t mode) {
       (d.played || d.draw == DrawKind::Repetition)) {
     quit = 1;
   }
+  // Self-play ends with the game: a resignation or a mate leaves no side to move on alone.
+  if (gameOver) bothsides = 0;
   // The console's game record ends at 300 plies; under an interface long games play on.
   if (!xboard_mode && s.GameCnt > 290) quit = 1;
 }

@@ -378,19 +378,25 @@ TEST(XboardTest, InterfacePromotionPieceIsMadeAndKeptByTakeBackSaveAndLoad) {
   EXPECT_EQ(SavedSquare(ReadRunFile(console, "console.sav"), "a8"), 256 * PieceQueen + 1);
 }
 
-// After a take-back the side whose move was taken back enters the next move: in force mode
-// under an interface, and at the console, where the engine then answers for the other side.
+// After a take-back in force mode (as an interface takes moves back) the side whose move was
+// taken back enters the next move. Outside force mode the colours stay: at the console the
+// engine that answered with black plays black again after "undo" and "go".
 TEST(XboardTest, TakeBackLeavesTheTurnToTheSideThatMovedBack) {
   const struct {
     const char* session;
-    const char* movetext;  // how the game's PGN begins
+    const char* movetext;          // how the game's PGN begins
+    const char* absent = nullptr;  // what the PGN must not hold
   } cases[] = {
       {"xboard\nforce\ne2e4\ne7e5\nundo\ne7e6\nd2d4\n", "\n1. e4 e6 2. d4 *\n"},
       {"xboard\nforce\ne2e4\ne7e5\ng1f3\nremove\ne7e6\nd2d4\n", "\n1. e4 e6 2. d4 *\n"},
       {"xboard\nforce\ne2e4\nundo\nundo\nd2d4\ne7e6\n", "\n1. d4 e6 *\n"},
       {"xboard\nforce\ne2e4\ne7e5\nundo\nundo\ne7e6\nd2d4\n", "\n1. d4 *\n"},
-      {"depth\n1\ne2e4\nundo\na7a6\n", "\n1. e4 a6 2. "},  // the engine now plays white
-      {"depth\n1\ne2e4\nremove\nd2d4\n", "\n1. d4 "},
+      // The engine's reply taken back, and asked for again: a black move, no second white one.
+      {"depth\n1\ne2e4\nundo\ngo\n", "\n1. e4 ", "2. "},
+      {"depth\n1\ne2e4\nundo\nundo\nd2d4\n", "\n1. d4 ", "2. "},
+      {"depth\n1\ne2e4\nremove\nd2d4\n", "\n1. d4 ", "2. "},
+      // In force mode at the console too, the turn follows the take-back.
+      {"force\ne2e4\ne7e5\nundo\ne7e6\n", "\n1. e4 e6 *"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.session);
@@ -399,6 +405,9 @@ TEST(XboardTest, TakeBackLeavesTheTurnToTheSideThatMovedBack) {
     EXPECT_EQ(run.output.find("llegal"), std::string::npos) << run.output;
     const std::string pgn = ReadRunFile(run, "game.pgn");
     EXPECT_NE(pgn.find(std::string("]\n") + c.movetext), std::string::npos) << pgn;
+    if (c.absent != nullptr) {
+      EXPECT_EQ(pgn.find(c.absent), std::string::npos) << pgn;
+    }
   }
 }
 

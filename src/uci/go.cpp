@@ -36,7 +36,8 @@ std::vector<MoveNode> LegalMoves(Search& s, int16_t side) {
   const auto memory = std::make_unique<SearchMemory>(s.memory());
   const Position pos = s.pos;
   s.TrPnt[2] = 0;
-  std::vector<MoveNode> legal = quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 2);
+  std::vector<MoveNode> legal =
+      quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 2);
   s.tree() = *tree;
   s.memory() = *memory;
   s.pos = pos;
@@ -106,7 +107,9 @@ std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go
   const int16_t side = session.sideToMove;
   s.computer = side;
   s.opponent = otherside[side];
-  s.contempt = static_cast<int16_t>(session.options.contempt);
+  // The searches' contempt is the draw's score for the engine; the UCI option's sign is the
+  // other way round (positive: avoid draws), as GUIs and other engines have it.
+  s.contempt = static_cast<int16_t>(-session.options.contempt);
   s.MaxSearchDepth = static_cast<int16_t>(go.depth > 0 ? std::min<int64_t>(go.depth, 29) : 29);
   s.Sdepth = 0;
 
@@ -152,8 +155,10 @@ void Go(Search& s, const std::vector<std::string>& words) {
     return;
   }
   const std::vector<uint16_t> listed = ListedRootMoves(s, cmd.searchMoves, side);
-  // The book only from the start position along the moves given, and not for chosen moves.
-  const bool useBook = session.options.ownBook && session.fromStart && listed.empty();
+  // The book only from the start position along the moves given, not for chosen moves, and
+  // never in analysis ("go infinite", UCI_AnalyseMode), which wants a searched score.
+  const bool useBook = session.options.ownBook && session.fromStart && listed.empty() &&
+                       !go.infinite && !session.options.analyseMode;
   Send(SearchAndAnswer(s, reporter, go, SearchOptions(go, budget, listed), useBook));
 }
 

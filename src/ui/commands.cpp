@@ -26,7 +26,6 @@
 #include "ui/platform.h"
 #include "ui/search_choice.h"
 #include "ui/turn.h"
-#include "ui/version.h"
 
 namespace quorvane {
 
@@ -37,7 +36,7 @@ bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 // The xboard engine can be told it sees these features only; each is one line.
 void PrintFeatures() {
   std::printf("\nfeature colors=1\n");
-  std::printf("feature myname=\"Quorvane %s\"\n", kVersion);
+  std::printf("feature myname=\"%s\"\n", EngineName().c_str());
   std::printf("feature time=1\n");
   std::printf("feature pause=0\n");
   std::printf("feature sigint=0\n");

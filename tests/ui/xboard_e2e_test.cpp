@@ -65,6 +65,8 @@ TEST(XboardTest, CoresForTheStrongSearchOnly) {
   const std::string out = AfterStartup(strong.output);
   std::string features = kFeatures;
   features.insert(features.find("feature done=1"), "feature smp=1\n");
+  // The strong search says so in its name.
+  features.replace(features.find("QM\""), 3, "QM Strong\"");
   EXPECT_EQ(out.rfind(features, 0), 0u) << out;
   const std::string refusals =
       "Error (bad number of cores): cores 0\n"

@@ -3,13 +3,21 @@
 #include <vector>
 
 #include "uci/uci.h"
+#include "ui/bench.h"
 #include "ui/startup.h"
 
 namespace {
 
 // Words that run a tool instead of a game ("quorvane WORD ARGS..."): {word, --help line, the
 // function that runs it and returns the exit status}.
-const std::vector<quorvane::SubCommand> kSubCommands = {};
+const std::vector<quorvane::SubCommand> kSubCommands = {
+    {"bench",
+     "bench [classic] [DEPTH [THREADS [HASH]]]\n"
+     "                            fixed-depth searches of fixed positions by the strong search\n"
+     "                            (or the classic one), ending with \"Nodes searched: N\" and\n"
+     "                            \"Nodes/second: M\"; the default is one thread, Hash 16",
+     [](const quorvane::CommandLine& line) { return quorvane::BenchCommand(line.subArgs); }},
+};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "uci/options.h"
 
+#include <thread>
+
 #include "search/engine.h"
 #include "search/tt.h"
 #include "strong/threads.h"
@@ -90,6 +92,11 @@ void SetThreads(const std::string& value) {
     return;
   }
   TellClassicThreads();
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores > 0 && n > static_cast<int64_t>(cores)) {
+    Tell("Threads " + std::to_string(n) + " is more than the " + std::to_string(cores) +
+         " cores of this machine: the threads take turns on them, each searching slower");
+  }
 }
 
 }  // namespace

@@ -17,10 +17,13 @@
 #include "search/engine.h"
 #include "search/report.h"
 #include "search/select.h"
+#include "strong/perft.h"
+#include "strong/position_key.h"
 #include "uci/go_command.h"
 #include "uci/io.h"
 #include "uci/reporter.h"
 #include "uci/session.h"
+#include "ui/perft.h"
 #include "ui/search_choice.h"
 
 namespace quorvane::uci {
@@ -137,9 +140,36 @@ std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go
   return text;
 }
 
+// "go perft N": each root move's count, then the total, on the strong search's position set
+// from the GUI's; nothing is searched and no bestmove follows.
+void Perft(Search& s, const std::vector<std::string>& words) {
+  int64_t depth = 0;
+  if (words.size() != 3 || !ReadNumber(words[2], 1, kMaxPerftDepth, &depth)) {
+    Tell("malformed go perft: it takes a depth of 1 to " + std::to_string(kMaxPerftDepth));
+    return;
+  }
+  if (!session.hasPosition) {
+    Tell("no position for perft: the last position command was refused");
+    return;
+  }
+  strong::StrongPosition p;
+  p.SetFromBoard(s.pos, session.sideToMove, strong::CastlingRights(s.pos), s.GameCnt - s.Game50);
+  uint64_t total = 0;
+  for (const strong::PerftLine& line : strong::PerftDivide(p, static_cast<int>(depth))) {
+    Send(line.move + ": " + std::to_string(line.nodes));
+    total += line.nodes;
+  }
+  Send("");
+  Send("Nodes searched: " + std::to_string(total));
+}
+
 }  // namespace
 
 void Go(Search& s, const std::vector<std::string>& words) {
+  if (words.size() >= 2 && words[1] == "perft") {
+    Perft(s, words);
+    return;
+  }
   const int16_t side = session.sideToMove;
   const GoCommand cmd = ParseGo(words, side);
   for (const std::string& fault : cmd.faults) Tell(fault);

@@ -4,6 +4,7 @@
 
 #include "search/engine.h"
 #include "search/tt.h"
+#include "strong/nnue.h"
 #include "strong/threads.h"
 #include "uci/io.h"
 #include "uci/session.h"
@@ -99,6 +100,17 @@ void SetThreads(const std::string& value) {
   }
 }
 
+// The strong search's evaluation: the built-in network, another from a file, or the hand-made
+// one. A file that is no network leaves the evaluation as it was.
+void SetEvalFile(const std::string& value) {
+  std::string fault;
+  if (!strong::nnue::SetEvalFile(value, &fault)) {
+    Tell("EvalFile refused: " + fault + "; the evaluation stays " + strong::nnue::EvalFileName());
+    return;
+  }
+  Tell("EvalFile: the strong search evaluates with " + strong::nnue::EvalFileName());
+}
+
 }  // namespace
 
 void Handshake() {
@@ -114,6 +126,7 @@ void Handshake() {
   Send(std::string("option name Search type combo default ") +
        (StrongSearchChosen() ? "Strong" : "Classic") + " var Classic var Strong");
   Send("option name Threads type spin default 1 min 1 max " + std::to_string(strong::kMaxThreads));
+  Send(std::string("option name EvalFile type string default ") + strong::nnue::kDefaultEvalFile);
   Send("option name UCI_AnalyseMode type check default false");
   Send("uciok");
 }
@@ -135,6 +148,8 @@ void SetOption(Search& s, const std::vector<std::string>& words) {
     SetSearch(s, value);
   } else if (id == "threads") {
     SetThreads(value);
+  } else if (id == "evalfile") {
+    SetEvalFile(value);
   } else if (id == "ownbook") {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {

@@ -9,7 +9,6 @@
 #include "uci/io.h"
 #include "uci/session.h"
 #include "ui/search_choice.h"
-#include "ui/version.h"
 
 namespace quorvane::uci {
 
@@ -115,7 +114,7 @@ void SetEvalFile(const std::string& value) {
 }  // namespace
 
 void Handshake() {
-  Send("id name Quorvane " + std::string(kVersion));
+  Send("id name " + EngineName());
   Send("id author the Quorvane developers");
   Send("option name Hash type spin default 0 min 0 max " + std::to_string(kMaxHashMegabytes));
   Send("option name Clear Hash type button");
@@ -128,6 +127,7 @@ void Handshake() {
        (StrongSearchChosen() ? "Strong" : "Classic") + " var Classic var Strong");
   Send("option name Threads type spin default 1 min 1 max " + std::to_string(strong::kMaxThreads));
   Send(std::string("option name EvalFile type string default ") + strong::nnue::kDefaultEvalFile);
+  Send("option name UCI_AnalyseMode type check default false");
   Send("uciok");
 }
 
@@ -154,6 +154,8 @@ void SetOption(Search& s, const std::vector<std::string>& words) {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {
     ok = ReadCheck(value, &o.ponder);
+  } else if (id == "uci_analysemode") {
+    ok = ReadCheck(value, &o.analyseMode);
   } else if (id == "contempt") {
     ok = ReadNumber(value, -9000, 9000, &v);
     if (ok) o.contempt = v;

@@ -258,6 +258,10 @@ void StrongSearch::StartControl() {
 SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
   limits_ = limits;
   limits_.maxDepth = std::clamp(limits.maxDepth, 1, kMaxDepth);
+#ifdef QUORVANE_FUZZING
+  // Fuzzing builds only: searches stay shallow, so one input runs in milliseconds.
+  limits_.maxDepth = std::min(limits_.maxDepth, 3);
+#endif
   time_.Start(limits.budget);
   const bool parallel = Parallel();
   if (helper_ == 0) {

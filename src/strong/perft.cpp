@@ -45,7 +45,7 @@ std::string SquareText(int sq) {
 }  // namespace
 
 std::string UciMove(const StrongPosition& p, const Move& m) {
-  std::string text = SquareText(m.from) + SquareText(CastlingTargetText(p, m));
+  std::string text = SquareText(m.from) + SquareText(m.to);
   if (m.IsPromotion()) text += " pnbrqk"[m.Promoted()];
   return text;
 }
@@ -58,8 +58,7 @@ bool FindUciMove(const StrongPosition& p, const std::string& text, Move* out) {
     // In standard chess a GUI may also send castling as the king taking its rook.
     const bool castleByRook =
         (m.flags & MoveCastle) && !p.chess960 &&
-        text ==
-            SquareText(m.from) + SquareText(p.castleRook[2 * p.side + ((m.to & 7) == 6 ? 0 : 1)]);
+        text == SquareText(m.from) + SquareText(p.castleRook[2 * p.side + (m.to > m.from ? 0 : 1)]);
     if (UciMove(p, m) == text || castleByRook) {
       *out = m;
       return true;

@@ -76,30 +76,42 @@ inline uint64_t MoveCode(PackedMove mv) {
   return SquareCode[MoveFrom(mv) & 63] - SquareCode[MoveTo(mv) & 63];
 }
 
+// A running sum's place in a set of them: its top six bits.
+inline uint64_t SumBit(uint64_t sum) { return uint64_t{1} << (sum >> 58); }
+
 // The running sums of the record up to the root, made once a root search (the record may have
-// changed in any way between searches).
+// changed in any way between searches). The walk's window starts after the last irreversible
+// move, which stays where it is while the search runs.
 void SumRecordToRoot(Search& s) {
-  uint64_t sum = 0;
-  s.lineSums[0] = 0;
+  uint64_t sum = 0, seen = 0;
+  s.lineSums[0] = {};
   for (int i = 0; i <= s.GameCnt; ++i) {
+    seen = i > s.Game50 ? seen | SumBit(sum) : 0;
     sum += MoveCode(s.GameList[i].packedMove);
-    s.lineSums[i + 1] = sum;
+    s.lineSums[i + 1] = {sum, seen};
   }
 }
 
 // The running sum after the move just made (the record's last entry).
 inline void SumLastRecord(Search& s) {
-  s.lineSums[s.GameCnt + 1] = s.lineSums[s.GameCnt] + MoveCode(s.GameList[s.GameCnt].packedMove);
+  const int g = s.GameCnt;
+  const Search::LineSum& before = s.lineSums[g];
+  s.lineSums[g + 1] = {before.sum + MoveCode(s.GameList[g].packedMove),
+                       g > s.Game50 ? before.seen | SumBit(before.sum) : 0};
 }
 
-// As CountRepetitions, but first a cheap pass: where the squares cancel, the sum of a code per
+// As CountRepetitions, but first cheap tests: where the squares cancel, the sum of a code per
 // from-square less one per to-square over the walk is 0, so the running sum before the walk's
-// last record equals the sum now. Only when it does somewhere (a repetition, or by rare chance)
-// is the exact count made; otherwise the count is 0.
+// last record equals the sum now. Where no sum of the window has the same top bits, none is
+// equal; else the sums are compared, and only when one is equal (a repetition, or by rare
+// chance) is the exact count made. Otherwise the count is 0.
 int16_t RepetitionCount(const Search& s) {
-  const uint64_t now = s.lineSums[s.GameCnt + 1];
+  const Search::LineSum& now = s.lineSums[s.GameCnt + 1];
+  if ((now.seen & SumBit(now.sum)) == 0) return 0;
   bool maybe = false;
-  for (int i = std::max(s.Game50 + 1, 0); i <= s.GameCnt; ++i) maybe |= s.lineSums[i] == now;
+  for (int i = std::max(s.Game50 + 1, 0); i <= s.GameCnt; ++i) {
+    maybe |= s.lineSums[i].sum == now.sum;
+  }
   return maybe ? CountRepetitions(s) : 0;
 }
 

@@ -1,6 +1,8 @@
 # Convenience front end over CMake.
-#   make run     build the engine (Release) and start it
-#   make check   build everything in Debug (board invariants checked) and run all tests
+#   make run     build the engine (Release) and start it; needs only cmake, a C++ compiler
+#                and make (the tests and benchmarks are built too where their libraries are)
+#   make check   build everything in Debug (board invariants checked) and run all tests;
+#                needs GoogleTest, and node with npm for the PGN tests
 #   make package build the Debian package (Release, installed under /usr) with CPack
 # Options: WERROR=ON, SANITIZE=address,undefined, BUILD_DIR=..., JOBS=...
 
@@ -20,11 +22,11 @@ build:
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvane
 
 run: build
-	./$(BUILD_DIR)/quorvane
+	$(BUILD_DIR)/quorvane
 
 check: tests/js/node_modules/chess.js bench/referee/node_modules/chess.js
 	cmake -S . -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVANE_WERROR=$(WERROR) \
-	      -DQUORVANE_SANITIZE=$(SANITIZE)
+	      -DQUORVANE_SANITIZE=$(SANITIZE) -DQUORVANE_REQUIRE_TESTS=ON
 	cmake --build $(CHECK_DIR) -j $(JOBS)
 	cd $(CHECK_DIR) && ctest --output-on-failure -j $(JOBS)
 
@@ -39,7 +41,7 @@ bench/referee/node_modules/chess.js:
 bench:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quorvane_bench
-	./$(BUILD_DIR)/bench/quorvane_bench
+	$(BUILD_DIR)/bench/quorvane_bench
 
 # A build of its own: the package's program looks for its book under /usr, and is hardened as
 # Debian builds programs.

@@ -1,7 +1,8 @@
 // quorvane_tune: fits the strong evaluation's weights to game results (a Texel-style fit).
 //
-//   quorvane_tune POSITIONS [ITERATIONS [LAMBDA [K]]] > src/strong/eval_weights.h
+//   quorvane_tune --out src/strong/eval_weights.h POSITIONS [ITERATIONS [LAMBDA [K]]]
 //   quorvane_tune --explain FEN      each term group's share of the position's score
+// (built by "cmake --build build --target quorvane_tune").
 //
 // POSITIONS holds one position a line, "FEN;score;move;result": the score and move of the
 // engine that played it (the score in centipawns for the side to move), the game's result for
@@ -12,11 +13,17 @@
 // with K given (so the scale of the weights stays put from fit to fit) or chosen for the
 // starting weights, by Adam over the whole set, LAMBDA pulling each weight towards its
 // starting value; a tenth of the games is kept aside to show that the fit generalises. The new
-// weights are written as eval_weights.h.
+// weights are written to the --out file, whole or not at all: the file is written beside it
+// under another name and renamed over it once complete, so a fit that fails (no positions,
+// weights that diverged, a full disk) leaves the old file as it was and says so, with a
+// non-zero exit status.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -285,42 +292,87 @@ void Fit(Model& m, const Data& d, double k, int iterations, double lambda) {
 
 int Round(double v) { return static_cast<int>(std::lround(std::clamp(v, -32000.0, 32000.0))); }
 
-void Write(const Model& m, size_t positions, double error) {
-  std::printf(
+// Appends printf-style text to out.
+void Put(std::string* out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char buf[512];
+  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (n > 0) out->append(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1));
+}
+
+// The weights as eval_weights.h holds them.
+std::string WeightsFile(const Model& m, size_t positions, double error, const std::string& from) {
+  std::string out;
+  Put(&out,
       "// The strong evaluation's weights (middle game, end game), written by quorvane_tune\n");
-  std::printf(
+  Put(&out,
       "// (bench/tune): fitted to the results of %zu quiet positions, mean squared error %.6f.\n",
       positions, error);
-  std::printf("#pragma once\n\n#include <cstdint>\n\n#include \"strong/eval_terms.h\"\n\n");
+  Put(&out, "// Fitted with: %s\n", from.c_str());
+  Put(&out, "#pragma once\n\n#include <cstdint>\n\n#include \"strong/eval_terms.h\"\n\n");
   // The tables keep the rows written here, one feature group under its name.
-  std::printf("namespace quorvane::strong {\n\n// clang-format off\n");
-  std::printf("inline constexpr Weight kEvalWeights[] = {\n");
+  Put(&out, "namespace quorvane::strong {\n\n// clang-format off\n");
+  Put(&out, "inline constexpr Weight kEvalWeights[] = {\n");
   for (const FeatureGroup& g : kFeatureGroups) {
-    std::printf("    // %s\n", g.name);
+    Put(&out, "    // %s\n", g.name);
     std::string row = "   ";
     for (int i = g.first; i < g.first + g.count; ++i) {
       char item[40];
       std::snprintf(item, sizeof item, " {%d, %d},", Round(m.w[i]), Round(m.w[kFeatureCount + i]));
       if (row.size() + std::string(item).size() > 100) {
-        std::printf("%s\n", row.c_str());
+        Put(&out, "%s\n", row.c_str());
         row = "   ";
       }
       row += item;
     }
-    std::printf("%s\n", row.c_str());
+    Put(&out, "%s\n", row.c_str());
   }
-  std::printf(
+  Put(&out,
       "};\nstatic_assert(sizeof(kEvalWeights) / sizeof(kEvalWeights[0]) == kFeatureCount);\n\n");
-  std::printf(
+  Put(&out,
       "// zone attacks by knight, bishop, rook, queen; safe checks by the same; attackers; weak\n");
-  std::printf(
+  Put(&out,
       "// squares; no queen; a constant\ninline constexpr int16_t kKingDangerWeights[] = {\n   ");
   for (int j = 0; j < kKdCount; ++j) {
-    std::printf(" %d%s", Round(m.w[2 * kFeatureCount + j]), j + 1 < kKdCount ? "," : "};\n");
+    Put(&out, " %d%s", Round(m.w[2 * kFeatureCount + j]), j + 1 < kKdCount ? "," : "};\n");
   }
-  std::printf(
+  Put(&out,
       "static_assert(sizeof(kKingDangerWeights) / sizeof(kKingDangerWeights[0]) == kKdCount);\n");
-  std::printf("// clang-format on\n\n}  // namespace quorvane::strong\n");
+  Put(&out, "// clang-format on\n\n}  // namespace quorvane::strong\n");
+  return out;
+}
+
+bool AllFinite(const Model& m) {
+  for (int i = 0; i < kParams; ++i) {
+    if (!std::isfinite(m.w[i])) return false;
+  }
+  return true;
+}
+
+// Writes text to path whole or not at all; false, with the reason in *fault, when it could not.
+bool WriteWhole(const std::string& path, const std::string& text, std::string* fault) {
+  const std::string temp = path + ".new";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (f == nullptr) {
+    *fault = "cannot create " + temp + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const int savedErrno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    *fault = "cannot write " + temp + ": " + std::strerror(written ? errno : savedErrno);
+    std::remove(temp.c_str());
+    return false;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    *fault = "cannot rename " + temp + " to " + path + ": " + std::strerror(errno);
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 // Each group's share of a position's score (white's view, centipawns, phase blended), to see
@@ -367,21 +419,32 @@ int Explain(const std::string& fen) {
 }  // namespace
 }  // namespace quorvane::strong
 
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "quorvane_tune: %s\n", why.c_str());
+  return 1;
+}
+
 int main(int argc, char** argv) {
   using namespace quorvane::strong;
-  if (argc == 3 && std::string(argv[1]) == "--explain") return Explain(argv[2]);
-  if (argc < 2) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "--explain") return Explain(args[1]);
+  if (args.size() < 3 || args.size() > 6 || args[0] != "--out" || args[1].empty()) {
     std::fprintf(stderr,
-                 "usage: quorvane_tune POSITIONS [ITERATIONS [LAMBDA [K]]] > eval_weights.h\n");
+                 "usage: quorvane_tune --out FILE POSITIONS [ITERATIONS [LAMBDA [K]]]\n"
+                 "       quorvane_tune --explain FEN\n"
+                 "FILE (src/strong/eval_weights.h) is replaced only by a complete fit.\n");
     return 2;
   }
-  const int iterations = argc > 2 ? std::atoi(argv[2]) : 2000;
-  const double lambda = argc > 3 ? std::atof(argv[3]) : 1e-7;
-  const double fixedK = argc > 4 ? std::atof(argv[4]) : 0;
+  const std::string out = args[1], positions = args[2];
+  const int iterations = args.size() > 3 ? std::atoi(args[3].c_str()) : 2000;
+  const double lambda = args.size() > 4 ? std::atof(args[4].c_str()) : 1e-7;
+  const double fixedK = args.size() > 5 ? std::atof(args[5].c_str()) : 0;
+  if (iterations <= 0) return Fail("ITERATIONS must be a positive number: " + args[3]);
+  if (!std::isfinite(lambda) || lambda < 0) return Fail("LAMBDA must be 0 or more: " + args[4]);
+  if (!std::isfinite(fixedK) || fixedK < 0) return Fail("K must be 0 (fit it) or more: " + args[5]);
   Data data;
-  if (!Read(argv[1], data) || data.train.empty() || data.check.empty()) {
-    std::fprintf(stderr, "quorvane_tune: no positions in %s\n", argv[1]);
-    return 1;
+  if (!Read(positions.c_str(), data) || data.train.empty() || data.check.empty()) {
+    return Fail("no positions in " + positions + ": " + out + " left as it was");
   }
   Model m;
   // A K of one's own keeps the scale of the weights from fit to fit (a pawn near 100).
@@ -389,6 +452,17 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "K %.4f: fit %.6f check %.6f\n", k, Error(m, data, data.train, k, nullptr),
                Error(m, data, data.check, k, nullptr));
   Fit(m, data, k, iterations, lambda);
-  Write(m, data.train.size(), Error(m, data, data.check, k, nullptr));
+  const double error = Error(m, data, data.check, k, nullptr);
+  if (!AllFinite(m) || !std::isfinite(error)) {
+    return Fail("the fit diverged (weights not finite): " + out + " left as it was");
+  }
+  char from[512];
+  std::snprintf(from, sizeof from, "quorvane_tune --out %s %s %d %g %g (K %.4f)", out.c_str(),
+                positions.c_str(), iterations, lambda, fixedK, k);
+  std::string fault;
+  if (!WriteWhole(out, WeightsFile(m, data.train.size(), error, from), &fault)) {
+    return Fail(fault + ": " + out + " left as it was");
+  }
+  std::fprintf(stderr, "wrote %s\n", out.c_str());
   return 0;
 }

@@ -79,8 +79,9 @@ bool ElapsedTime(Clocks& clocks, SearchStatistics& stats, int16_t Sdepth, int16_
 // ElapsedTime.
 bool SetTimeControl(Clocks& clocks, TimeSettings& control, SearchStatistics& stats, int16_t Sdepth);
 
-// Steps 1 to 6 of the per-move target for side; continued is true when a pondered search
-// goes on, steady when the root score is above Zscore - zwndw.
+// The per-move target for side (ResponseTime and ExtraTime), from the moves and time left on
+// its clock and the time control; continued is true when a pondered search goes on, steady
+// when the root score is above Zscore - zwndw.
 void ComputeResponseTime(Clocks& clocks, const TimeSettings& control, int16_t side, int16_t mode,
                          bool continued, bool steady);
 

@@ -115,7 +115,7 @@ int16_t RepetitionCount(const Search& s) {
   return maybe ? CountRepetitions(s) : 0;
 }
 
-// Step 2: the node's repetition count, near the root and where the record allows one; true
+// The node's repetition count, near the root and where the record allows one; true
 // when the node is a draw by it (at the root only a repetition by the rules, with the same
 // side to move and rights, stops play).
 inline bool EndsAsRepetition(const Search& s, int16_t ply, int16_t* repeats) {
@@ -234,7 +234,7 @@ inline void CheckClock(Search& s) {
   }
 }
 
-// Step 5: the check, pawn-threat and recapture extensions at full width; in quiescence, a
+// The check, pawn-threat and recapture extensions at full width; in quiescence, a
 // full ply for checks, threats and a root move that leaves pieces hanging, or for the same
 // side checking twice running with different pieces.
 inline Score ExtendedDepth(Search& s, int16_t side, int16_t ply, int16_t depth, Score score,
@@ -259,7 +259,7 @@ inline Score ExtendedDepth(Search& s, int16_t side, int16_t ply, int16_t depth, 
   return depth;
 }
 
-// Step 9: the node's moves (the root's list is the move choice's), appended to the tree.
+// The node's moves (the root's list is the move choice's), appended to the tree.
 inline void GenerateNodeMoves(Search& s, int16_t side, int16_t ply, int16_t depth) {
   if (ply == 1) return;
   if (depth <= 0) {
@@ -269,7 +269,7 @@ inline void GenerateNodeMoves(Search& s, int16_t side, int16_t ply, int16_t dept
   }
 }
 
-// Step 12.5.5: the move just searched draws (a repetition, the fifty-move count, a stalemate).
+// The move just searched draws (a repetition, the fifty-move count, a stalemate).
 inline bool IsDrawingMove(const Search& s, int16_t ply, int16_t v, int16_t childRepeats) {
   // A move that leaves the own king en prise stays illegal even when the game has run 50
   // moves without progress; otherwise it could be chosen as a "draw".
@@ -279,7 +279,7 @@ inline bool IsDrawingMove(const Search& s, int16_t ply, int16_t v, int16_t child
   return childRepeats > 1 || fiftyMoves || (v == kNoReply - ply && s.eval.ChkFlag[ply] == 0);
 }
 
-// Step 12.5: the value of one move of the node, searched, or its final score when it has
+// The value of one move of the node, searched, or its final score when it has
 // one; the move's moveScore and flags are brought up to date.
 QUORVANE_NOINLINE Score SearchBaseline(Search& s, int16_t side, int16_t ply, int16_t depth,
                                        Score alpha, Score beta, PackedMove* line, int16_t* repeats);
@@ -333,7 +333,7 @@ struct NodeBest {
   int index;  // in the tree
 };
 
-// Step 12.6: a better move becomes the node's best and heads its line, with the depth bonus
+// A better move becomes the node's best and heads its line, with the depth bonus
 // when it raised alpha; at the root it moves to the front of the list and is reported.
 void TakeBetterMove(Search& s, int16_t ply, int16_t depth, Score beta, int j, int16_t v,
                     NodeBest& n, PackedMove* line, const PackedMove* childLine) {
@@ -359,7 +359,7 @@ void TakeBetterMove(Search& s, int16_t ply, int16_t depth, Score beta, int j, in
   if (s.Sdepth > 2) Reporter(s).Iteration(v, line, v > beta ? '+' : v < n.ralpha ? '-' : '&');
 }
 
-// Steps 14 to 16: the node's best move goes into the table, the history and the killers.
+// After the moves: the node's best move goes into the table, the history and the killers.
 void RememberBestMove(Search& s, int16_t side, int16_t ply, int16_t depth, const NodeBest& n,
                       Score beta, int16_t alpha0, int16_t beta0, int16_t repeats) {
   const MoveNode& chosen = s.Tree[n.index];

@@ -10,7 +10,7 @@ namespace quorvane::strong {
 StrongEngine::StrongEngine(BoardAccess board)
     : board_(board), threads_(table_), search_(board, table_) {
   if (!table_.Resize(kDefaultTableMb)) table_.Resize(1);
-  search_.AttachThreads(&threads_);
+  search_.AttachThreads(&threads_, &threads_.Control());
 }
 
 bool StrongEngine::SetTableSize(int64_t megabytes) {
@@ -151,6 +151,7 @@ MoveDecision StrongEngine::SelectMove(int16_t side, int16_t mode, const TurnOpti
   limits.rootMoves = options.rootMoves;
   limits.rootMoveCount = options.rootMoveCount;
   limits.mateMoves = options.mateMoves;
+  limits.maxNodes = options.maxNodes;
   last_ = search_.Run(side, limits);
   turnMs_ = search_.ElapsedMs();
   if (mode == kPonder) return MoveDecision{};

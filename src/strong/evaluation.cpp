@@ -133,6 +133,11 @@ const Evaluator::PawnEntry& Evaluator::Pawns(const Position& p) {
 }
 
 int Evaluator::Evaluate(const Position& p, int16_t side) {
+  if (const nnue::Network* net = nnue::Active()) return network_.Evaluate(*net, p, side);
+  return HandMade(p, side);
+}
+
+int Evaluator::HandMade(const Position& p, int16_t side) {
   const PawnEntry& pawns = Pawns(p);
   ScoreSink sink;
   sink.mg = pawns.mg;

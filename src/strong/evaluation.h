@@ -10,6 +10,7 @@
 
 #include "board/board.h"
 #include "strong/eval_terms.h"
+#include "strong/nnue.h"
 
 namespace quorvane::strong {
 
@@ -17,8 +18,10 @@ class Evaluator {
  public:
   Evaluator();
 
-  // The score for side to move, in centipawns.
+  // The score for side to move, in centipawns: the network's when one is in use.
   int Evaluate(const Position& p, int16_t side);
+  // The hand-made evaluation alone.
+  int HandMade(const Position& p, int16_t side);
   void Clear();
 
  private:
@@ -32,6 +35,7 @@ class Evaluator {
   const PawnEntry& Pawns(const Position& p);
 
   std::unique_ptr<std::array<PawnEntry, kPawnEntries>> pawns_;
+  nnue::LastPosition network_;
 };
 
 // The extra end-game score of the side with mating material against a bare king: its king

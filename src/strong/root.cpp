@@ -36,6 +36,7 @@ void StrongSearch::PrepareRoot(int16_t side) {
   rootSide_ = side;
   currentRoot_ = -1;
   stats_ = SearchStats{};
+  countedNodes_ = 0;
   stop_ = false;
   const int n = GameKeys(board_, side, keys_.data(), static_cast<int>(seenBefore_.size()));
   rootIndex_ = n - 1;
@@ -197,10 +198,8 @@ void StrongSearch::IterativeDeepening() {
       break;
   }
   // A stopped iteration that found a better move than the last completed one plays it.
-  if (stop_ && haveIterationBest_ && iterationBest_.score > completed_.score) {
-    completed_ = iterationBest_;
-    Report(completed_.score, '.', completed_.line);
-  }
+  tookIterationBest_ = stop_ && haveIterationBest_ && iterationBest_.score > completed_.score;
+  if (tookIterationBest_) completed_ = iterationBest_;
 }
 
 bool StrongSearch::Parallel() const { return threads_ != nullptr && threads_->Helpers() > 0; }
@@ -209,31 +208,35 @@ uint64_t StrongSearch::TotalNodes() const {
   return Parallel() ? stats_.nodes + threads_->Nodes() : stats_.nodes;
 }
 
-// The main search has decided: the helpers stop, their figures join its own, and a helper
-// that completed a deeper iteration with a better score has the better move.
-void StrongSearch::StopHelpers(SearchResult& result) {
-  threads_->Stop();
-  threads_->AddTotals(totals_);
-  const SearchResult* better = threads_->Better(result);
-  if (better == nullptr) return;
-  result = *better;
-  Report(result.depth, result.score, '.', result.line);
+void StrongSearch::StartControl() {
+  const int threads = Parallel() ? threads_->Helpers() + 1 : 1;
+  control_->Start(Deadline(), limits_.maxNodes, threads);
 }
 
 SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
   limits_ = limits;
   limits_.maxDepth = std::clamp(limits.maxDepth, 1, kMaxDepth);
+#ifdef QUORVANE_FUZZING
+  // Fuzzing builds only: searches stay shallow, so one input runs in milliseconds.
+  limits_.maxDepth = std::min(limits_.maxDepth, 3);
+#endif
   time_.Start(limits.budget);
-  if (helper_ == 0) table_.NewSearch();
   const bool parallel = Parallel();
+  if (helper_ == 0) {
+    table_.NewSearch();
+    StartControl();
+  }
+  checkMask_ = control_->CheckMask();
   if (parallel) threads_->Start(board_, side, limits_);
   rootDepth_ = completedDepth_ = 0;
+  tookIterationBest_ = false;
   PrepareRoot(side);
   SearchResult result;
   if (rootCount_ == 0) {
     result.score = At(0).inCheck ? -kMate : board_.DrawScore(side);
     totals_ = stats_;
-    if (parallel) StopHelpers(result);
+    if (parallel) threads_->Stop();
+    if (parallel) threads_->AddTotals(totals_);
     return result;
   }
   IterativeDeepening();
@@ -243,7 +246,18 @@ SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
   result.depth = completedDepth_;
   result.line = completed_.line;
   totals_ = stats_;
-  if (parallel) StopHelpers(result);
+  int reportDepth = tookIterationBest_ ? rootDepth_ : completedDepth_;
+  bool report = stop_;  // the last line tells what the search saw in all, every thread's nodes
+  if (parallel) {
+    threads_->Stop();
+    threads_->AddTotals(totals_);
+    if (const SearchResult* better = threads_->Better(result)) {
+      result = *better;
+      reportDepth = result.depth;
+      report = true;
+    }
+  }
+  if (report && reportDepth >= 1) Report(reportDepth, result.score, '.', result.line);
   board_.PublishNodes(totals_.nodes);
   return result;
 }

@@ -205,17 +205,34 @@ void StrongSearch::UpdatePv(int ply, const Move& m) {
 
 // ---- time ----------------------------------------------------------------------------------
 
+// The hard deadline on the steady clock, which every thread reads.
+int64_t StrongSearch::Deadline() const {
+  if (time_.Unlimited()) return SearchControl::kNoDeadline;
+  return SteadyMs() + (time_.HardEndMs() - board_.ThinkingMs());
+}
+
 void StrongSearch::CheckLimits() {
+  const int64_t clock = SteadyMs();
+  const bool limit = control_->LimitReached(stats_.nodes - countedNodes_, clock);
+  countedNodes_ = stats_.nodes;
+  if (helper_ != 0) {
+    publishedNodes_->store(stats_.nodes, std::memory_order_relaxed);
+    if (limit) control_->Stop();  // ends the helpers at once, and the main search soon
+    control_->GiveWayToMain(clock);
+    return;
+  }
   SearchReporter& reporter = board_.Reporter();
-  if (publishedNodes_ != nullptr) publishedNodes_->store(stats_.nodes, std::memory_order_relaxed);
   board_.PublishNodes(TotalNodes());
   int64_t target = 0, hard = 0;
   const int64_t now = board_.ThinkingMs();
-  if (reporter.TakeNewBudget(&target, &hard)) time_.Renew(target, hard, now);
+  if (reporter.TakeNewBudget(&target, &hard)) {
+    time_.Renew(target, hard, now);
+    control_->SetDeadline(Deadline());
+  }
   // The first iteration always completes on time; only a stop ends it.
-  if (rootDepth_ > 1 && time_.HardLimitReached(now)) stop_ = true;
-  if (limits_.maxNodes > 0 && TotalNodes() >= limits_.maxNodes && rootDepth_ > 1) stop_ = true;
+  if (rootDepth_ > 1 && (limit || time_.HardLimitReached(now))) stop_ = true;
   if (board_.Interrupted() || reporter.StopNow()) stop_ = true;
+  control_->MainLooked();
   if (limits_.listen && reporter.InputWaiting()) stop_ = true;
   if (currentRoot_ >= 0 && currentRoot_ < rootCount_) {
     const Move& m = rootMoves_[currentRoot_].move;
@@ -224,9 +241,12 @@ void StrongSearch::CheckLimits() {
 }
 
 bool StrongSearch::Stopped() {
-  if (!stop_ && (stats_.nodes & 1023) == 0) CheckLimits();
-  // A helper looks at every node: the main search waits for it once it has decided.
-  if (sharedStop_ != nullptr && sharedStop_->load(std::memory_order_relaxed)) stop_ = true;
+  if (helper_ == 0 && (stats_.nodes & 15) == 0) control_->MainProgress(stats_.nodes);
+  if (!stop_ && (stats_.nodes & checkMask_) == 0) CheckLimits();
+  // Every thread looks at every node: the main search waits for its helpers once it has
+  // decided, and a helper that reached a limit ends the search for all (the main search
+  // after its first iteration).
+  if (control_->Stopped() && (helper_ != 0 || rootDepth_ > 1)) stop_ = true;
   return stop_;
 }
 

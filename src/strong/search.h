@@ -15,6 +15,7 @@
 #include "strong/move.h"
 #include "strong/move_picker.h"
 #include "strong/score.h"
+#include "strong/search_control.h"
 #include "strong/table.h"
 #include "strong/time_manager.h"
 
@@ -26,7 +27,7 @@ struct SearchLimits {
   int maxDepth = kMaxDepth;
   TurnBudget budget{0, 0, true};
   bool listen = false;    // waiting input stops the search (pondering, analysis)
-  uint64_t maxNodes = 0;  // 0: no limit
+  uint64_t maxNodes = 0;  // of all threads together; 0: no limit
   // Only these root moves (packed) are searched; none: all of them.
   const uint16_t* rootMoves = nullptr;
   int rootMoveCount = 0;
@@ -58,15 +59,18 @@ class StrongSearch {
   StrongSearch(BoardAccess board, TranspositionTable& table);
 
   SearchResult Run(int16_t side, const SearchLimits& limits);
-  // The main search runs these helpers beside it, from its start to its end; it alone decides
-  // the time, reports, and chooses the move.
-  void AttachThreads(SearchThreads* threads) { threads_ = threads; }
-  // This search is helper number index (from 1) of a main search: it stops when stop is set,
+  // The main search runs these helpers beside it, from its start to its end, under their
+  // control; it alone reads the input, reports, and chooses the move.
+  void AttachThreads(SearchThreads* threads, SearchControl* control) {
+    threads_ = threads;
+    control_ = control;
+  }
+  // This search is helper number index (from 1) of a main search: it stops with control,
   // publishes its node count in nodes, skips some depths so that the helpers do not all search
   // the same one, and leaves the table's age and the reports to the main search.
-  void BecomeHelper(int index, const std::atomic<bool>* stop, std::atomic<uint64_t>* nodes) {
+  void BecomeHelper(int index, SearchControl* control, std::atomic<uint64_t>* nodes) {
     helper_ = index;
-    sharedStop_ = stop;
+    control_ = control;
     publishedNodes_ = nodes;
   }
   // Forgets what was learned about moves (a new game, "Clear Hash").
@@ -111,7 +115,6 @@ class StrongSearch {
   // Parallel search.
   bool Parallel() const;
   uint64_t TotalNodes() const;
-  void StopHelpers(SearchResult& result);
   // Nodes.
   int Search(int alpha, int beta, int depth, int ply, bool cutNode);
   int Quiesce(int alpha, int beta, int ply);
@@ -130,7 +133,9 @@ class StrongSearch {
   QuietOrder Order(int ply) const;
   void UpdateQuietHistory(int ply, int depth, const Move& best, const Move* tried, int count);
   void UpdatePv(int ply, const Move& m);
-  // Time.
+  // Time and the other limits.
+  int64_t Deadline() const;
+  void StartControl();
   bool Stopped();
   void CheckLimits();
 
@@ -147,9 +152,12 @@ class StrongSearch {
   SearchStats stats_;
   SearchStats totals_;
   SearchThreads* threads_ = nullptr;
-  int helper_ = 0;  // 0: the main search
-  const std::atomic<bool>* sharedStop_ = nullptr;
+  int helper_ = 0;            // 0: the main search
+  SearchControl ownControl_;  // a search without helpers
+  SearchControl* control_ = &ownControl_;
   std::atomic<uint64_t>* publishedNodes_ = nullptr;
+  uint64_t checkMask_ = 1023;  // the limits are looked at every checkMask_ + 1 nodes
+  uint64_t countedNodes_ = 0;  // the nodes the control has been told of
 
   int16_t rootSide_ = ColorWhite;
   int rootDepth_ = 0;
@@ -161,7 +169,8 @@ class StrongSearch {
   RootMove completed_;      // the best of the last completed iteration
   RootMove iterationBest_;  // a better move found by the running iteration
   bool haveIterationBest_ = false;
-  double bestChanges_ = 0;  // how often the best move changed, decayed by iteration
+  bool tookIterationBest_ = false;  // the move played is the stopped iteration's
+  double bestChanges_ = 0;          // how often the best move changed, decayed by iteration
 
   std::array<Frame, kMaxPly + 4> stack_;
   std::array<MoveUndo, kMaxPly + 2> undo_;

@@ -1,31 +1,50 @@
 #include "strong/table.h"
 
 #include <new>
+#include <type_traits>
 
+#include "strong/large_memory.h"
 #include "strong/score.h"
 
 namespace quorvane::strong {
 
-bool TranspositionTable::Resize(int64_t megabytes) {
-  if (megabytes < 1) megabytes = 1;
-  const uint64_t count = static_cast<uint64_t>(megabytes) * 1024 * 1024 / sizeof(Bucket);
-  if (count == 0 || count > UINT32_MAX) return false;
-  std::unique_ptr<Bucket[]> fresh(new (std::nothrow) Bucket[count]);
-  if (!fresh) return false;
-  buckets_ = std::move(fresh);
+bool TranspositionTable::Take(uint64_t count) {
+  static_assert(std::is_trivially_default_constructible<Bucket>::value &&
+                    std::is_trivially_destructible<Bucket>::value,
+                "zeroed memory must be a table of empty buckets");
+  void* block = AllocateLarge(count * sizeof(Bucket));
+  if (block == nullptr) return false;
+  buckets_ = new (block) Bucket[count];  // trivial: nothing is written
   count_ = static_cast<uint32_t>(count);
-  megabytes_ = megabytes;
-  generation_ = 0;
   return true;
 }
 
-void TranspositionTable::Clear() {
-  for (uint32_t i = 0; i < count_; ++i) {
-    for (Entry& e : buckets_[i].entries) {
-      e.check.store(0, std::memory_order_relaxed);
-      e.data.store(0, std::memory_order_relaxed);
-    }
+void TranspositionTable::Release() {
+  FreeLarge(buckets_, static_cast<size_t>(count_) * sizeof(Bucket));
+  buckets_ = nullptr;
+  count_ = 0;
+  megabytes_ = 0;
+}
+
+bool TranspositionTable::Resize(int64_t megabytes) {
+  if (megabytes < 1) megabytes = 1;
+  const uint64_t count = static_cast<uint64_t>(megabytes) * 1024 * 1024 / sizeof(Bucket);
+  if (count == 0 || count > UINT32_MAX || count > SIZE_MAX / sizeof(Bucket)) return false;
+  if (megabytes == megabytes_ && buckets_ != nullptr) return true;
+  const uint32_t oldCount = count_;
+  const int64_t oldMegabytes = megabytes_;
+  Release();
+  generation_ = 0;
+  if (Take(count)) {
+    megabytes_ = megabytes;
+    return true;
   }
+  if (oldCount != 0 && Take(oldCount)) megabytes_ = oldMegabytes;
+  return false;
+}
+
+void TranspositionTable::Clear() {
+  ZeroLarge(buckets_, static_cast<size_t>(count_) * sizeof(Bucket));
   generation_ = 0;
 }
 
@@ -51,8 +70,8 @@ bool TranspositionTable::Probe(uint64_t key, TableData* out) const {
   if (count_ == 0) return false;
   const Bucket& b = BucketOf(key);
   for (const Entry& e : b.entries) {
-    const uint64_t data = e.data.load(std::memory_order_relaxed);
-    const uint64_t check = e.check.load(std::memory_order_relaxed);
+    const uint64_t data = Load(e.data);
+    const uint64_t check = Load(e.check);
     if ((check ^ data) == key && data != 0) {
       *out = Unpack(data);
       return true;
@@ -67,8 +86,8 @@ void TranspositionTable::Store(uint64_t key, const TableData& data) {
   Entry* victim = &b.entries[0];
   int worst = 1 << 30;
   for (Entry& e : b.entries) {
-    const uint64_t old = e.data.load(std::memory_order_relaxed);
-    const uint64_t check = e.check.load(std::memory_order_relaxed);
+    const uint64_t old = Load(e.data);
+    const uint64_t check = Load(e.check);
     if ((check ^ old) == key || old == 0) {
       victim = &e;
       break;
@@ -82,8 +101,8 @@ void TranspositionTable::Store(uint64_t key, const TableData& data) {
     }
   }
   TableData d = data;
-  const uint64_t old = victim->data.load(std::memory_order_relaxed);
-  const uint64_t oldCheck = victim->check.load(std::memory_order_relaxed);
+  const uint64_t old = Load(victim->data);
+  const uint64_t oldCheck = Load(victim->check);
   if ((oldCheck ^ old) == key && old != 0) {
     const TableData prior = Unpack(old);
     // A deeper result of the same position stays unless the new one is exact or close.
@@ -93,8 +112,8 @@ void TranspositionTable::Store(uint64_t key, const TableData& data) {
     if (d.move == 0) d.move = prior.move;
   }
   const uint64_t word = Pack(d, generation_);
-  victim->data.store(word, std::memory_order_relaxed);
-  victim->check.store(key ^ word, std::memory_order_relaxed);
+  Put(victim->data, word);
+  Put(victim->check, key ^ word);
 }
 
 int TranspositionTable::Hashfull() const {
@@ -103,7 +122,7 @@ int TranspositionTable::Hashfull() const {
   int used = 0;
   for (uint32_t i = 0; i < sample; ++i) {
     for (const Entry& e : buckets_[i].entries) {
-      const uint64_t w = e.data.load(std::memory_order_relaxed);
+      const uint64_t w = Load(e.data);
       if (w != 0 && GenerationOf(w) == generation_) ++used;
     }
   }

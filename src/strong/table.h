@@ -2,12 +2,12 @@
 // depth-preferred replacement with aging, mate scores stored relative to the node. An entry is
 // two 64-bit words, the key stored XOR the data, read and written without locks: a torn entry
 // (its words from two different writes) no longer matches its key and reads as empty, so
-// threads can share one table.
+// threads can share one table. Its memory comes zeroed from the system and is touched only
+// as the search fills it, so a large table is made and cleared at once.
 #pragma once
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace quorvane::strong {
 
@@ -27,8 +27,12 @@ class TranspositionTable {
   TranspositionTable() = default;
   TranspositionTable(const TranspositionTable&) = delete;
   TranspositionTable& operator=(const TranspositionTable&) = delete;
+  ~TranspositionTable() { Release(); }
 
-  // A table of about megabytes MB, emptied; false (the old table kept) without the memory.
+  // A table of about megabytes MB, emptied; the same size again keeps the table as it is. The
+  // old table is freed before the new one is taken, so two never coexist. false without the
+  // memory: then a table of the old size is taken again (emptied), or, failing that, none
+  // (Megabytes() 0: every probe misses and the search goes on without).
   bool Resize(int64_t megabytes);
   int64_t Megabytes() const { return megabytes_; }
   void Clear();
@@ -49,10 +53,13 @@ class TranspositionTable {
   int Hashfull() const;
 
  private:
+  // Plain words read and written as relaxed atomics, so that zeroed memory is a table.
   struct Entry {
-    std::atomic<uint64_t> check{0};  // key ^ data
-    std::atomic<uint64_t> data{0};
+    uint64_t check;  // key ^ data
+    uint64_t data;
   };
+  static uint64_t Load(const uint64_t& w) { return __atomic_load_n(&w, __ATOMIC_RELAXED); }
+  static void Put(uint64_t& w, uint64_t v) { __atomic_store_n(&w, v, __ATOMIC_RELAXED); }
   struct alignas(64) Bucket {
     Entry entries[4];
   };
@@ -65,7 +72,10 @@ class TranspositionTable {
   static TableData Unpack(uint64_t word);
   static uint8_t GenerationOf(uint64_t word) { return static_cast<uint8_t>(word >> 58); }
 
-  std::unique_ptr<Bucket[]> buckets_;
+  bool Take(uint64_t count);
+  void Release();
+
+  Bucket* buckets_ = nullptr;
   uint32_t count_ = 0;
   int64_t megabytes_ = 0;
   uint8_t generation_ = 0;

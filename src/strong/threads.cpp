@@ -5,9 +5,9 @@
 
 namespace quorvane::strong {
 
-SearchThreads::Helper::Helper(TranspositionTable& table, int index, const std::atomic<bool>* stop)
+SearchThreads::Helper::Helper(TranspositionTable& table, int index, SearchControl* control)
     : engine(std::make_unique<Search>()), search(BoardAccess(*engine), table) {
-  search.BecomeHelper(index, stop, &nodes);
+  search.BecomeHelper(index, control, &nodes);
 }
 
 bool SearchThreads::Resize(int helpers) {
@@ -20,7 +20,7 @@ bool SearchThreads::Resize(int helpers) {
   try {
     while (helpers_.size() < wanted) {
       const int index = static_cast<int>(helpers_.size()) + 1;
-      helpers_.push_back(std::make_unique<Helper>(table_, index, &stop_));
+      helpers_.push_back(std::make_unique<Helper>(table_, index, &control_));
       Helper& h = *helpers_.back();
       // The searches before this one are not its own, however late the thread starts.
       h.seen = round_;
@@ -70,7 +70,6 @@ void SearchThreads::Loop(Helper& h) {
 void SearchThreads::Start(const BoardAccess& main, int16_t side, const SearchLimits& limits) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stop_.store(false, std::memory_order_relaxed);
     side_ = side;
     limits_ = limits;
     limits_.budget = TurnBudget{0, 0, true};
@@ -88,7 +87,7 @@ void SearchThreads::Start(const BoardAccess& main, int16_t side, const SearchLim
 }
 
 void SearchThreads::Stop() {
-  stop_.store(true, std::memory_order_relaxed);
+  control_.Stop();
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [&] { return running_ == 0; });
 }

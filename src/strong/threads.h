@@ -15,6 +15,7 @@
 #include "search/engine.h"
 #include "strong/board_access.h"
 #include "strong/search.h"
+#include "strong/search_control.h"
 #include "strong/table.h"
 
 namespace quorvane::strong {
@@ -33,8 +34,11 @@ class SearchThreads {
   bool Resize(int helpers);
   int Helpers() const { return static_cast<int>(helpers_.size()); }
 
+  // What the main search and its helpers share to end a search: the main search starts it
+  // before Start.
+  SearchControl& Control() { return control_; }
   // The main search starts on main's game: every helper searches the same root with the same
-  // limits, but without a clock, until Stop.
+  // depth and root moves until Stop, or until the control's deadline or node limit.
   void Start(const BoardAccess& main, int16_t side, const SearchLimits& limits);
   // Stops the helpers and waits until every one has returned from its search.
   void Stop();
@@ -51,7 +55,7 @@ class SearchThreads {
 
  private:
   struct Helper {
-    Helper(TranspositionTable& table, int index, const std::atomic<bool>* stop);
+    Helper(TranspositionTable& table, int index, SearchControl* control);
     std::unique_ptr<Search> engine;  // before search, which works on it
     StrongSearch search;
     std::atomic<uint64_t> nodes{0};
@@ -66,7 +70,7 @@ class SearchThreads {
 
   TranspositionTable& table_;
   std::vector<std::unique_ptr<Helper>> helpers_;
-  std::atomic<bool> stop_{false};
+  SearchControl control_;
   // Guarded by mutex_: the search to start (round_ counts them), how many still run.
   std::mutex mutex_;
   std::condition_variable wake_, idle_;

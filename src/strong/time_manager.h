@@ -18,6 +18,8 @@ class TimeManager {
 
   bool Unlimited() const { return unlimited_; }
   bool HardLimitReached(int64_t nowMs) const { return !unlimited_ && nowMs >= hardEnd_; }
+  // The hard limit, in milliseconds into the turn.
+  int64_t HardEndMs() const { return hardEnd_; }
   // After an iteration: whether another one is worth starting. changes: how often the best
   // move changed lately (decayed); drop: how far the score fell since the last iterations.
   bool EnoughAfterIteration(int64_t nowMs, double changes, int drop) const;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "ui/platform.h"
+
 namespace quorvane::uci {
 
 void Send(const std::string& line) {
@@ -17,7 +19,7 @@ void Tell(const std::string& text) { Send("info string " + text); }
 bool ReadAnyLine(std::string* line) {
   line->clear();
   for (;;) {
-    const int ch = std::getc(stdin);
+    const int ch = ReadInputChar();  // the platform's reader, as InputWaiting sees it
     if (ch == EOF) {
       std::clearerr(stdin);
       return !line->empty();

@@ -1,12 +1,14 @@
 #include "uci/options.h"
 
+#include <thread>
+
 #include "search/engine.h"
 #include "search/tt.h"
+#include "strong/nnue.h"
 #include "strong/threads.h"
 #include "uci/io.h"
 #include "uci/session.h"
 #include "ui/search_choice.h"
-#include "ui/version.h"
 
 namespace quorvane::uci {
 
@@ -91,12 +93,28 @@ void SetThreads(const std::string& value) {
     return;
   }
   TellClassicThreads();
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores > 0 && n > static_cast<int64_t>(cores)) {
+    Tell("Threads " + std::to_string(n) + " is more than the " + std::to_string(cores) +
+         " cores of this machine: the threads take turns on them, each searching slower");
+  }
+}
+
+// The strong search's evaluation: the built-in network, another from a file, or the hand-made
+// one. A file that is no network leaves the evaluation as it was.
+void SetEvalFile(const std::string& value) {
+  std::string fault;
+  if (!strong::nnue::SetEvalFile(value, &fault)) {
+    Tell("EvalFile refused: " + fault + "; the evaluation stays " + strong::nnue::EvalFileName());
+    return;
+  }
+  Tell("EvalFile: the strong search evaluates with " + strong::nnue::EvalFileName());
 }
 
 }  // namespace
 
 void Handshake() {
-  Send("id name Quorvane " + std::string(kVersion));
+  Send("id name " + EngineName());
   Send("id author the Quorvane developers");
   Send("option name Hash type spin default 0 min 0 max " + std::to_string(kMaxHashMegabytes));
   Send("option name Clear Hash type button");
@@ -108,6 +126,8 @@ void Handshake() {
   Send(std::string("option name Search type combo default ") +
        (StrongSearchChosen() ? "Strong" : "Classic") + " var Classic var Strong");
   Send("option name Threads type spin default 1 min 1 max " + std::to_string(strong::kMaxThreads));
+  Send(std::string("option name EvalFile type string default ") + strong::nnue::kDefaultEvalFile);
+  Send("option name UCI_AnalyseMode type check default false");
   Send("uciok");
 }
 
@@ -128,10 +148,14 @@ void SetOption(Search& s, const std::vector<std::string>& words) {
     SetSearch(s, value);
   } else if (id == "threads") {
     SetThreads(value);
+  } else if (id == "evalfile") {
+    SetEvalFile(value);
   } else if (id == "ownbook") {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {
     ok = ReadCheck(value, &o.ponder);
+  } else if (id == "uci_analysemode") {
+    ok = ReadCheck(value, &o.analyseMode);
   } else if (id == "contempt") {
     ok = ReadNumber(value, -9000, 9000, &v);
     if (ok) o.contempt = v;

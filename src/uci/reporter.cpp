@@ -151,9 +151,11 @@ void UciReporter::FinishReport(PackedMove bestMove, uint16_t flags, Score score)
 }
 
 bool UciReporter::StopNow() {
-  // Asked every 500 nodes; a look at the input every fourth time costs nothing measurable
-  // and still answers within a couple of milliseconds.
-  if (++calls_ % 4 == 0) ServeInput();
+  // The classic search asks every 500 nodes; a look at the input every fourth time costs
+  // nothing measurable and still answers within a couple of milliseconds. The strong search
+  // asks every 1024 nodes at most, and its main thread may share its core with many helpers:
+  // it looks every time.
+  if (strong_ || ++calls_ % 4 == 0) ServeInput();
   if (!strong_) ReportCurrentMove();
   if (go_.nodes > 0 && static_cast<int64_t>(s_.NodeCnt) >= go_.nodes) stop_ = true;
   return stop_ || session.quit;

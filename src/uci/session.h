@@ -13,8 +13,10 @@ struct Options {
   int64_t hashMb = 0;
   bool ownBook = true;
   bool ponder = false;
+  // As UCI engines read it: positive avoids draws (a draw scores -contempt for the engine).
   int64_t contempt = 0;
   int64_t moveOverhead = 30;
+  bool analyseMode = false;  // UCI_AnalyseMode: the client analyses, so no book moves
 };
 
 struct Session {

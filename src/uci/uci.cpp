@@ -11,6 +11,7 @@
 #include "uci/options.h"
 #include "uci/session.h"
 #include "uci/setup.h"
+#include "ui/bench.h"
 #include "ui/flags.h"
 #include "ui/game.h"
 #include "ui/platform.h"
@@ -26,6 +27,17 @@ bool NextLine(std::string* line) {
     return true;
   }
   return ReadAnyLine(line);
+}
+
+// "bench ...": the command line's tool, on engines of its own (the session is left as it was).
+void Bench(const std::vector<std::string>& w) {
+  BenchSettings settings;
+  std::string error;
+  if (!ParseBenchArguments(std::vector<std::string>(w.begin() + 1, w.end()), &settings, &error)) {
+    Tell("bench: " + error);
+    return;
+  }
+  if (!RunBench(settings, Send, &error)) Tell("bench: " + error);
 }
 
 void Execute(Search& s, const std::string& line) {
@@ -44,6 +56,8 @@ void Execute(Search& s, const std::string& line) {
     SetPositionCommand(s, w);
   } else if (cmd == "go") {
     Go(s, w);
+  } else if (cmd == "bench") {
+    Bench(w);
   } else if (cmd == "quit") {
     session.quit = true;
   } else if (cmd == "debug" || cmd == "stop" || cmd == "ponderhit" || cmd == "register") {

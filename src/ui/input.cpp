@@ -7,13 +7,14 @@
 #include <cstring>
 
 #include "ui/display.h"
+#include "ui/platform.h"
 
 namespace quorvane {
 
 bool ReadWord(char* buf, int size, bool* tooLong) {
   if (tooLong != nullptr) *tooLong = false;
-  int ch = std::getchar();
-  while (ch != EOF && std::isspace(static_cast<unsigned char>(ch))) ch = std::getchar();
+  int ch = ReadInputChar();
+  while (ch != EOF && std::isspace(static_cast<unsigned char>(ch))) ch = ReadInputChar();
   if (ch == EOF) {
     std::clearerr(stdin);
     buf[0] = '\0';
@@ -26,7 +27,7 @@ bool ReadWord(char* buf, int size, bool* tooLong) {
     } else if (tooLong != nullptr) {
       *tooLong = true;
     }
-    ch = std::getchar();
+    ch = ReadInputChar();
   }
   buf[n] = '\0';
   if (ch == EOF) std::clearerr(stdin);

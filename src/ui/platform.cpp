@@ -16,6 +16,11 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #else
 #include <poll.h>
 #include <signal.h>
@@ -67,10 +72,72 @@ void MakeStreamsUnbuffered() {
 
 void InstallInterruptHandler(void (*handler)(int)) { std::signal(SIGINT, handler); }
 
+namespace {
+
+// Standard input from a pipe is read by a thread of its own into a queue, so "is input
+// waiting" is a look at the queue: peeking at the pipe itself fails under some hosts (seen
+// under Wine), and a failed peek taken as "waiting" sent the search into a read that blocked
+// until the next line came (a "go movetime 1000" answered 4 s late).
+class PipeReader {
+ public:
+  // The reader when standard input is a pipe; null otherwise (a console or a file).
+  static PipeReader* Get() {
+    static PipeReader* reader =
+        GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_PIPE ? new PipeReader : nullptr;
+    return reader;
+  }
+  bool Waiting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !bytes_.empty() || ended_;
+  }
+  // The next byte, waiting for it; EOF at the end of input.
+  int Next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.wait(lock, [this] { return !bytes_.empty() || ended_; });
+    if (bytes_.empty()) return EOF;
+    const int ch = bytes_.front();
+    bytes_.pop_front();
+    return ch;
+  }
+
+ private:
+  PipeReader() {
+    std::thread([this] { Run(); }).detach();
+  }  // lives as long as the program
+  void Run() {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    char chunk[4096];
+    for (;;) {
+      DWORD got = 0;
+      const bool ok = ReadFile(in, chunk, sizeof chunk, &got, nullptr) != 0;
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!ok || got == 0) {
+        ended_ = true;  // the writer has gone, or the pipe failed: the end of input
+        ready_.notify_all();
+        return;
+      }
+      for (DWORD i = 0; i < got; ++i) bytes_.push_back(static_cast<unsigned char>(chunk[i]));
+      ready_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<int> bytes_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+int ReadInputChar() {
+  if (PipeReader* reader = PipeReader::Get()) return reader->Next();
+  return std::getc(stdin);
+}
+
 ReadStatus ReadLine(char* buf, int size) {
   LineStore line(buf, size);
   for (;;) {
-    const int ch = std::getc(stdin);
+    const int ch = ReadInputChar();
     if (ch == EOF) {
       std::clearerr(stdin);
       if (line.Empty()) return ReadStatus::End;
@@ -82,14 +149,8 @@ ReadStatus ReadLine(char* buf, int size) {
 }
 
 bool InputWaiting() {
-  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  switch (GetFileType(in)) {
-    case FILE_TYPE_PIPE: {
-      DWORD avail = 0;
-      // A pipe whose writer has gone counts as waiting: the read then finds the end.
-      if (!PeekNamedPipe(in, nullptr, 0, nullptr, &avail, nullptr)) return true;
-      return avail > 0;
-    }
+  if (PipeReader* reader = PipeReader::Get()) return reader->Waiting();
+  switch (GetFileType(GetStdHandle(STD_INPUT_HANDLE))) {
     case FILE_TYPE_CHAR: return _kbhit() != 0;
     default: return true;  // a file always has its next line or its end ready
   }
@@ -137,6 +198,12 @@ std::FILE* CreateNewFile(const std::string& path, const std::string&) {
 }
 
 bool SyncFile(std::FILE* f) { return _commit(_fileno(f)) == 0; }
+
+bool TruncateFile(std::FILE* f, long long size) {
+  const errno_t rc = _chsize_s(_fileno(f), size);
+  if (rc != 0) errno = rc;
+  return rc == 0;
+}
 
 bool RenameOver(const std::string& from, const std::string& to) {
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -218,6 +285,8 @@ void InstallInterruptHandler(void (*handler)(int)) {
   sigaction(SIGINT, &sa, nullptr);
 }
 
+int ReadInputChar() { return std::getc(stdin); }
+
 ReadStatus ReadLine(char* buf, int size) {
   const std::sig_atomic_t mark = interrupts;
   LineStore line(buf, size);
@@ -280,6 +349,10 @@ std::FILE* CreateNewFile(const std::string& path, const std::string& like) {
 }
 
 bool SyncFile(std::FILE* f) { return fsync(fileno(f)) == 0; }
+
+bool TruncateFile(std::FILE* f, long long size) {
+  return ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
+}
 
 bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;

@@ -20,8 +20,13 @@ void InstallInterruptHandler(void (*handler)(int));
 // was read.
 ReadStatus ReadLine(char* buf, int size);
 
-// True when input is waiting on standard input (or its end has been reached); consumes nothing.
+// True when input is waiting on standard input (or its end has been reached); consumes nothing
+// and never blocks.
 bool InputWaiting();
+
+// The next character of standard input, or EOF. Every reader of standard input goes through
+// it (or ReadLine), so that InputWaiting sees what is still to be read.
+int ReadInputChar();
 
 // Files written whole or not at all (ui/safefile.cpp):
 // the file that a write to path replaces: path itself, or the file a symbolic link names;
@@ -37,6 +42,8 @@ bool MayWrite(const std::string& path);
 std::FILE* CreateNewFile(const std::string& path, const std::string& like);
 // writes what the system holds of f to the device (f already flushed);
 bool SyncFile(std::FILE* f);
+// cuts f (flushed) to size bytes;
+bool TruncateFile(std::FILE* f, long long size);
 // puts from in the place of to, in one step: no moment without a whole file at to.
 bool RenameOver(const std::string& from, const std::string& to);
 

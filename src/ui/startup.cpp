@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/keys.h"
@@ -16,6 +17,7 @@
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
+#include "ui/command_line.h"
 #include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/game.h"
@@ -46,12 +48,12 @@ long ArgNumber(const char* text, long lo, long hi) {
 }
 
 // None: the defaults. One number: seconds per move. Two: moves and minutes, read like "level".
-void ReadCommandLine(Search& s, int argc, char** argv) {
-  if (argc == 2) {
-    s.Level = static_cast<int32_t>(ArgNumber(argv[1], -1000000, 1000000));
-  } else if (argc == 3) {
-    s.TCmoves = static_cast<int16_t>(ArgNumber(argv[1], -32768, 32767));
-    s.TCminutes = static_cast<int32_t>(ArgNumber(argv[2], -1000000, 1000000));
+void ReadClockNumbers(Search& s, const std::vector<std::string>& numbers) {
+  if (numbers.size() == 1) {
+    s.Level = static_cast<int32_t>(ArgNumber(numbers[0].c_str(), -1000000, 1000000));
+  } else if (numbers.size() == 2) {
+    s.TCmoves = static_cast<int16_t>(ArgNumber(numbers[0].c_str(), -32768, 32767));
+    s.TCminutes = static_cast<int32_t>(ArgNumber(numbers[1].c_str(), -1000000, 1000000));
     s.TCseconds = 0;
     if (s.TCmoves == 0) {
       s.TCflag = kWholeGame;
@@ -68,28 +70,6 @@ void ReadCommandLine(Search& s, int argc, char** argv) {
 void FindBookBesideExecutable(Search& s, const char* argv0) {
   const std::string dir = ExecutableDirectory(argv0);
   if (!dir.empty()) SetBookBesideExecutable(s.book(), (dir + "quorvane.book").c_str());
-}
-
-// Takes the --search=classic|strong flags out of the arguments (they may stand anywhere) and
-// chooses the search; the numbers that remain are read as before.
-int TakeSearchFlags(Search& s, int argc, char** argv) {
-  int kept = 0;
-  for (int i = 0; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i > 0 && arg.rfind("--search=", 0) == 0) {
-      const std::string kind = arg.substr(9);
-      if (kind == "strong") {
-        ChooseSearch(s, SearchKind::Strong);
-      } else if (kind == "classic") {
-        ChooseSearch(s, SearchKind::Classic);
-      } else {
-        std::fprintf(stderr, "unknown search: %s (classic or strong)\n", kind.c_str());
-      }
-      continue;
-    }
-    argv[kept++] = argv[i];
-  }
-  return kept;
 }
 
 void PrintBanner() {
@@ -116,9 +96,37 @@ void MainLoop(Search& s) {
   }
 }
 
+// Help, version, a refusal or a tool: what the command line asks instead of a game, with its exit
+// status in *status; false for a game.
+bool AnswerInsteadOfPlaying(const CommandLine& line, const std::vector<SubCommand>& subCommands,
+                            int* status) {
+  switch (line.action) {
+    case CommandLine::Action::Refuse:
+      std::fprintf(stderr, "quorvane: %s\nTry 'quorvane --help'.\n", line.error.c_str());
+      *status = 2;
+      return true;
+    case CommandLine::Action::Help:
+      std::fputs(UsageText(subCommands).c_str(), stdout);
+      *status = 0;
+      return true;
+    case CommandLine::Action::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      *status = 0;
+      return true;
+    case CommandLine::Action::RunSubCommand: *status = line.subCommand->run(line); return true;
+    case CommandLine::Action::Play: break;
+  }
+  return false;
+}
+
 }  // namespace
 
-int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&)) {
+int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&),
+               const std::vector<SubCommand>& subCommands) {
+  const CommandLine line = ParseCommandLine(
+      std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), subCommands);
+  int status = 0;
+  if (AnswerInsteadOfPlaying(line, subCommands, &status)) return status;
   OfferUci(uciMain);
   if (!AllocateHashTable(s.table())) return -1;
   SkipTheKeysDraws(s.eval.noise);
@@ -127,8 +135,8 @@ int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&)) {
   s.OperatorTime = 0;
   s.time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
   s.time0Ms = CurrentTimeMs();
-  argc = TakeSearchFlags(s, argc, argv);
-  ReadCommandLine(s, argc, argv);
+  if (line.searchGiven) ChooseSearch(s, line.search);
+  ReadClockNumbers(s, line.numbers);
   MakeStreamsUnbuffered();
   InstallInterruptHandler(catch_sigint);
   PrintBanner();
@@ -142,9 +150,10 @@ int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&)) {
   return 0;
 }
 
-int RunMain(int argc, char** argv, int (*uciMain)(Search&)) {
+int RunMain(int argc, char** argv, int (*uciMain)(Search&),
+            const std::vector<SubCommand>& subCommands) {
   const auto engine = std::make_unique<Search>();  // the program's one engine object
-  return RunProgram(*engine, argc, argv, uciMain);
+  return RunProgram(*engine, argc, argv, uciMain, subCommands);
 }
 
 void ExitChess(Search& s) { ListGame(s); }

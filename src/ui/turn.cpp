@@ -9,6 +9,7 @@
 #include "search/report.h"
 #include "search/select.h"
 #include "search/tt.h"
+#include "strong/score.h"
 #include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/game.h"
@@ -19,6 +20,15 @@
 namespace quorvane {
 
 namespace {
+
+// The strong search's score as its report shows it: under xboard a mate is 100000 + the moves
+// to mate (negative when mated), as xboard reads it; otherwise as the search gives it.
+int ShownScore(int score) {
+  if (!xboard_mode || !strong::IsMateScore(score)) return score;
+  const int plies = strong::kMate - (score > 0 ? score : -score);
+  const int moves = (plies + 1) / 2;
+  return score > 0 ? 100000 + moves : -(100000 + moves);
+}
 
 // The console's and xboard's report of the engine's search, for one turn.
 class ClassicReporter : public SearchReporter {
@@ -39,8 +49,8 @@ class ClassicReporter : public SearchReporter {
   // The strong search's lines: the same layout, the time in hundredths of a second as
   // xboard reads it.
   void Progress(const SearchProgress& p) override {
-    std::printf("%2d%c  %5d %4ld %8lu   ", p.depth, p.mark, p.score, static_cast<long>(p.ms / 10),
-                static_cast<unsigned long>(p.nodes));
+    std::printf("%2d%c  %5d %4ld %8lu   ", p.depth, p.mark, ShownScore(p.score),
+                static_cast<long>(p.ms / 10), static_cast<unsigned long>(p.nodes));
     for (int i = 1; i <= 20 && p.line[i] != 0; ++i) {
       notation = algbr(s_.pos, MoveFrom(p.line[i]), MoveTo(p.line[i]), 0);
       std::printf("%s ", mvstr1);
@@ -80,19 +90,21 @@ const char* ResultLine(DrawKind draw) {
   }
 }
 
-// The move line and the announcements, and what they mean for the play flags.
-void Announce(const MoveDecision& d) {
+// The move line and the announcements, and what they mean for the play flags; true when an
+// announcement set force or mate.
+bool Announce(const MoveDecision& d) {
   switch (d.outcome) {
     case MoveOutcome::Resigned:
       Announce("resign");
       force = 1;
-      break;
+      return true;
     case MoveOutcome::Moved:
       if (xboard_mode) PrintXboardMove(d);
       if (d.score == kMateNow) {
         Announce("Quorvane mates!");
         if (!analyze_on) Announce("computer mates");
         force = 1;
+        return true;
       } else if (d.score > kMateRange) {
         Announce("Quorvane will soon mate!");
       }
@@ -108,13 +120,14 @@ void Announce(const MoveDecision& d) {
         if (xboard_mode && d.draw == DrawKind::Repetition) Announce(ResultLine(d.draw));
         mate = force = 1;
       }
-      break;
+      return true;
     case MoveOutcome::Mated:
       Announce("resign");
       mate = force = 1;
-      break;
+      return true;
     case MoveOutcome::NoMove: break;
   }
+  return false;
 }
 
 }  // namespace
@@ -157,10 +170,11 @@ void EngineMove(Search& s, int16_t side, int16_t mode) {
     std::printf("My move is: %s\n\n", mvstr1);
     if (beep) std::printf("%c", 7);
   }
-  Announce(d);
+  bool gameOver = Announce(d);
 
   if (d.score == kMateNow || d.score == kMated) {
     mate = 1;
+    gameOver = true;
     s.hint = 0;
   } else if (mate) {
     s.hint = 0;
@@ -169,6 +183,8 @@ void EngineMove(Search& s, int16_t side, int16_t mode) {
       (d.played || d.draw == DrawKind::Repetition)) {
     quit = 1;
   }
+  // Self-play ends with the game: a resignation or a mate leaves no side to move on alone.
+  if (gameOver) bothsides = 0;
   // The console's game record ends at 300 plies; under an interface long games play on.
   if (!xboard_mode && s.GameCnt > 290) quit = 1;
 }

@@ -1,6 +1,6 @@
-// The strong evaluation: a position scores the same for the side to move with the colours
-// exchanged and with the board mirrored left to right; the pawn cache returns what a fresh
-// evaluation finds; bare kings are driven to the edge, and material that cannot win scores
+// The strong search's hand-made evaluation: a position scores the same for the side to move with
+// the colours exchanged and with the board mirrored left to right; the pawn cache returns what a
+// fresh evaluation finds; bare kings are driven to the edge, and material that cannot win scores
 // little.
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ int Score(const std::string& fen) {
   test::Engine e;
   const int16_t side = test::SetFen(e.s, fen);
   strong::Evaluator evaluator;
-  return evaluator.Evaluate(e.s.pos, side);
+  return evaluator.HandMade(e.s.pos, side);
 }
 
 TEST(StrongEvalTest, SymmetricInColourAndFiles) {
@@ -82,7 +82,7 @@ TEST(StrongEvalTest, PawnCacheAgreesWithAFreshEvaluation) {
     for (const char* fen : kFens) {
       const int16_t side = test::SetFen(e.s, fen);
       strong::Evaluator fresh;
-      EXPECT_EQ(cached.Evaluate(e.s.pos, side), fresh.Evaluate(e.s.pos, side)) << fen;
+      EXPECT_EQ(cached.HandMade(e.s.pos, side), fresh.HandMade(e.s.pos, side)) << fen;
     }
   }
 }

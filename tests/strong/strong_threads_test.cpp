@@ -1,6 +1,8 @@
 // The strong search on several threads: every search returns a legal move, a stop ends it
 // with all its threads, the helpers' nodes count, the threads live from one search to the
-// next, and one thread searches exactly as the strong search always has.
+// next, more threads than cores keep the node limit (the deadline and the stop are shown as
+// figures: the machine is shared), and one thread searches exactly as the strong search
+// always has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +102,97 @@ TEST_F(StrongThreadsTest, StopEndsASearchWithoutLimitOnEveryThread) {
     ASSERT_TRUE(r.hasMove);
     EXPECT_TRUE(IsLegal(s, side, r.best.Packed())) << Coordinates(r.best.Packed());
     EXPECT_GT(engine->Stats().nodes, engine->MainStats().nodes);
+  }
+  InstallReporter(s, nullptr);
+}
+
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Twice the cores and one more: the main thread shares its core with helpers all along.
+TEST_F(StrongThreadsTest, MoreThreadsThanCoresKeepTheNodeLimitTheDeadlineAndTheStop) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = std::min(2 * cores + 1, strong::kMaxThreads);
+  const int16_t side =
+      SetFen(s, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  StopSwitch reporter;
+  InstallReporter(s, &reporter);
+  auto engine = test::FixedDepthEngine(s, 29);
+  ASSERT_TRUE(engine->SetThreads(threads));
+  TurnOptions options;
+  options.msTiming = true;
+  options.play = false;
+  constexpr int64_t kNoLimit = 1000000000000LL;
+
+  // The limit counts every thread's nodes: passed by an eighth at most, and by the first
+  // iteration, which the main thread always completes.
+  for (const uint64_t limit : {3000ull, 40000ull}) {
+    options.budgetMs = options.hardMs = kNoLimit;
+    options.maxNodes = limit;
+    engine->SelectMove(side, kPlayMove, options);
+    const uint64_t nodes = engine->Stats().nodes;
+    std::printf("%d threads on %d cores, go nodes %llu: %llu nodes\n", threads, cores,
+                static_cast<unsigned long long>(limit), static_cast<unsigned long long>(nodes));
+    EXPECT_GE(nodes, limit);
+    EXPECT_LE(nodes, limit + limit / 8 + static_cast<uint64_t>(threads) + 1000) << limit;
+    ASSERT_TRUE(engine->LastResult().hasMove);
+    EXPECT_TRUE(IsLegal(s, side, engine->LastResult().best.Packed()));
+  }
+  options.maxNodes = 0;
+
+  // A hard deadline of 200 ms: how far past it the search returned.
+  for (int round = 0; round < 3; ++round) {
+    options.budgetMs = options.hardMs = 200;
+    const auto start = std::chrono::steady_clock::now();
+    engine->SelectMove(side, kPlayMove, options);
+    std::printf("%d threads on %d cores, a 200 ms search: %.1f ms\n", threads, cores,
+                MsSince(start));
+    ASSERT_TRUE(engine->LastResult().hasMove);
+  }
+
+  // A stop during a search without limit: how long until every thread was done.
+  options.budgetMs = options.hardMs = kNoLimit;
+  for (int round = 0; round < 3; ++round) {
+    reporter.stop = false;
+    reporter.reports = 0;
+    auto search =
+        std::async(std::launch::async, [&] { engine->SelectMove(side, kPlayMove, options); });
+    while (reporter.reports < 6 &&
+           search.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    reporter.stop = true;
+    ASSERT_EQ(search.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    std::printf("%d threads on %d cores, stop answered in %.2f ms\n", threads, cores,
+                MsSince(asked));
+    ASSERT_TRUE(engine->LastResult().hasMove);
+  }
+  InstallReporter(s, nullptr);
+}
+
+// The last report of a stopped search counts the nodes of every thread.
+TEST_F(StrongThreadsTest, TheLastReportOfAStoppedSearchCountsEveryThread) {
+  struct Last : StopSwitch {
+    void Progress(const SearchProgress& p) override {
+      nodes = p.nodes;
+      StopSwitch::Progress(p);
+    }
+    std::atomic<uint64_t> nodes{0};
+  } reporter;
+  const int16_t side =
+      SetFen(s, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  InstallReporter(s, &reporter);
+  auto engine = test::FixedDepthEngine(s, 29);
+  ASSERT_TRUE(engine->SetThreads(4));
+  TurnOptions options;
+  options.msTiming = true;
+  options.play = false;
+  for (const uint64_t limit : {20000ull, 100000ull}) {
+    options.budgetMs = options.hardMs = 1000000000000LL;
+    options.maxNodes = limit;
+    engine->SelectMove(side, kPlayMove, options);
+    EXPECT_EQ(reporter.nodes.load(), engine->Stats().nodes) << limit;
   }
   InstallReporter(s, nullptr);
 }

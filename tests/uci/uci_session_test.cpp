@@ -3,6 +3,7 @@
 // as the xboard mode node for node.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <random>
 #include <regex>
@@ -77,7 +78,7 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   const std::string out =
       Session("uci\nisready\nucinewgame\nposition startpos moves e2e4\ngo depth 2\nhelp\nbd");
   const std::vector<std::string> lines = UciLines(out);
-  ASSERT_GE(lines.size(), 12u) << out;
+  ASSERT_GE(lines.size(), 14u) << out;
   EXPECT_EQ(lines[0], "id name Quorvane 2.03 QM");
   EXPECT_TRUE(StartsWith(lines[1], "id author "));
   EXPECT_EQ(lines[2], "option name Hash type spin default 0 min 0 max " +
@@ -89,10 +90,12 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   EXPECT_EQ(lines[7], "option name Move Overhead type spin default 30 min 0 max 5000");
   EXPECT_EQ(lines[8], "option name Search type combo default Classic var Classic var Strong");
   EXPECT_EQ(lines[9], "option name Threads type spin default 1 min 1 max 256");
-  EXPECT_EQ(lines[10], "uciok");
-  EXPECT_EQ(lines[11], "readyok");
+  EXPECT_EQ(lines[10], "option name EvalFile type string default <internal-hce>");
+  EXPECT_EQ(lines[11], "option name UCI_AnalyseMode type check default false");
+  EXPECT_EQ(lines[12], "uciok");
+  EXPECT_EQ(lines[13], "readyok");
   // Console words are not commands here: no help, no board, no prompt.
-  for (size_t i = 12; i < lines.size(); ++i) {
+  for (size_t i = 14; i < lines.size(); ++i) {
     EXPECT_TRUE(StartsWith(lines[i], "info ") || StartsWith(lines[i], "bestmove "))
         << "line " << i << ": " << lines[i];
   }
@@ -111,6 +114,9 @@ TEST(UciTest, HandshakeNamesTheSearchChosenOnTheCommandLine) {
   EXPECT_NE(
       e.output().find("option name Search type combo default Strong var Classic var Strong\n"),
       std::string::npos)
+      << e.output();
+  // GUIs and match runners tell the two searches apart by the name.
+  EXPECT_NE(e.output().find("\nid name Quorvane 2.03 QM Strong\n"), std::string::npos)
       << e.output();
 }
 
@@ -437,6 +443,60 @@ TEST(UciTest, SameSearchAsTheXboardMode) {
     ASSERT_FALSE(xr.empty()) << c.moves << "\n" << xb.output;
     EXPECT_TRUE(xr == ur) << c.moves << "\nxboard:\n" << xb.output << "\nuci:\n" << uci.output;
     EXPECT_EQ(xmove, umove) << c.moves;
+  }
+}
+
+// The xboard editor's words that set up a FEN's placement, white's pieces first.
+std::string EditWords(const std::string& fen) {
+  std::string white, black;
+  int rank = 7, file = 0;
+  for (const char c : fen.substr(0, fen.find(' '))) {
+    if (c == '/') {
+      --rank;
+      file = 0;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+    } else {
+      const std::string square = {static_cast<char>('a' + file), static_cast<char>('1' + rank)};
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      (std::isupper(static_cast<unsigned char>(c)) ? white : black) += letter + square + "\n";
+      ++file;
+    }
+  }
+  return "edit\n#\n" + white + "c\n" + black + ".\n";
+}
+
+// A position set by "position fen" is searched as the same position set up in the xboard
+// editor: the checks "go" makes first (is there a legal move, are the listed moves legal)
+// leave nothing behind that the search reads. The castling rights are those the editor gives
+// (king and rook on their squares), and no en passant square.
+TEST(UciTest, SameSearchAsTheXboardModeAfterAFen) {
+  const struct {
+    const char* fen;
+    int depth;
+  } cases[] = {
+      // In check, the queen to be taken at once: the trial captures reordered the piece lists.
+      {"rnb2b2/pp2k2p/2p5/3p1p2/1P1P1B2/6P1/P1P1PP2/R2QKq2 w Q - 0 1", 4},
+      {"1nb1kb1r/3pp1pp/r1p2p2/3P1n2/2p2P2/Pp2P1PP/RB6/1N2KBNR b Kk - 0 1", 3},
+      {"r3k2r/pppq1ppp/2npbn2/2b1p3/2B1P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1", 4},
+      {"4k3/8/8/3q4/4P3/2N5/8/4K3 w - - 0 1", 4},
+      {"6k1/5ppp/8/8/8/8/5PPP/3r1RK1 w - - 0 1", 4},
+  };
+  for (const auto& c : cases) {
+    const std::string fen = c.fen;
+    const bool white = fen[fen.find(' ') + 1] == 'w';
+    const std::string depth = std::to_string(c.depth);
+    // The editor leaves the side to move as "computer" says: "white"/"black" names it.
+    const EngineRun xb =
+        RunEngine("xboard\nprotover 2\nnew\nforce\n" + EditWords(fen) +
+                  (white ? "white\n" : "black\n") + "depth\n" + depth + "\ngo\nquit\n");
+    const EngineRun uci = UciRun("uci\nposition fen " + fen + "\ngo depth " + depth + "\nquit\n");
+    std::string xmove, umove;
+    const std::vector<Report> xr = XboardReports(xb.output, &xmove);
+    const std::vector<Report> ur = UciReports(uci.output, &umove);
+    ASSERT_FALSE(xr.empty()) << fen << "\n" << xb.output;
+    EXPECT_TRUE(xr == ur) << fen << "\nxboard:\n" << xb.output << "\nuci:\n" << uci.output;
+    EXPECT_EQ(xmove, umove) << fen;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/engine_run.h"
@@ -75,6 +76,17 @@ TEST(UciThreads, BadValuesAreNamedAndKeepTheOldNumber) {
   EXPECT_EQ(out.find("Threads 5 applies"), out.rfind("Threads 5 applies"));
   EXPECT_NE(out.find("info string the classic search uses one thread; Threads 5 applies"),
             std::string::npos);
+  // More threads than cores are taken, and said to be so.
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores > 0 && cores < 256) {
+    e.Send("setoption name Search value Strong");
+    e.Send("setoption name Threads value 256");
+    e.Send("isready");
+    ASSERT_TRUE(e.WaitFor("readyok\n"));
+    EXPECT_NE(e.output().find("info string Threads 256 is more than the " + std::to_string(cores) +
+                              " cores of this machine"),
+              std::string::npos);
+  }
   e.Send("quit");
   EXPECT_EQ(e.Wait(30), 0);
 }

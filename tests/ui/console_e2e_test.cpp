@@ -143,6 +143,19 @@ TEST(ConsoleTest, ConventionalControlFromTheCommandLine) {
       << run.output;
 }
 
+// Self-play ("both") ends with the game: after a side resigns or is mated the other side
+// does not go on moving alone, and the game can be taken up again by hand.
+TEST(ConsoleTest, SelfPlayEndsWhenASideResigns) {
+  // Black, a bare king against queen and rook, resigns once it sees the mate.
+  const EngineRun run = RunEngine("depth\n3\nedit\n#\nKe1\nQd1\nRa1\nc\nKe8\n.\nboth\nbd\nquit\n");
+  EXPECT_EQ(run.status, 0);
+  const size_t resign = run.output.find("resign\n");
+  ASSERT_NE(resign, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("My move is: ", resign), std::string::npos) << run.output;
+  // The board after the resignation: black's king still on the board, nothing captured it.
+  EXPECT_NE(LastPicture(run.output).find('k'), std::string::npos) << run.output;
+}
+
 TEST(ConsoleTest, ShortGameAgainstTheEngine) {
   EngineProcess e;
   ASSERT_TRUE(e.started());

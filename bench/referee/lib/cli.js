@@ -22,7 +22,15 @@ hangs, false claims and resignations counted per engine.
       --option NAME=VALUE  a UCI option (setoption; checked against those it declares);
                            for xboard: Hash=MB (memory), Threads=N (cores), or one of the
                            options it declares (option NAME=VALUE); repeat as needed
-  -n, --games N          games (default: two per opening)
+  -n, --games N          games (default: two per opening; with --sprt, until it decides)
+      --sprt ELO0 ELO1 ALPHA BETA
+                         a sequential test of "the first engine is ELO0 stronger" against
+                         "... ELO1 stronger" (logistic Elo, ELO0 < ELO1), with the error
+                         rates ALPHA (accepting ELO1 when ELO0 holds) and BETA (the other way),
+                         on game pairs (pentanomial; e.g. --sprt 0 5 0.05 0.05): the
+                         log-likelihood ratio and its bounds are printed after every pair, and
+                         once it crosses one no new pair is started (the pairs under way are
+                         played out); the openings are played again in order as needed
   -c, --concurrency C    games at a time (default 4); every game starts its own engines
   -t, --tc TC            time control (default 10+0.1): S+I (base and increment, seconds),
                          M/S (M moves in S seconds, repeating), S (the whole game), st=S
@@ -67,6 +75,7 @@ function parseArgs(argv) {
     event: 'Referee match',
     summarise: false,
     dirs: [],
+    sprt: null,
   };
   const args = argv.slice();
   const value = (flag) => {
@@ -111,6 +120,9 @@ function parseArgs(argv) {
       case '-n':
       case '--games':
         config.games = number(a, 1);
+        break;
+      case '--sprt':
+        config.sprt = sprtOf(a, [value(a), value(a), value(a), value(a)]);
         break;
       case '-c':
       case '--concurrency':
@@ -184,7 +196,8 @@ function parseArgs(argv) {
   } catch (e) {
     throw new UsageError(e.message);
   }
-  config.games = config.games ?? 2 * config.openings.length;
+  // An open-ended test runs until it decides (or is stopped).
+  config.games = config.games ?? (config.sprt ? Infinity : 2 * config.openings.length);
   if (!config.out) {
     const base = (e) => path.basename(e.argv[0]).replace(/[^\w.+-]/g, '_');
     const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
@@ -196,6 +209,25 @@ function parseArgs(argv) {
   if (fs.existsSync(config.out)) throw new UsageError(`${config.out} exists`);
   config.dir = config.out;
   return config;
+}
+
+function sprtOf(flag, words) {
+  const [elo0, elo1, alpha, beta] = words.map((w) => {
+    if (!/^[-+]?(\d+\.?\d*|\.\d+)$/.test(w))
+      throw new UsageError(`${flag}: "${w}" is not a number`);
+    return Number(w);
+  });
+  if (!(elo0 < elo1)) throw new UsageError(`${flag}: ELO0 (${elo0}) must be below ELO1 (${elo1})`);
+  if (Math.max(Math.abs(elo0), Math.abs(elo1)) >= 1000)
+    throw new UsageError(`${flag}: the Elo bounds must lie within -1000 and 1000`);
+  for (const [name, v] of [
+    ['ALPHA', alpha],
+    ['BETA', beta],
+  ]) {
+    if (!(v > 0 && v < 0.5))
+      throw new UsageError(`${flag}: ${name} (${v}) must lie between 0 and 0.5`);
+  }
+  return { elo0, elo1, alpha, beta };
 }
 
 function engineOf(command, id) {

@@ -11,6 +11,7 @@ const { EngineProcess, now } = require('./process');
 const { pgnOf } = require('./pgn');
 const { playGame, abortAll } = require('./game');
 const { readRun, summarise, scoreOf } = require('./summary');
+const { sprt, sprtText } = require('./stats');
 const { UciEngine } = require('./uci');
 const { XboardEngine } = require('./xboard');
 
@@ -35,15 +36,16 @@ async function runMatch(config) {
     tc: config.tc,
     settings: config.settings,
     openings: { file: config.openingsFile, count: config.openings.length },
-    games: config.games,
+    games: Number.isFinite(config.games) ? config.games : null, // null: until the test decides
+    sprt: config.sprt,
     concurrency: config.concurrency,
     started: date.toISOString(),
   };
   fs.writeFileSync(path.join(dir, 'settings.json'), JSON.stringify(settings, null, 2) + '\n');
-  const jobs = [];
-  for (let g = 0; g < config.games; ++g) {
+  let next = 0; // the next game to start
+  const jobOf = (g) => {
     const pair = Math.floor(g / 2);
-    jobs.push({
+    return {
       round: g + 1,
       pair: pair + 1,
       opening: config.openings[pair % config.openings.length],
@@ -52,9 +54,10 @@ async function runMatch(config) {
       tc: config.tc,
       settings: config.settings,
       dir,
-    });
-  }
+    };
+  };
   const tally = { w: 0, d: 0, l: 0 };
+  const test = config.sprt ? new SprtProgress(config.sprt) : null;
   let stop = false;
   let failure = null;
   const interrupt = () => {
@@ -65,9 +68,11 @@ async function runMatch(config) {
   };
   process.on('SIGINT', interrupt);
   process.on('SIGTERM', interrupt);
+  // Once the test has decided, only the second game of a pair already begun is started.
+  const more = () => !stop && next < config.games && !(test && test.decision && next % 2 === 0);
   const worker = async () => {
-    while (!stop && jobs.length) {
-      const job = jobs.shift();
+    while (more()) {
+      const job = jobOf(next++);
       let rec;
       try {
         rec = await playGame(job);
@@ -84,10 +89,12 @@ async function runMatch(config) {
       if (s === 1) tally.w += 1;
       else if (s === 0.5) tally.d += 1;
       else if (s === 0) tally.l += 1;
+      const of = Number.isFinite(config.games) ? `/${config.games}` : '';
       console.log(
-        `game ${rec.round}/${config.games} ${rec.whiteName} - ${rec.blackName} (opening ${rec.opening}): ` +
+        `game ${rec.round}${of} ${rec.whiteName} - ${rec.blackName} (opening ${rec.opening}): ` +
           `${rec.result} {${rec.reason}}   ${config.engines[0].name} +${tally.w} =${tally.d} -${tally.l}`,
       );
+      if (test) for (const line of test.add(rec.pair, s)) console.log(line);
     }
   };
   await Promise.all(Array.from({ length: Math.min(config.concurrency, config.games) }, worker));
@@ -98,6 +105,35 @@ async function runMatch(config) {
   const text = summarise([readRun(dir)]);
   fs.writeFileSync(path.join(dir, 'summary.txt'), text);
   return { text, interrupted: stop };
+}
+
+// The test as the pairs come in (in any order: a pair counts once both its games are done).
+class SprtProgress {
+  constructor(bounds) {
+    this.bounds = bounds;
+    this.halves = new Map(); // pair -> the score of its first finished game
+    this.counts = [0, 0, 0, 0, 0];
+    this.decision = null;
+  }
+
+  // The lines to print once the game of this pair, scored s (null: unfinished), is done.
+  add(pair, s) {
+    if (!this.halves.has(pair)) {
+      this.halves.set(pair, s);
+      return [];
+    }
+    const first = this.halves.get(pair);
+    this.halves.delete(pair);
+    if (first === null || s === null) return [];
+    this.counts[(first + s) * 2] += 1;
+    const t = sprt(this.counts, this.bounds);
+    const lines = [`SPRT: ${sprtText(t, this.counts, this.bounds)}`];
+    if (t.decision && !this.decision) {
+      this.decision = t.decision;
+      lines.push('SPRT decided: no new pair is started; the pairs under way are played out');
+    }
+    return lines;
+  }
 }
 
 // Starts the engine once on its own: a command that does not run, a handshake that fails or an

@@ -6,7 +6,7 @@
 const fs = require('fs');
 const path = require('path');
 const { describeTimeControl } = require('./clock');
-const { eloOf, los } = require('./stats');
+const { eloOf, los, sprt, sprtText } = require('./stats');
 
 const FAULTS = [
   ['time', 'time forfeits'],
@@ -45,10 +45,17 @@ function describeRun(run) {
     `adjudication: ${st.maxPlies ? `drawn after ${st.maxPlies} plies past the opening` : 'none'} ` +
       `(mate, stalemate, threefold repetition, fifty moves, insufficient material end the game at once)`,
   );
+  const games = s.games === null ? 'games until the test decides' : `${s.games} games`;
   lines.push(
     `openings: ${s.openings.file} (${s.openings.count}), each played with both colours; ` +
-      `${s.games} games, ${s.concurrency} at a time`,
+      `${games}, ${s.concurrency} at a time`,
   );
+  if (s.sprt) {
+    const t = s.sprt;
+    lines.push(
+      `SPRT: elo0 ${t.elo0}, elo1 ${t.elo1}, alpha ${t.alpha}, beta ${t.beta} (on game pairs)`,
+    );
+  }
   return lines;
 }
 
@@ -72,7 +79,8 @@ function summarise(runs) {
   const head1 = name1.includes(' / ') ? 'engine 1' : name1;
   const head2 = name2.includes(' / ') ? 'engine 2' : name2;
   width = Math.max(18, head1.length + 2, head2.length + 2);
-  lines.push('', ...results(games, name1, name2));
+  const bounds = runs.map((run) => run.settings.sprt).find(Boolean);
+  lines.push('', ...results(games, name1, name2, bounds));
   lines.push(...endings(games));
   lines.push(...faults(games, head1, head2));
   lines.push(...timeUse(games, head1, head2));
@@ -92,7 +100,7 @@ function scoreOf(r) {
   return null;
 }
 
-function results(games, name1, name2) {
+function results(games, name1, name2, bounds) {
   const done = games.filter((r) => scoreOf(r) !== null);
   const w = done.filter((r) => scoreOf(r) === 1).length;
   const d = done.filter((r) => scoreOf(r) === 0.5).length;
@@ -117,6 +125,7 @@ function results(games, name1, name2) {
   lines.push(
     `  pentanomial: ${eloText(byPair)} (95%, from ${full.length} game pairs; pairs scoring 0, 1/2, 1, 3/2, 2: ${penta.join(' ')})`,
   );
+  if (bounds) lines.push(`SPRT: ${sprtText(sprt(penta, bounds), penta, bounds)}`);
   return lines;
 }
 

@@ -13,7 +13,8 @@ const { describe, test, after } = require('node:test');
 const { Chess } = require('chess.js');
 const { Clock, parseTimeControl } = require('../lib/clock');
 const { Rules } = require('../lib/rules');
-const { eloOf, los } = require('../lib/stats');
+const { eloOf, los, scoreOfElo, sprt } = require('../lib/stats');
+const { parseArgs } = require('../lib/cli');
 const { goArguments } = require('../lib/uci');
 const { levelArguments } = require('../lib/xboard');
 
@@ -241,4 +242,57 @@ test('the Elo difference and its error match the usual formulas', () => {
   assert.ok(Number.isNaN(eloOf([0.5, 0.5]).error));
   assert.equal(los(10, 20).toFixed(3), '0.034');
   assert.equal(los(5, 5).toFixed(3), '0.500');
+});
+
+test('the SPRT on game pairs decides as the counts say', () => {
+  const bounds = { elo0: 0, elo1: 5, alpha: 0.05, beta: 0.05 };
+  const t = sprt([0, 0, 0, 0, 0], bounds);
+  assert.equal(t.lower.toFixed(4), '-2.9444'); // log(beta / (1 - alpha))
+  assert.equal(t.upper.toFixed(4), '2.9444');
+  // Pairs scoring only 1/2 and 3/2: the distribution of a given mean is then fixed, and the
+  // ratio has a closed form (the empty categories count a little, hence the tolerance).
+  const wide = { elo0: 0, elo1: 10, alpha: 0.05, beta: 0.05 };
+  const q = (e) => (scoreOfElo(e) - 0.25) / 0.5;
+  const exact = 340 * Math.log(q(10) / q(0)) + 300 * Math.log((1 - q(10)) / (1 - q(0)));
+  assert.ok(Math.abs(sprt([0, 300, 0, 340, 0], wide).llr - exact) < 1e-3);
+  // pairs scoring 0, 1/2, 1, 3/2, 2 -> the decision
+  const cases = [
+    [[30, 400, 900, 500, 40], 'H1'], // about +11 Elo over 1870 pairs
+    [[40, 500, 900, 400, 30], 'H0'], // the same reversed
+    [[100, 2000, 5000, 2000, 100], 'H0'], // even, over 9200 pairs
+    [[100, 2000, 5000, 2100, 120], null], // about +2.6 Elo: between the hypotheses, not yet told
+    [[3, 40, 90, 50, 4], null], // +11 Elo again, but ten times fewer pairs
+    [[0, 0, 0, 0, 0], null],
+  ];
+  for (const [counts, decision] of cases)
+    assert.equal(sprt(counts, bounds).decision, decision, `${counts}`);
+  // The test is symmetric: the counts and the bounds reversed give the opposite ratio.
+  const a = sprt([30, 400, 900, 500, 40], bounds).llr;
+  const b = sprt([40, 500, 900, 400, 30], { ...bounds, elo0: -5, elo1: 0 }).llr;
+  assert.ok(Math.abs(a + b) < 1e-9, `${a} ${b}`);
+  for (const bad of [
+    ['5', '0', '0.05', '0.05'],
+    ['0', '5', '0.5', '0.05'],
+    ['0', '5', '0.05', '0'],
+    ['0', 'five', '0.05', '0.05'],
+    ['0', '5', '0.05'],
+  ])
+    assert.throws(() => parseArgs(['--sprt', ...bad]), /--sprt/);
+});
+
+test('a match under --sprt stops once the test decides, with whole pairs', async () => {
+  const { out, records } = await match(
+    'sprt',
+    [`${FAKE} uci illegal 2`, 'uci'],
+    [`${FAKE} uci`, 'uci'],
+    ['-n', '40', '-c', '1', '--sprt', '0', '200', '0.05', '0.05'],
+  );
+  // Each lost pair lowers the ratio by about 0.73: H0 after 5 pairs. One game at a time, so
+  // no further pair is under way when the test decides, however loaded the machine is.
+  assert.equal(records.length, 10, `${records.length} games`);
+  const summary = fs.readFileSync(path.join(out, 'summary.txt'), 'utf8');
+  assert.match(
+    summary,
+    /^SPRT: LLR -\d\.\d\d \(-2\.94, 2\.94\) \[0, 200\], 5 pairs: H0 accepted/m,
+  );
 });

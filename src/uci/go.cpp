@@ -100,6 +100,7 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
   options.rootMoves = listed.empty() ? nullptr : listed.data();
   options.rootMoveCount = static_cast<int>(listed.size());
   options.mateMoves = static_cast<int>(go.mate);
+  options.multiPv = static_cast<int>(session.options.multiPv);
   options.maxNodes = go.nodes > 0 ? static_cast<uint64_t>(go.nodes) : 0;
   return options;
 }

@@ -33,6 +33,7 @@ struct SearchLimits {
   const uint16_t* rootMoves = nullptr;
   int rootMoveCount = 0;
   int mateMoves = 0;  // the search ends once it mates in this many moves or fewer; 0: never
+  int multiPv = 1;    // the main search finds this many best lines (helpers: one)
 };
 
 // A principal variation from index 1, ended by 0, as the reports read it.
@@ -109,9 +110,13 @@ class StrongSearch {
   void PrepareRoot(int16_t side);
   bool Listed(const Move& m) const;  // a root move the search may take
   void IterativeDeepening();
-  int SearchRoot(int alpha, int beta, int depth);
-  void Report(int score, char mark, const Line& line) { Report(rootDepth_, score, mark, line); }
-  void Report(int depth, int score, char mark, const Line& line);
+  int SearchLine(int first, int previous);
+  bool SearchMoreLines(int lines);
+  int SearchRoot(int alpha, int beta, int depth, int first = 0);
+  void Report(int score, char mark, const Line& line, int multipv = 0) {
+    Report(rootDepth_, score, mark, line, multipv);
+  }
+  void Report(int depth, int score, char mark, const Line& line, int multipv = 0);
   bool SkipDepth(int depth) const;
   // Parallel search.
   bool Parallel() const;

@@ -100,6 +100,7 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
   options.rootMoves = listed.empty() ? nullptr : listed.data();
   options.rootMoveCount = static_cast<int>(listed.size());
   options.mateMoves = static_cast<int>(go.mate);
+  options.multiPv = static_cast<int>(session.options.multiPv);
   options.maxNodes = go.nodes > 0 ? static_cast<uint64_t>(go.nodes) : 0;
   return options;
 }
@@ -111,7 +112,9 @@ std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go
   const int16_t side = session.sideToMove;
   s.computer = side;
   s.opponent = otherside[side];
-  s.contempt = static_cast<int16_t>(session.options.contempt);
+  // The searches' contempt is the draw's score for the engine; the UCI option's sign is the
+  // other way round (positive: avoid draws), as GUIs and other engines have it.
+  s.contempt = static_cast<int16_t>(-session.options.contempt);
   s.MaxSearchDepth = static_cast<int16_t>(go.depth > 0 ? std::min<int64_t>(go.depth, 29) : 29);
   s.Sdepth = 0;
 
@@ -184,8 +187,10 @@ void Go(Search& s, const std::vector<std::string>& words) {
     return;
   }
   const std::vector<uint16_t> listed = ListedRootMoves(s, cmd.searchMoves, side);
-  // The book only from the start position along the moves given, and not for chosen moves.
-  const bool useBook = session.options.ownBook && session.fromStart && listed.empty();
+  // The book only from the start position along the moves given, not for chosen moves, and
+  // never in analysis ("go infinite", UCI_AnalyseMode), which wants a searched score.
+  const bool useBook = session.options.ownBook && session.fromStart && listed.empty() &&
+                       !go.infinite && !session.options.analyseMode;
   Send(SearchAndAnswer(s, reporter, go, SearchOptions(go, budget, listed), useBook));
 }
 

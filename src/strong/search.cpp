@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/codepath.h"
 #include "board/rays.h"
 #include "search/report.h"
 #include "strong/move_picker.h"
@@ -278,7 +279,8 @@ int StrongSearch::Evaluate(int ply) {
   return std::clamp(e, -kEvalLimit, kEvalLimit);
 }
 
-int StrongSearch::Quiesce(int alpha, int beta, int ply) {
+template <bool kV3>
+int StrongSearch::QuiesceNode(int alpha, int beta, int ply) {
   if (Stopped()) return 0;
   ++stats_.nodes;
   pvLength_[ply] = ply;
@@ -381,7 +383,8 @@ int StrongSearch::ProbCut(int probBeta, int depth, int ply, uint16_t tableMove, 
   return probBeta - 1;
 }
 
-int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
+template <bool kV3>
+int StrongSearch::SearchNode(int alpha, int beta, int depth, int ply, bool cutNode) {
   if (depth <= 0) return Quiesce(alpha, beta, ply);
   if (Stopped()) return 0;
   ++stats_.nodes;
@@ -555,6 +558,36 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   table_.Store(f.key, {bestMove.Packed(), ScoreToTable(best, ply),
                        static_cast<int16_t>(f.staticEval), static_cast<int8_t>(depth), bound});
   return best;
+}
+
+// The two copies of the node searches: the baseline one, and one compiled for x86-64-v3 with
+// everything a node calls inlined into it (generation, ordering, make/unmake, evaluation), as
+// the classic search has. Both compute the same to the bit; the choice is made once at start.
+struct SearchCopies {
+  static QUORVANE_NOINLINE int SearchBase(StrongSearch& s, int alpha, int beta, int depth, int ply,
+                                          bool cutNode) {
+    return s.SearchNode<false>(alpha, beta, depth, ply, cutNode);
+  }
+  static QUORVANE_V3_COPY int SearchV3(StrongSearch& s, int alpha, int beta, int depth, int ply,
+                                       bool cutNode) {
+    return s.SearchNode<true>(alpha, beta, depth, ply, cutNode);
+  }
+  static QUORVANE_NOINLINE int QuiesceBase(StrongSearch& s, int alpha, int beta, int ply) {
+    return s.QuiesceNode<false>(alpha, beta, ply);
+  }
+  static QUORVANE_V3_COPY int QuiesceV3(StrongSearch& s, int alpha, int beta, int ply) {
+    return s.QuiesceNode<true>(alpha, beta, ply);
+  }
+};
+
+int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
+  if (UseV3()) return SearchCopies::SearchV3(*this, alpha, beta, depth, ply, cutNode);
+  return SearchCopies::SearchBase(*this, alpha, beta, depth, ply, cutNode);
+}
+
+int StrongSearch::Quiesce(int alpha, int beta, int ply) {
+  if (UseV3()) return SearchCopies::QuiesceV3(*this, alpha, beta, ply);
+  return SearchCopies::QuiesceBase(*this, alpha, beta, ply);
 }
 
 }  // namespace quorvane::strong

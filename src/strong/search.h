@@ -124,6 +124,11 @@ class StrongSearch {
   // Nodes.
   int Search(int alpha, int beta, int depth, int ply, bool cutNode);
   int Quiesce(int alpha, int beta, int ply);
+  friend struct SearchCopies;  // the baseline and the x86-64-v3 copies of the two below
+  template <bool kV3>
+  int SearchNode(int alpha, int beta, int depth, int ply, bool cutNode);
+  template <bool kV3>
+  int QuiesceNode(int alpha, int beta, int ply);
   int ProbCut(int probBeta, int depth, int ply, uint16_t tableMove, bool cutNode);
   bool IsDraw(int ply);
   bool HasLegalMove(int16_t side);

@@ -67,7 +67,10 @@ bool InsufficientMaterial(const StrongPosition& p) {
 StrongSearch::StrongSearch(BoardAccess board, TranspositionTable& table)
     : board_(board), table_(table), history_(std::make_unique<MoveHistory>()) {}
 
-int64_t StrongSearch::ElapsedMs() const { return board_.ThinkingMs(); }
+StrongSearch::StrongSearch(TranspositionTable& table)
+    : table_(table), history_(std::make_unique<MoveHistory>()) {}
+
+int64_t StrongSearch::ElapsedMs() const { return board_ ? board_->ThinkingMs() : 0; }
 
 // ---- moves ---------------------------------------------------------------------------------
 
@@ -204,7 +207,7 @@ void StrongSearch::UpdatePv(int ply, const Move& m) {
 // The hard deadline on the steady clock, which every thread reads.
 int64_t StrongSearch::Deadline() const {
   if (time_.Unlimited()) return SearchControl::kNoDeadline;
-  return SteadyMs() + (time_.HardEndMs() - board_.ThinkingMs());
+  return SteadyMs() + (time_.HardEndMs() - ElapsedMs());
 }
 
 void StrongSearch::CheckLimits() {
@@ -217,17 +220,17 @@ void StrongSearch::CheckLimits() {
     control_->GiveWayToMain(clock);
     return;
   }
-  SearchReporter& reporter = board_.Reporter();
-  board_.PublishNodes(TotalNodes());
+  SearchReporter& reporter = board_->Reporter();
+  board_->PublishNodes(TotalNodes());
   int64_t target = 0, hard = 0;
-  const int64_t now = board_.ThinkingMs();
+  const int64_t now = board_->ThinkingMs();
   if (reporter.TakeNewBudget(&target, &hard)) {
     time_.Renew(target, hard, now);
     control_->SetDeadline(Deadline());
   }
   // The first iteration always completes on time; only a stop ends it.
   if (rootDepth_ > 1 && (limit || time_.HardLimitReached(now))) stop_ = true;
-  if (board_.Interrupted() || reporter.StopNow()) stop_ = true;
+  if (board_->Interrupted() || reporter.StopNow()) stop_ = true;
   control_->MainLooked();
   if (limits_.listen && reporter.InputWaiting()) stop_ = true;
   if (currentRoot_ >= 0 && currentRoot_ < rootCount_) {
@@ -288,7 +291,7 @@ int StrongSearch::QuiesceNode(int alpha, int beta, int ply) {
   const bool pvNode = beta - alpha > 1;
   Frame& f = At(ply);
   const int16_t side = SideAt(ply);
-  if (IsDraw(ply)) return board_.DrawScore(side);
+  if (IsDraw(ply)) return drawScore_[side];
   if (ply >= kMaxPly - 1 || !RecordHasRoom()) return f.inCheck ? 0 : Evaluate(ply);
 
   TableData tt;
@@ -395,7 +398,7 @@ int StrongSearch::SearchNode(int alpha, int beta, int depth, int ply, bool cutNo
   const int16_t side = SideAt(ply);
   const StrongPosition& p = pos_;
 
-  if (IsDraw(ply)) return board_.DrawScore(side);
+  if (IsDraw(ply)) return drawScore_[side];
   alpha = std::max(alpha, MatedIn(ply));
   beta = std::min(beta, MateIn(ply + 1));
   if (alpha >= beta) return alpha;
@@ -547,7 +550,7 @@ int StrongSearch::SearchNode(int alpha, int beta, int depth, int ply, bool cutNo
 
   if (legal == 0) {
     if (excluding) return alpha;  // the one move left out was the only one
-    return f.inCheck ? MatedIn(ply) : board_.DrawScore(side);
+    return f.inCheck ? MatedIn(ply) : drawScore_[side];
   }
   if (best >= beta && bestMove.IsQuiet()) {
     UpdateQuietHistory(ply, depth, bestMove, quiets.data(), quietCount);

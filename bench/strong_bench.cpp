@@ -48,7 +48,7 @@ BENCHMARK(BM_StrongFixedDepthSearch)->Iterations(3)->Unit(benchmark::kMillisecon
 void BM_StrongEvaluationWalk(benchmark::State& state) {
   test::Engine e;
   Search& s = e.s;
-  std::vector<Position> boards;
+  std::vector<strong::StrongPosition> boards;
   std::vector<int16_t> toMove;
   uint32_t seed = 12345;
   for (const test::BenchPosition& bp : test::kPositions) {
@@ -65,7 +65,7 @@ void BM_StrongEvaluationWalk(benchmark::State& state) {
         side = otherside[side];
       }
       if (strong::PopCount(s.pos.kinds[PieceKing]) != 2) continue;  // a king was taken
-      boards.push_back(s.pos);
+      boards.push_back(strong::FromBoard(s.pos, side));
       toMove.push_back(side);
     }
   }

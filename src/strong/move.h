@@ -38,9 +38,14 @@ struct ScoredMove {
   int32_t key;
 };
 
-// A node's moves with their ordering keys; a fixed array, so a search allocates nothing.
+// A node's moves with their ordering keys; a fixed array, so a search allocates nothing. The
+// array is left unwritten when a list is made (every node makes one): an entry is read only
+// after Add has written it.
 struct MoveList {
-  std::array<ScoredMove, kMaxMoves> items;
+  MoveList() {}
+  union {
+    std::array<ScoredMove, kMaxMoves> items;
+  };
   int count = 0;
 
   void Add(const Move& m) {

@@ -27,7 +27,7 @@ std::vector<PerftLine> PerftDivide(StrongPosition& p, int depth) {
     const Move& m = list.items[i].move;
     Undo u;
     PerftLine line;
-    line.move = UciMove(p, m);
+    line.move = UciMove(m);
     p.Make(m, u);
     line.nodes = Perft(p, depth - 1);
     p.Unmake(m, u);
@@ -44,8 +44,8 @@ std::string SquareText(int sq) {
 
 }  // namespace
 
-std::string UciMove(const StrongPosition& p, const Move& m) {
-  std::string text = SquareText(m.from) + SquareText(CastlingTargetText(p, m));
+std::string UciMove(const Move& m) {
+  std::string text = SquareText(m.from) + SquareText(m.to);
   if (m.IsPromotion()) text += " pnbrqk"[m.Promoted()];
   return text;
 }
@@ -58,9 +58,8 @@ bool FindUciMove(const StrongPosition& p, const std::string& text, Move* out) {
     // In standard chess a GUI may also send castling as the king taking its rook.
     const bool castleByRook =
         (m.flags & MoveCastle) && !p.chess960 &&
-        text ==
-            SquareText(m.from) + SquareText(p.castleRook[2 * p.side + ((m.to & 7) == 6 ? 0 : 1)]);
-    if (UciMove(p, m) == text || castleByRook) {
+        text == SquareText(m.from) + SquareText(p.castleRook[2 * p.side + (m.to > m.from ? 0 : 1)]);
+    if (UciMove(m) == text || castleByRook) {
       *out = m;
       return true;
     }

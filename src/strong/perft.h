@@ -23,7 +23,7 @@ std::vector<PerftLine> PerftDivide(StrongPosition& p, int depth);
 
 // A move as UCI writes it: promotions with their letter; castling as the king's target, or
 // in Chess960 as the king taking its own rook.
-std::string UciMove(const StrongPosition& p, const Move& m);
+std::string UciMove(const Move& m);
 // The legal move that text names here, as UCI or Chess960 notation writes it (castling as the
 // king's two-square step or as the king taking its rook); false when there is none.
 bool FindUciMove(const StrongPosition& p, const std::string& text, Move* out);

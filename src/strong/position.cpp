@@ -321,12 +321,12 @@ void StrongPosition::Make(const Move& m, Undo& u) {
   const int16_t us = side, them = otherside[side];
   ++rule50;
   if (m.flags & MoveCastle) {
-    const int wing = (to & 7) == 6 ? 0 : 1;
-    const int i = 2 * us + wing;
-    const int rook = castleRook[i];
+    const int wing = to > from ? 0 : 1;
+    const int rook = castleRook[2 * us + wing];
+    const int kingTo = KingTarget(us, wing);
     // King and rook may stand on each other's targets: both leave before either lands.
     Remove(rook);
-    if (from != to) Shift(from, to);
+    if (from != kingTo) Shift(from, kingTo);
     Put(PieceRook, us, RookTarget(us, wing));
   } else {
     const int16_t piece = board[from];
@@ -361,10 +361,11 @@ void StrongPosition::Unmake(const Move& m, const Undo& u) {
   side = otherside[side];
   const int16_t us = side, them = otherside[side];
   if (m.flags & MoveCastle) {
-    const int wing = (to & 7) == 6 ? 0 : 1;
+    const int wing = to > from ? 0 : 1;
     const int rook = castleRook[2 * us + wing];
+    const int kingTo = KingTarget(us, wing);
     Remove(RookTarget(us, wing));
-    if (from != to) Shift(to, from);
+    if (from != kingTo) Shift(kingTo, from);
     Put(PieceRook, us, rook);
   } else {
     if (m.IsPromotion()) {
@@ -448,8 +449,8 @@ bool StrongPosition::CanCastle(int wing) const {
 }
 
 Move StrongPosition::CastlingMove(int wing) const {
-  return Move{static_cast<uint8_t>(king[side]), static_cast<uint8_t>(KingTarget(side, wing)),
-              MoveCastle};
+  const int to = chess960 ? castleRook[2 * side + wing] : KingTarget(side, wing);
+  return Move{static_cast<uint8_t>(king[side]), static_cast<uint8_t>(to), MoveCastle};
 }
 
 bool StrongPosition::GivesCheck(const Move& m) const {
@@ -457,9 +458,9 @@ bool StrongPosition::GivesCheck(const Move& m) const {
   const int k = king[them];
   SquareSet occ = All() ^ Bit(m.from);
   if (m.flags & MoveCastle) {
-    const int wing = (m.to & 7) == 6 ? 0 : 1;
+    const int wing = m.to > m.from ? 0 : 1;
     const int rookTo = RookTarget(side, wing);
-    occ = (occ ^ Bit(castleRook[2 * side + wing])) | Bit(m.to) | Bit(rookTo);
+    occ = (occ ^ Bit(castleRook[2 * side + wing])) | Bit(KingTarget(side, wing)) | Bit(rookTo);
     return (RookReach(rookTo, occ) >> k) & 1;
   }
   occ |= Bit(m.to);
@@ -481,10 +482,10 @@ int StrongPosition::RepeatedPliesAgo(int reach) const {
   return 0;
 }
 
-int CastlingTargetText(const StrongPosition& p, const Move& m) {
-  if (!(m.flags & MoveCastle) || !p.chess960) return m.to;
-  const int wing = (m.to & 7) == 6 ? 0 : 1;
-  return p.castleRook[2 * p.side + wing];
+StrongPosition FromBoard(const Position& board, int16_t sideToMove) {
+  StrongPosition p;
+  p.SetFromBoard(board, sideToMove, CastlingRights(board), 0);
+  return p;
 }
 
 }  // namespace quorvane::strong

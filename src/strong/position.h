@@ -65,7 +65,10 @@ class StrongPosition {
   SquareSet AttackersOf(int sq, SquareSet occ) const;
   // Castling on this wing (0: short, 1: long) is allowed now.
   bool CanCastle(int wing) const;
-  // The move that castles on this wing, as the generator makes it.
+  // The move that castles on this wing, as the generator makes it: from the king's square to
+  // its target (g- or c-file), or in Chess960 to the rook's square (so that it never shares
+  // its squares with an ordinary king move). Either way the wing is the side of the king the
+  // move goes to.
   Move CastlingMove(int wing) const;
 
   // Draws by the rules: the position has stood before within the reach of the fifty-move
@@ -112,7 +115,8 @@ class StrongPosition {
   int historyCount_ = 0;
 };
 
-// Castling as UCI writes it: the king's target square, or in Chess960 the rook it takes.
-int CastlingTargetText(const StrongPosition& p, const Move& m);
+// The classic board's position as the strong search's (tests and tools that set up the
+// classic board): its castling rights and en passant, a fifty-move count of 0.
+StrongPosition FromBoard(const Position& board, int16_t sideToMove);
 
 }  // namespace quorvane::strong

@@ -52,16 +52,20 @@ void StrongSearch::PrepareRoot(int16_t side) {
   for (Frame& fr : stack_) fr = Frame{};
   for (int k = 0; k < 2; ++k) stack_[k].staticEval = kNoEval;
   Frame& root = At(0);
-  const Position& p = board_.pos();
+  const Position& board = board_.pos();
+  const int rule50 = std::max(board_.GameCnt() - board_.Game50(), 0);
+  pos_.SetFromBoard(board, side, CastlingRights(board), rule50);
+  rootGameCnt_ = board_.GameCnt();
+  recordDepth_ = 0;
   root.key = keys_[rootIndex_];
-  root.pieceKey = PieceKey(p);
-  root.inCheck = board_.InCheck(side);
-  root.rule50 = std::max(board_.GameCnt() - board_.Game50(), 0);
+  root.pieceKey = pos_.pieceKey;
+  root.inCheck = pos_.InCheck();
+  root.rule50 = rule50;
   root.pliesFromNull = root.rule50;
 
   MoveList list;
-  GenerateCaptures(p, side, list);
-  GenerateQuiets(board_, side, list);
+  GenerateCaptures(pos_, side, list);
+  GenerateQuiets(pos_, list);
   TableData tt;
   ScoreMoves(list, 0, table_.Probe(root.key, &tt) ? tt.move : 0, false);
   std::stable_sort(list.items.begin(), list.items.begin() + list.count,

@@ -14,6 +14,7 @@
 #include "strong/history.h"
 #include "strong/move.h"
 #include "strong/move_picker.h"
+#include "strong/position.h"
 #include "strong/score.h"
 #include "strong/search_control.h"
 #include "strong/table.h"
@@ -144,11 +145,17 @@ class StrongSearch {
   bool Stopped();
   void CheckLimits();
 
+  // The game record's room for the search line, as the classic board would hold it (the
+  // record has a fixed size; a line that would not fit ends in an evaluation).
+  bool RecordHasRoom() const { return rootGameCnt_ + recordDepth_ + 2 < kGameListSize; }
   int16_t SideAt(int ply) const { return (ply & 1) ? otherside[rootSide_] : rootSide_; }
   Frame& At(int ply) { return stack_[ply + 2]; }
   const Frame& At(int ply) const { return stack_[ply + 2]; }
 
   BoardAccess board_;
+  StrongPosition pos_;  // the search's own, set from the board at the root
+  int rootGameCnt_ = 0;
+  int recordDepth_ = 0;  // the moves made on the line (not the null moves)
   TranspositionTable& table_;
   std::unique_ptr<MoveHistory> history_;
   Evaluator evaluator_;
@@ -178,7 +185,7 @@ class StrongSearch {
   double bestChanges_ = 0;          // how often the best move changed, decayed by iteration
 
   std::array<Frame, kMaxPly + 4> stack_;
-  std::array<MoveUndo, kMaxPly + 2> undo_;
+  std::array<Undo, kMaxPly + 2> undo_;
   std::array<std::array<uint16_t, kMaxPly + 1>, kMaxPly + 1> pv_;
   std::array<int, kMaxPly + 1> pvLength_{};
   // The keys of the game's positions since its last irreversible move, then of the search

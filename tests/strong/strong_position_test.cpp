@@ -167,7 +167,7 @@ TEST(StrongPosition, Chess960CastlingOnEachWing) {
     Move m;
     ASSERT_TRUE(strong::FindUciMove(p, c.move, &m)) << c.fen << " " << c.move;
     EXPECT_TRUE(m.flags & MoveCastle);
-    EXPECT_EQ(strong::UciMove(p, m), c.move);
+    EXPECT_EQ(strong::UciMove(m), c.move);
     strong::Undo u;
     p.Make(m, u);
     EXPECT_EQ(p.Fen().substr(0, std::string(c.after).size()), c.after) << c.move;
@@ -180,9 +180,9 @@ TEST(StrongPosition, Chess960CastlingOnEachWing) {
   StrongPosition p = FromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   Move m;
   ASSERT_TRUE(strong::FindUciMove(p, "e1h1", &m));
-  EXPECT_EQ(strong::UciMove(p, m), "e1g1");
+  EXPECT_EQ(strong::UciMove(m), "e1g1");
   ASSERT_TRUE(strong::FindUciMove(p, "e1c1", &m));
-  EXPECT_EQ(strong::UciMove(p, m), "e1c1");
+  EXPECT_EQ(strong::UciMove(m), "e1c1");
 }
 
 TEST(StrongPosition, RefusedFensKeepThePositionAndSayWhy) {

@@ -12,6 +12,8 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/perft.h"
+#include "engine/session.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/engine.h"
@@ -23,8 +25,6 @@
 #include "uci/io.h"
 #include "uci/reporter.h"
 #include "uci/session.h"
-#include "ui/perft.h"
-#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -107,7 +107,7 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
 
 // Searches and returns the bestmove line. The position stays the GUI's: the move the search
 // plays is taken back.
-std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go,
+std::string SearchAndAnswer(EngineSession& s, UciReporter& reporter, const GoLimits& go,
                             const TurnOptions& options, bool useBook) {
   const int16_t side = session.sideToMove;
   s.computer = side;
@@ -166,7 +166,7 @@ void Perft(Search& s, const std::vector<std::string>& words) {
 
 }  // namespace
 
-void Go(Search& s, const std::vector<std::string>& words) {
+void Go(EngineSession& s, const std::vector<std::string>& words) {
   if (words.size() >= 2 && words[1] == "perft") {
     Perft(s, words);
     return;

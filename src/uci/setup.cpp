@@ -11,13 +11,13 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/session.h"
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/engine.h"
 #include "search/tt.h"
 #include "uci/io.h"
 #include "uci/session.h"
-#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -99,12 +99,12 @@ bool SetFen(Search& s, const std::string& fen) {
 
 }  // namespace
 
-void NewGame(Search& s) {
+void NewGame(EngineSession& s) {
   SetupStartingPosition(s.pos, s.game());
   s.memory() = SearchMemory{};
   static_cast<GameFacts&>(s.eval) = GameFacts{};
   AgeHashTable(s.table(), s.pos.hashflag);
-  ClearStrongSearch();
+  ClearStrongSearch(s);
   GetOpenings(s.book());
   session.sideToMove = ColorWhite;
   session.fromStart = true;

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "board/board.h"
+#include "engine/platform.h"
 #include "search/clock.h"
 #include "search/engine.h"
 #include "ui/console.h"
 #include "ui/display.h"
 #include "ui/flags.h"
-#include "ui/platform.h"
 
 namespace quorvane {
 
@@ -141,7 +141,7 @@ void RememberLoadedStart(Console& s) {
 
 const GameStart& GameBegan(const Console& s) { return s.gameStart; }
 
-void OfferUci(Console& s, int (*uciMain)(Search&)) {
+void OfferUci(Console& s, int (*uciMain)(EngineSession&)) {
   s.uciEntry = uciMain;
   s.uciRequested = false;
 }
@@ -164,8 +164,6 @@ void RequestUci(Console& s) {
 }
 
 // The handlers re-install a handler and store whole flags, nothing else.
-void catch_sigint(int) { InstallInterruptHandler(catch_sigint); }
-
 void Die(int) {
   InstallInterruptHandler(catch_sigint);
   quit = 1;

@@ -9,6 +9,9 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/state.h"
+#include "engine/platform.h"
+#include "engine/session.h"
+#include "engine/version.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/book.h"
@@ -25,10 +28,7 @@
 #include "ui/gamefile.h"
 #include "ui/input.h"
 #include "ui/interp.h"
-#include "ui/platform.h"
-#include "ui/search_choice.h"
 #include "ui/turn.h"
-#include "ui/version.h"
 
 namespace quorvane {
 
@@ -122,7 +122,7 @@ bool AnswerInsteadOfPlaying(const CommandLine& line, const std::vector<SubComman
 
 }  // namespace
 
-int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(Search&),
+int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(EngineSession&),
                const std::vector<SubCommand>& subCommands) {
   const CommandLine line = ParseCommandLine(
       std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), subCommands);
@@ -151,7 +151,7 @@ int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(Search&),
   return 0;
 }
 
-int RunMain(int argc, char** argv, int (*uciMain)(Search&),
+int RunMain(int argc, char** argv, int (*uciMain)(EngineSession&),
             const std::vector<SubCommand>& subCommands) {
   const auto engine = std::make_unique<Console>();  // the program's one engine object
   return RunProgram(*engine, argc, argv, uciMain, subCommands);

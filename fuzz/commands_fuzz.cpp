@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/session.h"
 #include "harness.h"
 #include "search/engine.h"
 #include "uci/uci.h"

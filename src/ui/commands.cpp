@@ -239,7 +239,7 @@ bool UndoOne(Console& s, const char*, const char*) {
 }
 
 bool New(Console& s, const char*, const char*) {
-  NewGame(s);
+  NewConsoleGame(s);
   return false;
 }
 

@@ -10,7 +10,7 @@ struct EngineSession;
 
 // The engine object at the start of a new game: the starting position, the settings and the
 // play flags of a new game, a fresh record, the book read again.
-void NewGame(Console& s);
+void NewConsoleGame(Console& s);
 
 void RememberNewGame(Console& s);
 void RememberEditedStart(Console& s);

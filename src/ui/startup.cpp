@@ -134,7 +134,7 @@ int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(EngineSession&)
   s.Level = 0;
   s.TCflag = 0;
   s.OperatorTime = 0;
-  s.time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
+  s.time0 = CurrentTime();  // a control from the command line starts the clock before the new game
   s.time0Ms = CurrentTimeMs();
   if (line.searchGiven) ChooseSearch(s, line.search);
   ReadClockNumbers(s, line.numbers);
@@ -143,7 +143,7 @@ int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(EngineSession&)
   PrintBanner();
   if (s.Level == 0 && s.TCflag == 0) s.Level = 5;
   FindBookBesideExecutable(s, argc > 0 ? argv[0] : nullptr);
-  NewGame(s);
+  NewConsoleGame(s);
   MainLoop(s);
   if (UciRequested(s)) return HandOverToUci(s);
   FreeHashTable(s.table());

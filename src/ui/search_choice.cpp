@@ -75,4 +75,15 @@ void ClearStrongSearch() {
   if (strongEngine) strongEngine->Clear();
 }
 
+strong::SearchResult SearchStrongRoot(Search& s, const strong::StrongPosition& root,
+                                      const TurnOptions& options) {
+  strong::StrongEngine& engine = Strong(s);
+  TurnOptions o = options;
+  o.play = false;
+  engine.SetRoot(&root);
+  engine.SelectMove(root.side, kPlayMove, o);
+  engine.SetRoot(nullptr);
+  return engine.LastResult();
+}
+
 }  // namespace quorvane

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "search/select.h"
+#include "strong/position.h"
+#include "strong/search.h"
 
 namespace quorvane {
 
@@ -38,5 +40,11 @@ bool SetStrongThreads(int threads);
 int StrongThreads();
 // A new game: the strong search forgets its table and what it learned about moves.
 void ClearStrongSearch();
+
+// A search of the strong engine on a root the front end keeps (a Chess960 position, which the
+// classic board cannot hold): nothing is played; the result is its move. s is the engine object
+// whose clocks, reporter and settings the search uses.
+strong::SearchResult SearchStrongRoot(Search& s, const strong::StrongPosition& root,
+                                      const TurnOptions& options);
 
 }  // namespace quorvane

@@ -12,6 +12,7 @@
 #include "search/engine.h"
 #include "uci/uci.h"
 #include "ui/command_line.h"
+#include "ui/console.h"
 #include "ui/search_choice.h"
 #include "ui/startup.h"
 

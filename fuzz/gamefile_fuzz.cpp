@@ -76,7 +76,7 @@ struct GameState {
   }
 };
 
-bool Load(Search& s, const char* name) {
+bool Load(Console& s, const char* name) {
   fuzz::SetConfined(true);
   const bool ok = LoadGameFrom(s, name);
   fuzz::SetConfined(false);

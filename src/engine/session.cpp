@@ -68,4 +68,15 @@ void ClearStrongSearch(EngineSession& s) {
   if (s.strongEngine) s.strongEngine->Clear();
 }
 
+strong::SearchResult SearchStrongRoot(EngineSession& s, const strong::StrongPosition& root,
+                                      const TurnOptions& options) {
+  strong::StrongEngine& engine = Strong(s);
+  TurnOptions o = options;
+  o.play = false;
+  engine.SetRoot(&root);
+  engine.SelectMove(root.side, kPlayMove, o);
+  engine.SetRoot(nullptr);
+  return engine.LastResult();
+}
+
 }  // namespace quorvane

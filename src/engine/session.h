@@ -10,6 +10,8 @@
 
 #include "search/engine.h"
 #include "search/select.h"
+#include "strong/position.h"
+#include "strong/search.h"
 
 namespace quorvane {
 
@@ -63,5 +65,11 @@ bool SetStrongThreads(EngineSession& s, int threads);
 int StrongThreads(const EngineSession& s);
 // A new game: the strong search forgets its table and what it learned about moves.
 void ClearStrongSearch(EngineSession& s);
+
+// A search of the strong engine on a root the front end keeps (a Chess960 position, which the
+// classic board cannot hold): nothing is played; the result is its move. The search uses the
+// session's clocks, reporter and settings.
+strong::SearchResult SearchStrongRoot(EngineSession& s, const strong::StrongPosition& root,
+                                      const TurnOptions& options);
 
 }  // namespace quorvane

@@ -146,6 +146,7 @@ void Handshake(const EngineSession& s) {
   Send("option name UCI_AnalyseMode type check default false");
   Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(kMaxMultiPv));
   Send("option name UCI_ShowWDL type check default false");
+  Send("option name UCI_Chess960 type check default false");
   Send("uciok");
 }
 
@@ -185,6 +186,17 @@ void SetOption(EngineSession& s, const std::vector<std::string>& words) {
     }
     o.multiPv = v;
     TellClassicIgnores(s);
+  } else if (id == "uci_chess960") {
+    const bool was = o.chess960;
+    ok = ReadCheck(value, &o.chess960);
+    // Switched on, the position the GUI gave stays, now read as Chess960's.
+    if (ok && o.chess960 && !was) {
+      session.chess960Position = strong::FromBoard(s.pos, session.sideToMove);
+      session.chess960Position.chess960 = true;
+    }
+    if (ok && o.chess960 && !StrongSearchChosen(s)) {
+      Tell("the classic search plays standard chess only: Chess960 needs Search Strong");
+    }
   } else if (id == "uci_showwdl") {
     ok = ReadCheck(value, &o.showWdl);
     if (ok) TellClassicIgnores(s);

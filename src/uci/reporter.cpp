@@ -16,6 +16,7 @@
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
+#include "strong/perft.h"
 #include "strong/wdl.h"
 #include "uci/io.h"
 #include "uci/session.h"
@@ -190,7 +191,10 @@ void UciReporter::ReportCurrentMove() {
 
 void UciReporter::Progress(const SearchProgress& p) {
   const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
-  const std::string pv = PvText(s_, p.line, side_);
+  // A Chess960 game's line is played out on its own position (the board cannot castle so).
+  const std::string pv = session.options.chess960
+                             ? strong::LineText(session.chess960Position, p.line, kMaxPly - 1)
+                             : PvText(s_, p.line, side_);
   if (pv.empty()) return;  // a score goes out only with its line
   std::string text = "info depth " + std::to_string(p.depth);
   text += " seldepth " + std::to_string(std::max(p.seldepth, p.depth));

@@ -9,8 +9,9 @@ network is the engine's (src/strong/nnue.h): 768 inputs per side, HIDDEN clipped
 side, one output; it predicts score / 400. The loss is the mean squared difference, in win
 probability, between the prediction and a target mixing the search's score and the game's
 result:  target = L * sigmoid(score / S) + (1 - L) * result,  prediction = sigmoid(400 * out / S),
-S fitted so that sigmoid(score / S) best predicts the results. The last 2% of each file (whole
-games, mostly) is kept aside to show that the fit generalises.
+S fitted so that sigmoid(score / S) best predicts the results. Half of each batch is taken
+mirrored left to right (--no-mirror: none). The last 2% of each file (whole games, mostly) is
+kept aside to show that the fit generalises.
 
 The exported file is what the engine reads (header "QVNN", shape, payload size and an FNV-1a
 hash of the payload; int16 weights). With --fixture, a few held-out positions are written as
@@ -200,6 +201,8 @@ def main():
     ap.add_argument("--limit", type=int, default=0, help="use at most this many positions")
     ap.add_argument("--fixture", help="write held-out positions with the exporter's scores")
     ap.add_argument("--init", help="start from this network file")
+    ap.add_argument("--no-mirror", dest="mirror", action="store_false",
+                    help="do not train on positions mirrored left to right as well")
     args = ap.parse_args()
 
     torch.set_num_threads(args.threads)
@@ -253,13 +256,22 @@ def main():
                 total += float(((p - t) ** 2).sum())
             return total / max(len(vw), 1)
 
+    # The board mirrored left to right is as good a position (castling, which the inputs do not
+    # see, aside): half of each batch is taken mirrored.
+    def mirrored(x):
+        return torch.where(x == PAD, x, x ^ 7)
+
     for epoch in range(args.epochs):
         t0 = time.time()
         perm = torch.from_numpy(rng.permutation(len(train)))
         total = 0.0
         for i in range(0, len(train), args.batch):
             idx = perm[i:i + args.batch]
-            out = net(tw_t[idx].long(), tb_t[idx].long(), ts_t[idx])
+            w, b = tw_t[idx].long(), tb_t[idx].long()
+            if args.mirror:
+                half = len(idx) // 2
+                w[:half], b[:half] = mirrored(w[:half]), mirrored(b[:half])
+            out = net(w, b, ts_t[idx])
             p = torch.sigmoid(out * SCALE / scale)
             loss = ((p - target(tscore_t[idx], tres_t[idx])) ** 2).mean()
             opt.zero_grad()

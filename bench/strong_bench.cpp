@@ -75,7 +75,7 @@ BENCHMARK_CAPTURE(BM_StrongFixedDepthSearchEval, handmade, strong::nnue::kHandMa
 void BM_StrongEvaluationWalk(benchmark::State& state) {
   test::Engine e;
   Search& s = e.s;
-  std::vector<Position> boards;
+  std::vector<strong::StrongPosition> boards;
   std::vector<int16_t> toMove;
   uint32_t seed = 12345;
   for (const test::BenchPosition& bp : test::kPositions) {
@@ -92,7 +92,7 @@ void BM_StrongEvaluationWalk(benchmark::State& state) {
         side = otherside[side];
       }
       if (strong::PopCount(s.pos.kinds[PieceKing]) != 2) continue;  // a king was taken
-      boards.push_back(s.pos);
+      boards.push_back(strong::FromBoard(s.pos, side));
       toMove.push_back(side);
     }
   }

@@ -27,19 +27,27 @@ set(quorvane_description_play
     "engine under a graphical interface or match runner: it speaks the xboard"
     "(WinBoard) protocol and the UCI protocol, and registers itself with xboard.")
 set(quorvane_description_search
-    "It searches by iterative deepening with alpha-beta, a capture search and a"
-    "transposition table, plays from an opening book, keeps its own clocks, and"
-    "saves and loads games.")
-# The strong search (UCI option Search, --search=strong) gets its own paragraph here, after
-# the classic one, once it is built: "." then its lines, appended to this list.
+    "Its classic search works by iterative deepening with alpha-beta, a capture"
+    "search and a transposition table. It plays from an opening book, keeps its"
+    "own clocks, saves and loads games, and plays games of up to 12,000 plies"
+    "under an interface.")
+set(quorvane_description_strong
+    "A second, much stronger search (--search=strong, or the UCI option Search)"
+    "prunes and reduces as modern engines do, has an evaluation of its own and"
+    "runs on up to 256 threads (UCI Threads, xboard cores). xboard lists the"
+    "engine twice, once for each search.")
+# (No semicolons in these lines: CMake would split a line there.)
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION ${quorvane_description_play} "."
-       ${quorvane_description_search})
+       ${quorvane_description_search} "." ${quorvane_description_strong})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVANE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS xboard)
+# The engine enhances xboard, which lists it by itself (the registrations); polyglot adapts
+# between the xboard and UCI protocols, for an interface that speaks only one of them.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS polyglot)
+set(CPACK_DEBIAN_PACKAGE_ENHANCES xboard)
 find_program(QUORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUORVANE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

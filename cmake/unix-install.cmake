@@ -1,5 +1,5 @@
-# The manual page, the licence, the release notes and the registration that lets xboard list the
-# engine.
+# The manual page, the licence, the release notes, the README and the registrations that let
+# xboard list the engine, once for each search.
 find_program(QUORVANE_GZIP gzip)
 # Installs SOURCE into DESTINATION as NAME. Debian keeps manual pages and release notes
 # compressed, so the Debian layout installs NAME.gz; a plain install keeps the file as it is.
@@ -23,7 +23,8 @@ endfunction()
 quorvane_install_document(${CMAKE_SOURCE_DIR}/doc/quorvane.6 quorvane.6
                           ${CMAKE_INSTALL_MANDIR}/man6)
 quorvane_install_document(${CMAKE_SOURCE_DIR}/dist/changelog changelog ${CMAKE_INSTALL_DOCDIR})
+quorvane_install_document(${CMAKE_SOURCE_DIR}/README.md README.md ${CMAKE_INSTALL_DOCDIR})
 # Debian's machine-readable form; the full licence text is COPYING.
 install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/dist/quorvane.eng
+install(FILES ${CMAKE_SOURCE_DIR}/dist/quorvane.eng ${CMAKE_SOURCE_DIR}/dist/quorvane-strong.eng
         DESTINATION ${CMAKE_INSTALL_DATADIR}/games/plugins/xboard)

@@ -1,12 +1,18 @@
 // The whole program, fed arbitrary standard input: console, xboard and UCI sessions, edit words,
-// numbers after prompts, file names for save and get. Every move made is checked as it is
-// made (harness.cpp); at the end the game must still be sound.
+// numbers after prompts, file names for save and get. A first line that begins with '-' is the
+// command line instead (its words split at blanks), so that the flags and, by --search=strong,
+// the strong search are fuzzed too. Every move made is checked as it is made (harness.cpp);
+// at the end the game must still be sound.
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "search/engine.h"
 #include "uci/uci.h"
+#include "ui/command_line.h"
+#include "ui/search_choice.h"
 #include "ui/startup.h"
 
 namespace {
@@ -23,6 +29,20 @@ const char kBook[] =
     "g1f3 g8f6 g2g3 g7g6 f1g2 f8g7 o-o o-o\n"
     "\n";
 
+// Splits a first line that begins with '-' off the input, as the program's arguments.
+std::vector<std::string> TakeArguments(const uint8_t** data, size_t* size) {
+  std::vector<std::string> args;
+  if (*size == 0 || (*data)[0] != '-') return args;
+  size_t end = 0;
+  while (end < *size && (*data)[end] != '\n') ++end;
+  std::istringstream words(std::string(reinterpret_cast<const char*>(*data), end));
+  for (std::string w; words >> w;) args.push_back(w);
+  const size_t taken = end < *size ? end + 1 : end;
+  *data += taken;
+  *size -= taken;
+  return args;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -34,18 +54,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorvane;
   fuzz::ClearSandbox();
   fuzz::WriteSandboxFile("quorvane.book", kBook);
+  const std::vector<std::string> args = TakeArguments(&data, &size);
   const std::string input = fuzz::PrivatePath("stdin");
   fuzz::WriteSandboxFile(input.c_str(), data, size);
   if (std::freopen(input.c_str(), "r", stdin) == nullptr) fuzz::Fail("harness", "no stdin");
   fuzz::ResetProcessState();
   const auto engine = fuzz::StartEngine();
+  // Every input starts with the classic search and its defaults, as the program does.
+  ChooseSearch(*engine, SearchKind::Classic);
+  SetStrongThreads(1);
+  SetStrongTableSize(0);
 
-  char name[] = "quorvane";
-  char* argv[] = {name, nullptr};
+  std::vector<std::string> words = {"quorvane"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  const CommandLine::Action action = ParseCommandLine(args, {}).action;
   fuzz::SetConfined(true);
-  const int status = RunProgram(*engine, 1, argv, uci::RunUci);
+  const int status = RunProgram(*engine, static_cast<int>(words.size()), argv.data(), uci::RunUci);
   fuzz::SetConfined(false);
-  if (status != 0) fuzz::Fail("RunProgram", "exit status " + std::to_string(status));
+  // A refused command line answers 2, and nothing else happens.
+  if (status != (action == CommandLine::Action::Refuse ? 2 : 0)) {
+    fuzz::Fail("RunProgram", "exit status " + std::to_string(status));
+  }
+  if (action != CommandLine::Action::Play) return 0;  // help, version or a refusal: no game
   fuzz::CheckGame(*engine, "end of the session");
   fuzz::CheckSides(*engine, "end of the session");
   return 0;

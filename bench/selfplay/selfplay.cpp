@@ -216,7 +216,7 @@ class Player {
       if (!IsMateScore(r.score) && !board_.InCheck(side_) && r.best.IsQuiet()) {
         out.push_back(Pack(board_.pos(), side_, r.score, ply_));
         out.back().handMade = static_cast<int16_t>(
-            std::clamp(handMade_.HandMade(board_.pos(), side_), -32000, 32000));
+            std::clamp(handMade_.HandMade(FromBoard(board_.pos(), side_), side_), -32000, 32000));
       }
       Play(r.best, r.score);
     }
@@ -301,8 +301,8 @@ int Annotate(const char* in, const char* out) {
       ++refused;
       continue;
     }
-    r.handMade =
-        static_cast<int16_t>(std::clamp(evaluator.HandMade(s->pos, r.side), -32000, 32000));
+    r.handMade = static_cast<int16_t>(
+        std::clamp(evaluator.HandMade(FromBoard(s->pos, r.side), r.side), -32000, 32000));
     if (std::fwrite(&r, sizeof r, 1, g) != 1) {
       std::fprintf(stderr, "cannot write %s\n", out);
       std::fclose(f);

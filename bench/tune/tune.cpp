@@ -136,16 +136,17 @@ bool Read(const char* path, Data& data) {
     if (InCheck(p, f.sideToMove) || NoisyMove(p, field[2]) || HasWinningCapture(p, f.sideToMove)) {
       continue;
     }
-    if (BareKingBonus(p) != 0) continue;
+    const StrongPosition sp = FromBoard(p, f.sideToMove);
+    if (BareKingBonus(sp) != 0) continue;
     RecordSink sink;
     PawnFacts facts;
-    PawnTerms(p, sink, facts);
-    PieceTerms(p, f.sideToMove, facts, sink);
+    PawnTerms(sp, sink, facts);
+    PieceTerms(sp, f.sideToMove, facts, sink);
     // The end game's scale follows the side the starting weights see ahead.
     int eg = 0;
     for (int i = 0; i < kFeatureCount; ++i) eg += kEvalWeights[i].eg * sink.counts[i];
-    const int scale = EndgameScale(p, eg >= 0 ? ColorWhite : ColorBlack);
-    const int phase = Phase(p);
+    const int scale = EndgameScale(sp, eg >= 0 ? ColorWhite : ColorBlack);
+    const int phase = Phase(sp);
     Sample s;
     s.first = static_cast<uint32_t>(data.terms.size());
     for (int i = 0; i < kFeatureCount; ++i) {
@@ -384,8 +385,9 @@ int Explain(const std::string& fen) {
     std::fprintf(stderr, "quorvane_tune: %s\n", fault.c_str());
     return 1;
   }
-  Position p;
-  Load(f, &p);
+  Position board;
+  Load(f, &board);
+  const StrongPosition p = FromBoard(board, f.sideToMove);
   RecordSink sink;
   PawnFacts facts;
   PawnTerms(p, sink, facts);

@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/codepath.h"
 #include "board/rays.h"
+#include "board/sliderreach.h"
 
 namespace quorvane {
 
@@ -71,10 +72,19 @@ inline SquareSet LineAttacks(int s, int first, int last, SquareSet occ) {
 
 constexpr SquareSet kFileA = 0x0101010101010101u, kFileH = 0x8080808080808080u;
 
+// The lines of a kind from s by ray masks, or by the table lookup of the v3 copy.
+template <bool Lookup>
+QUORVANE_FORCE_INLINE SquareSet KindAttacks(LineSet kind, int s, SquareSet occ) {
+#if QUORVANE_HAS_V3_PATH
+  if constexpr (Lookup) return SliderReach(kind, s, occ);
+#endif
+  return kind == kRookLines ? LineAttacks(s, 0, 3, occ) : LineAttacks(s, 4, 7, occ);
+}
+
 // Hands each piece's attacked squares to the sink, with the kind of the piece: the pawns as
 // two sets (each square has at most one attacker from either diagonal), then one set a piece.
 // Where reach is given, each bishop's and rook's set is also kept there at its square.
-template <class Sink>
+template <bool Lookup, class Sink>
 QUORVANE_FORCE_INLINE void CollectAttacks(const Position& pos, int16_t side, Sink& sink,
                                           SquareSet* reach) {
   const SquareSet own = pos.occupied[side];
@@ -88,18 +98,20 @@ QUORVANE_FORCE_INLINE void CollectAttacks(const Position& pos, int16_t side, Sin
   }
   for (SquareSet b = pos.kinds[PieceBishop] & own; b != 0; b &= b - 1) {
     const int sq = LowestSquare(b);
-    const SquareSet lines = LineAttacks(sq, 4, 7, occ);
+    const SquareSet lines = KindAttacks<Lookup>(kBishopLines, sq, occ);
     if (reach != nullptr) reach[sq] = lines;
     sink.template Add<PieceBishop>(lines);
   }
   for (SquareSet b = pos.kinds[PieceRook] & own; b != 0; b &= b - 1) {
     const int sq = LowestSquare(b);
-    const SquareSet lines = LineAttacks(sq, 0, 3, occ);
+    const SquareSet lines = KindAttacks<Lookup>(kRookLines, sq, occ);
     if (reach != nullptr) reach[sq] = lines;
     sink.template Add<PieceRook>(lines);
   }
   for (SquareSet b = pos.kinds[PieceQueen] & own; b != 0; b &= b - 1) {
-    sink.template Add<PieceQueen>(LineAttacks(LowestSquare(b), 0, 7, occ));
+    const int sq = LowestSquare(b);
+    sink.template Add<PieceQueen>(KindAttacks<Lookup>(kRookLines, sq, occ) |
+                                  KindAttacks<Lookup>(kBishopLines, sq, occ));
   }
   sink.template Add<PieceKing>(KingSets[pos.PieceList[side][0]]);
 }
@@ -117,7 +129,7 @@ QUORVANE_FORCE_INLINE void AtaksBody(const Position& pos, int16_t side, std::arr
                                      SquareSet* reach) {
   a.fill(0);
   ScalarMap map{a.data()};
-  CollectAttacks(pos, side, map, reach);
+  CollectAttacks<false>(pos, side, map, reach);
 }
 
 #if QUORVANE_HAS_V3_PATH
@@ -175,7 +187,7 @@ QUORVANE_V3_INLINE void Store(const SetList& list, uint16_t* out) {
 QUORVANE_V3_INLINE void AtaksVector(const Position& pos, int16_t side, std::array<uint16_t, 64>& a,
                                     SquareSet* reach) {
   SetList list;
-  CollectAttacks(pos, side, list, reach);
+  CollectAttacks<true>(pos, side, list, reach);
   Store(list, a.data());
 }
 #endif

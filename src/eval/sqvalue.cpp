@@ -5,7 +5,9 @@
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/codepath.h"
 #include "board/rays.h"
+#include "board/sliderreach.h"
 #include "eval/weights.h"
 
 namespace quorvane {
@@ -152,24 +154,28 @@ void PinOrDiscovery(EvalContext& ev, const Position& pos, int front, int q, int 
 }
 
 // The squares a bishop (lines 4-7) or rook (lines 0-3) on sq reaches: each line up to and
-// including its first piece of occ.
-template <int first>
+// including its first piece of occ. Looked up in the table (Lookup: the v3 copy's scores),
+// else line by line.
+template <int first, bool Lookup>
 inline uint64_t LinesTo(int sq, uint64_t occ) {
+#if QUORVANE_HAS_V3_PATH
+  if constexpr (Lookup) return SliderReach(first == 0 ? kRookLines : kBishopLines, sq, occ);
+#endif
   return RayTo(sq, first, occ) | RayTo(sq, first + 1, occ) | RayTo(sq, first + 2, occ) |
          RayTo(sq, first + 3, occ);
 }
 
 // Bishop and rook: mobility, lines onto the enemy king, pins and discovered lines.
-template <int K>
+template <int K, bool Lookup>
 int LineValue(EvalContext& ev, const Position& pos, int sq) {
   int s = K == PieceBishop ? ev.Mbishop[ev.c1][sq] : ev.RookBonus;
   constexpr int first = K == PieceBishop ? 4 : 0;
   // A line looks up to its first piece, and past it to the second unless the first is a
   // pawn or king: the lines again with those first pieces taken away.
   const uint64_t near =
-      ev.sliderReach != nullptr ? ev.sliderReach[sq] : LinesTo<first>(sq, ev.occupancy);
+      ev.sliderReach != nullptr ? ev.sliderReach[sq] : LinesTo<first, Lookup>(sq, ev.occupancy);
   const uint64_t fronts = near & ev.occupancy & ~(pos.kinds[PiecePawn] | pos.kinds[PieceKing]);
-  const uint64_t look = LinesTo<first>(sq, ev.occupancy ^ fronts);
+  const uint64_t look = LinesTo<first, Lookup>(sq, ev.occupancy ^ fronts);
   // An enemy's piece second on a line: the call is rare, so its branch predicts.
   for (uint64_t seconds = look & ~near & pos.occupied[ev.c2]; seconds != 0;
        seconds &= seconds - 1) {
@@ -393,8 +399,8 @@ void SetScoringContext(EvalContext& ev, const Position& pos, int16_t c) {
 namespace {
 
 // The value of a piece of kind K and colour C (c1) on sq, both known at compile time in the
-// loops over each kind.
-template <int K, int C>
+// loops over each kind; Lookup: the sliders' lines from the table.
+template <int K, int C, bool Lookup = false>
 inline int16_t ValueOf(EvalContext& ev, const Position& pos, Square sq, int16_t side) {
   const uint16_t a1 = ev.atk1[sq] & kMask;
   const uint16_t a2 = ev.atk2[sq] & kMask;
@@ -404,7 +410,7 @@ inline int16_t ValueOf(EvalContext& ev, const Position& pos, Square sq, int16_t 
   } else if constexpr (K == PieceKnight) {
     s = ev.Mknight[C][sq];
   } else if constexpr (K == PieceBishop || K == PieceRook) {
-    s = LineValue<K>(ev, pos, sq);
+    s = LineValue<K, Lookup>(ev, pos, sq);
   } else if constexpr (K == PieceQueen) {
     s = QueenValue(ev, sq);
   } else {
@@ -445,11 +451,11 @@ Score SqValue(EvalContext& ev, const Position& pos, Square sq, int16_t side) {
 namespace {
 
 // The pieces of kind K in the set: each square's value is kept in svalue and added to sum.
-template <int K, int C>
+template <int K, int C, bool Lookup>
 inline void SumKind(EvalContext& ev, Position& pos, SquareSet pieces, int16_t side, int16_t& sum) {
   for (; pieces != 0; pieces &= pieces - 1) {
     const int16_t sq = static_cast<int16_t>(LowestSquare(pieces));
-    const int16_t v = ValueOf<K, C>(ev, pos, sq, side);
+    const int16_t v = ValueOf<K, C, Lookup>(ev, pos, sq, side);
     pos.svalue[sq] = v;
     sum = static_cast<int16_t>(sum + v);
   }
@@ -457,18 +463,39 @@ inline void SumKind(EvalContext& ev, Position& pos, SquareSet pieces, int16_t si
 
 // Kind by kind rather than in list order, so the kind of each piece is known in advance: the
 // sum (modulo 2^16), the values per square and the hanging counts do not depend on the order.
-template <int C>
+template <int C, bool Lookup = false>
 int16_t SumSide(EvalContext& ev, Position& pos, int16_t side) {
   const SquareSet own = pos.occupied[C];
   int16_t sum = 0;
-  SumKind<PiecePawn, C>(ev, pos, pos.kinds[PiecePawn] & own, side, sum);
-  SumKind<PieceKnight, C>(ev, pos, pos.kinds[PieceKnight] & own, side, sum);
-  SumKind<PieceBishop, C>(ev, pos, pos.kinds[PieceBishop] & own, side, sum);
-  SumKind<PieceRook, C>(ev, pos, pos.kinds[PieceRook] & own, side, sum);
-  SumKind<PieceQueen, C>(ev, pos, pos.kinds[PieceQueen] & own, side, sum);
-  SumKind<PieceKing, C>(ev, pos, pos.kinds[PieceKing] & own, side, sum);
+  SumKind<PiecePawn, C, Lookup>(ev, pos, pos.kinds[PiecePawn] & own, side, sum);
+  SumKind<PieceKnight, C, Lookup>(ev, pos, pos.kinds[PieceKnight] & own, side, sum);
+  SumKind<PieceBishop, C, Lookup>(ev, pos, pos.kinds[PieceBishop] & own, side, sum);
+  SumKind<PieceRook, C, Lookup>(ev, pos, pos.kinds[PieceRook] & own, side, sum);
+  SumKind<PieceQueen, C, Lookup>(ev, pos, pos.kinds[PieceQueen] & own, side, sum);
+  SumKind<PieceKing, C, Lookup>(ev, pos, pos.kinds[PieceKing] & own, side, sum);
   return sum;
 }
+
+template <bool Lookup>
+QUORVANE_FORCE_INLINE std::array<int16_t, 2> SidesBody(EvalContext& ev, Position& pos,
+                                                       int16_t side) {
+  ev.occupancy = pos.occupied[ColorWhite] | pos.occupied[ColorBlack];
+  const PawnFacts pawns = ReadPawns(pos);
+  std::array<int16_t, 2> sum{};
+  SetSideContext(ev, pos, ColorWhite, pawns);
+  sum[ColorWhite] = SumSide<ColorWhite, Lookup>(ev, pos, side);
+  SetSideContext(ev, pos, ColorBlack, pawns);
+  sum[ColorBlack] = SumSide<ColorBlack, Lookup>(ev, pos, side);
+  return sum;
+}
+
+#if QUORVANE_HAS_V3_PATH
+// The scores with the sliders' lines from the table; the v3 search takes it in whole.
+__attribute__((target("arch=x86-64-v3"))) inline std::array<int16_t, 2> SidesByLookup(
+    EvalContext& ev, Position& pos, int16_t side) {
+  return SidesBody<true>(ev, pos, side);
+}
+#endif
 
 }  // namespace
 
@@ -478,14 +505,10 @@ int16_t ScoreSide(EvalContext& ev, Position& pos, int16_t c, int16_t side) {
 }
 
 std::array<int16_t, 2> ScoreSides(EvalContext& ev, Position& pos, int16_t side) {
-  ev.occupancy = pos.occupied[ColorWhite] | pos.occupied[ColorBlack];
-  const PawnFacts pawns = ReadPawns(pos);
-  std::array<int16_t, 2> sum{};
-  SetSideContext(ev, pos, ColorWhite, pawns);
-  sum[ColorWhite] = SumSide<ColorWhite>(ev, pos, side);
-  SetSideContext(ev, pos, ColorBlack, pawns);
-  sum[ColorBlack] = SumSide<ColorBlack>(ev, pos, side);
-  return sum;
+#if QUORVANE_HAS_V3_PATH
+  if (UseV3()) return SidesByLookup(ev, pos, side);
+#endif
+  return SidesBody<false>(ev, pos, side);
 }
 
 }  // namespace quorvane

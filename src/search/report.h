@@ -19,6 +19,7 @@ struct SearchProgress {
   int64_t ms = 0;                  // since the search began
   int hashfull = 0;                // per mille of the table in use
   const uint16_t* line = nullptr;  // the principal variation from index 1, ended by 0
+  int multipv = 0;                 // which of several lines (from 1); 0: the only one
 };
 
 class SearchReporter {

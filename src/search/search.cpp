@@ -72,16 +72,45 @@ constexpr std::array<uint64_t, 64> MakeSquareCodes() {
 }
 constexpr std::array<uint64_t, 64> SquareCode = MakeSquareCodes();
 
-// As CountRepetitions, but first a cheap pass: where the squares cancel, the sum of a code per
-// from-square less one per to-square is 0. Only when that sum meets 0 somewhere (a repetition,
-// or by rare chance) is the exact count made; otherwise the count is 0.
+inline uint64_t MoveCode(PackedMove mv) {
+  return SquareCode[MoveFrom(mv) & 63] - SquareCode[MoveTo(mv) & 63];
+}
+
+// A running sum's place in a set of them: its top six bits.
+inline uint64_t SumBit(uint64_t sum) { return uint64_t{1} << (sum >> 58); }
+
+// The running sums of the record up to the root, made once a root search (the record may have
+// changed in any way between searches). The walk's window starts after the last irreversible
+// move, which stays where it is while the search runs.
+void SumRecordToRoot(Search& s) {
+  uint64_t sum = 0, seen = 0;
+  s.lineSums[0] = {};
+  for (int i = 0; i <= s.GameCnt; ++i) {
+    seen = i > s.Game50 ? seen | SumBit(sum) : 0;
+    sum += MoveCode(s.GameList[i].packedMove);
+    s.lineSums[i + 1] = {sum, seen};
+  }
+}
+
+// The running sum after the move just made (the record's last entry).
+inline void SumLastRecord(Search& s) {
+  const int g = s.GameCnt;
+  const Search::LineSum& before = s.lineSums[g];
+  s.lineSums[g + 1] = {before.sum + MoveCode(s.GameList[g].packedMove),
+                       g > s.Game50 ? before.seen | SumBit(before.sum) : 0};
+}
+
+// As CountRepetitions, but first cheap tests: where the squares cancel, the sum of a code per
+// from-square less one per to-square over the walk is 0, so the running sum before the walk's
+// last record equals the sum now. Where no sum of the window has the same top bits, none is
+// equal; else the sums are compared, and only when one is equal (a repetition, or by rare
+// chance) is the exact count made. Otherwise the count is 0.
 int16_t RepetitionCount(const Search& s) {
-  uint64_t sum = 0;
+  const Search::LineSum& now = s.lineSums[s.GameCnt + 1];
+  if ((now.seen & SumBit(now.sum)) == 0) return 0;
   bool maybe = false;
-  for (int i = s.GameCnt; i > s.Game50 && i >= 0; --i) {
-    const uint16_t mv = s.GameList[i].packedMove;
-    sum += SquareCode[MoveFrom(mv) & 63] - SquareCode[MoveTo(mv) & 63];
-    maybe |= sum == 0;
+  for (int i = std::max(s.Game50 + 1, 0); i <= s.GameCnt; ++i) {
+    maybe |= s.lineSums[i].sum == now.sum;
   }
   return maybe ? CountRepetitions(s) : 0;
 }
@@ -252,17 +281,33 @@ inline bool IsDrawingMove(const Search& s, int16_t ply, int16_t v, int16_t child
 
 // The value of one move of the node, searched, or its final score when it has
 // one; the move's moveScore and flags are brought up to date.
+QUORVANE_NOINLINE Score SearchBaseline(Search& s, int16_t side, int16_t ply, int16_t depth,
+                                       Score alpha, Score beta, PackedMove* line, int16_t* repeats);
+QUORVANE_V3_COPY Score SearchV3(Search& s, int16_t side, int16_t ply, int16_t depth, Score alpha,
+                                Score beta, PackedMove* line, int16_t* repeats);
+
+// The child node, searched by the same copy of the code: the choice is made once at the root.
+template <bool V3>
+QUORVANE_FORCE_INLINE Score SearchChild(Search& s, int16_t side, int16_t ply, int16_t depth,
+                                        Score alpha, Score beta, PackedMove* line,
+                                        int16_t* repeats) {
+  if constexpr (V3) return SearchV3(s, side, ply, depth, alpha, beta, line, repeats);
+  return SearchBaseline(s, side, ply, depth, alpha, beta, line, repeats);
+}
+
+template <bool V3>
 Score ScoreMove(Search& s, int16_t side, int16_t ply, int16_t depth, Score beta, Score ralpha,
                 MoveNode& node, uint16_t* childLine) {
   if (node.moveFlags & MoveExact) return node.moveScore;
   MoveUndo undo;
   MakeMove(s.pos, s.game(), side, node, undo);
+  SumLastRecord(s);
   s.PawnThreat[ply] = node.moveFlags & MovePawnTo7th;
   s.CptrFlag[ply] = node.moveFlags & MoveCapture;
   s.Tscore[ply] = node.moveScore;
   s.LineIrreversible[ply] = s.LineIrreversible[ply - 1] || ResetsFiftyMoveCount(s, node);
   int16_t childRepeats = 0;
-  int16_t v = static_cast<int16_t>(-search(
+  int16_t v = static_cast<int16_t>(-SearchChild<V3>(
       s, otherside[side], static_cast<int16_t>(ply + 1), static_cast<int16_t>(depth - 1),
       static_cast<int16_t>(-beta), static_cast<int16_t>(-ralpha), childLine, &childRepeats));
   node.moveScore = v;
@@ -346,6 +391,7 @@ QUORVANE_FORCE_INLINE Score SearchNode(Search& s, int16_t side, int16_t ply, int
                                        int16_t* repeats) {
   s.NodeCnt += 1;
   if (ply > s.SelDepth) s.SelDepth = ply;
+  if (ply == 1) SumRecordToRoot(s);
   if (EndsAsRepetition(s, ply, repeats)) return 0;
 
   int16_t score = EvaluateLeaf(s.eval, s.pos, s.stats(), LeafSettingsOf(s), side, otherside[side],
@@ -384,7 +430,7 @@ QUORVANE_FORCE_INLINE Score SearchNode(Search& s, int16_t side, int16_t ply, int
     // The remaining captures are keyed no higher: none can lift the score to alpha.
     if (futile && score + node.moveScore < n.ralpha) break;
     if (ply == 1 && j > s.TrPnt[1]) SetRootExtraTime(s, n.best, n.ralpha, node.moveScore);
-    const int16_t v = ScoreMove(s, side, ply, depth, beta, n.ralpha, node, childLine.data());
+    const int16_t v = ScoreMove<V3>(s, side, ply, depth, beta, n.ralpha, node, childLine.data());
     if (v > n.best && !s.timeout)
       TakeBetterMove(s, ply, depth, beta, j, v, n, line, childLine.data());
     CheckClock(s);

@@ -15,6 +15,16 @@ struct SearchTables {
   std::array<int16_t, kMaxPly> PawnThreat{};  // the move at this ply puts a pawn on its 7th
   // Nonzero when a capture, pawn move or castling stands on the search line up to this ply.
   std::array<int16_t, kMaxPly> LineIrreversible{};
+  // The repetition walk's running sums: entry i holds the sum of the codes of the game's first i
+  // records (a code per from-square less one per to-square), and the set of the top six bits of
+  // the sums the walk from record i - 1 back to the last irreversible move compares with. Made
+  // afresh at the root from the record, kept along the line by the search; the record itself
+  // does not change.
+  struct LineSum {
+    uint64_t sum = 0;
+    uint64_t seen = 0;
+  };
+  std::array<LineSum, kGameListSize + 1> lineSums{};
   // The root position is a repetition by the rules of chess (the third occurrence with the
   // same side to move and rights). Only then does the root's own repetition count end the
   // search at once.

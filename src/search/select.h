@@ -44,6 +44,8 @@ struct TurnOptions {
   int rootMoveCount = 0;
   // The search ends once the side to move mates in this many moves or fewer; 0: no such end.
   int mateMoves = 0;
+  // The strong search reports this many best lines, each with a root move of its own.
+  int multiPv = 1;
   // The nodes of all threads together the strong search may visit; 0: no limit. (The classic
   // search leaves a node limit to its front end's reporter.)
   uint64_t maxNodes = 0;

@@ -151,6 +151,7 @@ MoveDecision StrongEngine::SelectMove(int16_t side, int16_t mode, const TurnOpti
   limits.rootMoves = options.rootMoves;
   limits.rootMoveCount = options.rootMoveCount;
   limits.mateMoves = options.mateMoves;
+  limits.multiPv = options.multiPv;
   limits.maxNodes = options.maxNodes;
   last_ = search_.Run(side, limits);
   turnMs_ = search_.ElapsedMs();

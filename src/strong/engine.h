@@ -32,6 +32,8 @@ class StrongEngine {
   // alone); false, with the old number kept, when they cannot be had.
   bool SetThreads(int threads);
   int Threads() const { return threads_.Helpers() + 1; }
+  // The helpers that had stopped searching before the last search ended.
+  int IdleHelpersAtEnd() const { return threads_.IdleAtStop(); }
 
   // The figures of the last search, all threads together; the main thread's alone.
   const SearchStats& Stats() const { return search_.Totals(); }

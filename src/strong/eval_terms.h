@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "strong/eval_masks.h"
 #include "strong/movegen.h"
+#include "strong/position.h"
 
 namespace quorvane::strong {
 
@@ -133,16 +134,16 @@ struct PawnFacts {
 
 namespace eval_detail {
 
-inline SquareSet PiecesOf(const Position& p, int16_t side, int piece) {
+inline SquareSet PiecesOf(const StrongPosition& p, int16_t side, int piece) {
   return p.kinds[piece] & p.occupied[side];
 }
 
-inline int KingSquare(const Position& p, int16_t side) {
+inline int KingSquare(const StrongPosition& p, int16_t side) {
   return LowestSquare(PiecesOf(p, side, PieceKing));
 }
 
 template <class Sink>
-void PawnTermsOf(const Position& p, int16_t us, Sink& sink, PawnFacts& facts) {
+void PawnTermsOf(const StrongPosition& p, int16_t us, Sink& sink, PawnFacts& facts) {
   const int16_t them = otherside[us];
   const SquareSet own = PiecesOf(p, us, PiecePawn), enemy = PiecesOf(p, them, PiecePawn);
   const SquareSet enemyAttacks = PawnAttackSet(them, enemy);
@@ -198,7 +199,7 @@ constexpr int kZoneTerm[7] = {0, 0, kKdZoneKnight, kKdZoneBishop, kKdZoneRook, k
 
 // The terms of one piece of side us on square s that it reaches.
 template <class Sink>
-void PieceTermsOf(const Position& p, int16_t us, int piece, int s, SquareSet reach,
+void PieceTermsOf(const StrongPosition& p, int16_t us, int piece, int s, SquareSet reach,
                   const PawnFacts& facts, SquareSet mobilityArea, Sink& sink) {
   const int16_t them = otherside[us];
   const SquareSet pawns = p.kinds[PiecePawn];
@@ -235,7 +236,7 @@ void PieceTermsOf(const Position& p, int16_t us, int piece, int s, SquareSet rea
 
 // Threats of us against them, once both sides' attacks are known.
 template <class Sink>
-void ThreatTermsOf(const Position& p, int16_t us, const AttackMap& a, Sink& sink) {
+void ThreatTermsOf(const StrongPosition& p, int16_t us, const AttackMap& a, Sink& sink) {
   const int16_t them = otherside[us];
   const SquareSet theirs = p.occupied[them] & ~p.kinds[PieceKing];
   const SquareSet nonPawn = theirs & ~p.kinds[PiecePawn];
@@ -264,7 +265,7 @@ void ThreatTermsOf(const Position& p, int16_t us, const AttackMap& a, Sink& sink
 
 // The danger to them's king from us.
 template <class Sink>
-void KingDangerOf(const Position& p, int16_t us, const AttackMap& a, KingDangerCounts& x,
+void KingDangerOf(const StrongPosition& p, int16_t us, const AttackMap& a, KingDangerCounts& x,
                   Sink& sink) {
   const int16_t them = otherside[us];
   const int king = KingSquare(p, them);
@@ -293,7 +294,7 @@ void KingDangerOf(const Position& p, int16_t us, const AttackMap& a, KingDangerC
 
 // The passed pawns' terms that depend on the pieces.
 template <class Sink>
-void PassedTermsOf(const Position& p, int16_t us, const PawnFacts& facts, const AttackMap& a,
+void PassedTermsOf(const StrongPosition& p, int16_t us, const PawnFacts& facts, const AttackMap& a,
                    Sink& sink) {
   const int16_t them = otherside[us];
   const SquareSet occ = p.occupied[ColorWhite] | p.occupied[ColorBlack];
@@ -313,7 +314,7 @@ void PassedTermsOf(const Position& p, int16_t us, const PawnFacts& facts, const 
 
 // The king's pawn cover and the enemy pawns storming it, file by file.
 template <class Sink>
-void KingTermsOf(const Position& p, int16_t us, Sink& sink) {
+void KingTermsOf(const StrongPosition& p, int16_t us, Sink& sink) {
   const int16_t them = otherside[us];
   const int king = KingSquare(p, us);
   sink.Add(kFPst + 5 * 32 + PstIndex(us, king), us, 1);
@@ -348,7 +349,7 @@ void KingTermsOf(const Position& p, int16_t us, Sink& sink) {
 
 // The pawn structure's terms for both sides, and its facts.
 template <class Sink>
-void PawnTerms(const Position& p, Sink& sink, PawnFacts& facts) {
+void PawnTerms(const StrongPosition& p, Sink& sink, PawnFacts& facts) {
   facts = PawnFacts{};
   eval_detail::PawnTermsOf(p, ColorWhite, sink, facts);
   eval_detail::PawnTermsOf(p, ColorBlack, sink, facts);
@@ -356,7 +357,7 @@ void PawnTerms(const Position& p, Sink& sink, PawnFacts& facts) {
 
 // Every other term, for both sides, with the side to move's tempo.
 template <class Sink>
-void PieceTerms(const Position& p, int16_t sideToMove, const PawnFacts& facts, Sink& sink) {
+void PieceTerms(const StrongPosition& p, int16_t sideToMove, const PawnFacts& facts, Sink& sink) {
   using namespace eval_detail;
   const SquareSet occ = p.occupied[ColorWhite] | p.occupied[ColorBlack];
   AttackMap a;
@@ -394,7 +395,7 @@ void PieceTerms(const Position& p, int16_t sideToMove, const PawnFacts& facts, S
 }
 
 // The game's phase: 24 with every piece on the board, 0 with pawns and kings alone.
-inline int Phase(const Position& p) {
+inline int Phase(const StrongPosition& p) {
   const int n = PopCount(p.kinds[PieceKnight] | p.kinds[PieceBishop]) +
                 2 * PopCount(p.kinds[PieceRook]) + 4 * PopCount(p.kinds[PieceQueen]);
   return n < kPhaseMax ? n : kPhaseMax;
@@ -402,6 +403,6 @@ inline int Phase(const Position& p) {
 
 // The end game's scale, of 64, for material with which the side ahead (strong) rarely wins:
 // no pawns and at most a minor piece up, two knights alone; bishops of opposite colours.
-int EndgameScale(const Position& p, int16_t strong);
+int EndgameScale(const StrongPosition& p, int16_t strong);
 
 }  // namespace quorvane::strong

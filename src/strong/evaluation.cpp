@@ -24,7 +24,7 @@ struct ScoreSink {
   }
 };
 
-int SideMaterial(const Position& p, int16_t side, bool pawns) {
+int SideMaterial(const StrongPosition& p, int16_t side, bool pawns) {
   int m = 0;
   for (int piece = pawns ? PiecePawn : PieceKnight; piece <= PieceQueen; ++piece) {
     m += kSeeValue[piece] * PopCount(p.kinds[piece] & p.occupied[side]);
@@ -32,11 +32,13 @@ int SideMaterial(const Position& p, int16_t side, bool pawns) {
   return m;
 }
 
-SquareSet PiecesOf(const Position& p, int16_t side, int piece) {
+SquareSet PiecesOf(const StrongPosition& p, int16_t side, int piece) {
   return p.kinds[piece] & p.occupied[side];
 }
 
-bool Bare(const Position& p, int16_t side) { return (p.occupied[side] & ~p.kinds[PieceKing]) == 0; }
+bool Bare(const StrongPosition& p, int16_t side) {
+  return (p.occupied[side] & ~p.kinds[PieceKing]) == 0;
+}
 
 int EdgeDistance(int s) {
   const int r = s / 8, f = s & 7;
@@ -51,7 +53,7 @@ int CentreDistance(int s) {
 
 }  // namespace
 
-int EndgameScale(const Position& p, int16_t strong) {
+int EndgameScale(const StrongPosition& p, int16_t strong) {
   const int16_t weak = otherside[strong];
   const int npmStrong = SideMaterial(p, strong, false), npmWeak = SideMaterial(p, weak, false);
   if (PiecesOf(p, strong, PiecePawn) == 0) {
@@ -78,7 +80,7 @@ int EndgameScale(const Position& p, int16_t strong) {
 namespace {
 
 // Pieces that force mate against a bare king.
-bool MatingPieces(const Position& p, int16_t side) {
+bool MatingPieces(const StrongPosition& p, int16_t side) {
   if (PiecesOf(p, side, PieceQueen) | PiecesOf(p, side, PieceRook)) return true;
   const SquareSet bishops = PiecesOf(p, side, PieceBishop);
   const int knights = PopCount(PiecesOf(p, side, PieceKnight));
@@ -88,7 +90,7 @@ bool MatingPieces(const Position& p, int16_t side) {
 
 }  // namespace
 
-int BareKingBonus(const Position& p) {
+int BareKingBonus(const StrongPosition& p) {
   for (int16_t weak : {ColorWhite, ColorBlack}) {
     const int16_t strong = otherside[weak];
     if (!Bare(p, weak) || !MatingPieces(p, strong)) continue;
@@ -117,7 +119,7 @@ Evaluator::Evaluator() : pawns_(std::make_unique<std::array<PawnEntry, kPawnEntr
 
 void Evaluator::Clear() { pawns_->fill(PawnEntry{}); }
 
-const Evaluator::PawnEntry& Evaluator::Pawns(const Position& p) {
+const Evaluator::PawnEntry& Evaluator::Pawns(const StrongPosition& p) {
   const SquareSet white = PiecesOf(p, ColorWhite, PiecePawn);
   const SquareSet black = PiecesOf(p, ColorBlack, PiecePawn);
   const uint64_t h = (white ^ (black * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
@@ -132,14 +134,14 @@ const Evaluator::PawnEntry& Evaluator::Pawns(const Position& p) {
   return e;
 }
 
-int Evaluator::Evaluate(const Position& p, int16_t side) {
+int Evaluator::Evaluate(const StrongPosition& p, int16_t side) {
   const nnue::Network* net = nnue::Active();
   if (net == nullptr) return HandMade(p, side);
   const int learned = network_.Evaluate(*net, p, side);
   return net->onHandMade ? HandMade(p, side) + learned : learned;
 }
 
-int Evaluator::HandMade(const Position& p, int16_t side) {
+int Evaluator::HandMade(const StrongPosition& p, int16_t side) {
   const PawnEntry& pawns = Pawns(p);
   ScoreSink sink;
   sink.mg = pawns.mg;

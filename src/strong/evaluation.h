@@ -20,9 +20,9 @@ class Evaluator {
 
   // The score for side to move, in centipawns: the network's when one is in use (added to the
   // hand-made one's for a network that corrects it).
-  int Evaluate(const Position& p, int16_t side);
+  int Evaluate(const StrongPosition& p, int16_t side);
   // The hand-made evaluation alone.
-  int HandMade(const Position& p, int16_t side);
+  int HandMade(const StrongPosition& p, int16_t side);
   void Clear();
 
  private:
@@ -33,7 +33,7 @@ class Evaluator {
   };
   static constexpr int kPawnEntries = 1 << 14;
 
-  const PawnEntry& Pawns(const Position& p);
+  const PawnEntry& Pawns(const StrongPosition& p);
 
   std::unique_ptr<std::array<PawnEntry, kPawnEntries>> pawns_;
   nnue::LastPosition network_;
@@ -42,6 +42,6 @@ class Evaluator {
 // The extra end-game score of the side with mating material against a bare king: its king
 // near, the other king driven to the edge (to a corner of the bishop's colour with bishop and
 // knight). 0 where no side stands bare.
-int BareKingBonus(const Position& p);
+int BareKingBonus(const StrongPosition& p);
 
 }  // namespace quorvane::strong

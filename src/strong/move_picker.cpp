@@ -12,20 +12,30 @@ constexpr int kRefutationKey = 898000000;  // the counter-move; killers just abo
 constexpr int kCheckBonus = 16000;         // a quiet move that gives check, among the quiets
 
 // Captures by the most valuable victim, then the least valuable attacker.
-int CaptureKey(const Position& p, const Move& m) {
+int CaptureKey(const StrongPosition& p, const Move& m) {
   const int victim = kSeeValue[CapturedPiece(p, m)] + (m.IsPromotion() ? 900 : 0);
   return 16 * victim - p.board[m.from];
 }
 
 }  // namespace
 
-bool MoveFromPacked(const BoardAccess& access, int16_t side, uint16_t packed, Move* out) {
+bool MoveFromPacked(const StrongPosition& p, int16_t side, uint16_t packed, Move* out) {
   if (packed == 0) return false;
-  const Position& p = access.pos();
   const int from = MoveFrom(packed), to = MoveTo(packed);
   if (from < 0 || from > 63 || to < 0 || to > 63 || from == to) return false;
-  if (p.color[from] != side || p.color[to] == side) return false;
+  if (p.color[from] != side) return false;
   const int piece = p.board[from];
+  // Castling's squares are never an ordinary king move's (the two-square step, or in Chess960
+  // the king onto its own rook).
+  for (int wing = 0; wing < 2 && piece == PieceKing; ++wing) {
+    if (!(p.castling & (1 << (2 * side + wing)))) continue;
+    const Move castle = p.CastlingMove(wing);
+    if (castle.Packed() != packed) continue;
+    if (!p.CanCastle(wing)) return false;
+    *out = castle;
+    return true;
+  }
+  if (p.color[to] == side) return false;
   const bool capture = p.color[to] == otherside[side];
   uint16_t flags = capture ? MoveCapture : 0;
   if (piece == PiecePawn) {
@@ -42,8 +52,7 @@ bool MoveFromPacked(const BoardAccess& access, int16_t side, uint16_t packed, Mo
     }
     if (to < 8 || to >= 56) flags |= MovePromote;
   } else if (piece == PieceKing && (to == from + 2 || to == from - 2)) {
-    if (!access.CanCastle(side, static_cast<int16_t>(to))) return false;
-    flags = MoveCastle;
+    return false;  // castling that is not allowed here
   } else {
     const SquareSet occ = p.occupied[ColorWhite] | p.occupied[ColorBlack];
     if (!(PieceReach(piece, side, from, occ) & Bit(to))) return false;
@@ -52,7 +61,7 @@ bool MoveFromPacked(const BoardAccess& access, int16_t side, uint16_t packed, Mo
   return true;
 }
 
-int QuietOrder::Score(const Position& p, int16_t side, const Move& m) const {
+int QuietOrder::Score(const StrongPosition& p, int16_t side, const Move& m) const {
   const int piece = PieceIndex(side, p.board[m.from]);
   int s = history->butterfly[side][m.from][m.to];
   if (before1) s += (*before1)[piece][m.to];
@@ -60,10 +69,9 @@ int QuietOrder::Score(const Position& p, int16_t side, const Move& m) const {
   return s;
 }
 
-MovePicker::MovePicker(const BoardAccess& access, int16_t side, bool inCheck, uint16_t tableMove,
+MovePicker::MovePicker(const StrongPosition& p, int16_t side, bool inCheck, uint16_t tableMove,
                        const Move killers[2], const Move& counter, const QuietOrder& order)
-    : access_(access),
-      p_(access.pos()),
+    : p_(p),
       side_(side),
       stage_(PickStage::kTable),
       quiescence_(false),
@@ -73,10 +81,9 @@ MovePicker::MovePicker(const BoardAccess& access, int16_t side, bool inCheck, ui
       counter_(counter),
       order_(order) {}
 
-MovePicker::MovePicker(const BoardAccess& access, int16_t side, bool inCheck, uint16_t tableMove,
+MovePicker::MovePicker(const StrongPosition& p, int16_t side, bool inCheck, uint16_t tableMove,
                        const QuietOrder& order)
-    : access_(access),
-      p_(access.pos()),
+    : p_(p),
       side_(side),
       stage_(PickStage::kTable),
       quiescence_(true),
@@ -94,8 +101,7 @@ bool MovePicker::Fresh(const Move& m) const {
 
 bool MovePicker::TakeRefutation(const Move& wanted, Move* out) {
   Move m;
-  if (wanted.from == wanted.to || !MoveFromPacked(access_, side_, wanted.Packed(), &m))
-    return false;
+  if (wanted.from == wanted.to || !MoveFromPacked(p_, side_, wanted.Packed(), &m)) return false;
   if (!m.IsQuiet() || !Fresh(m)) return false;
   refutations_[given_++] = m;
   *out = m;
@@ -173,7 +179,7 @@ bool MovePicker::Next(Move* out) {
       case PickStage::kTable: {
         stage_ = inCheck_ ? PickStage::kEvasions : PickStage::kCaptures;
         Move m;
-        if (MoveFromPacked(access_, side_, tableMove_, &m) &&
+        if (MoveFromPacked(p_, side_, tableMove_, &m) &&
             (!quiescence_ || inCheck_ || !m.IsQuiet())) {
           last_ = PickStage::kTable;
           lastBad_ = false;
@@ -235,7 +241,7 @@ bool MovePicker::Next(Move* out) {
             break;
           }
           quietStart_ = next_ = list_.count;
-          GenerateQuiets(access_, side_, list_);
+          GenerateQuiets(p_, list_);
           ScoreQuiets(quietStart_);
           quietsGenerated_ = true;
         }
@@ -266,7 +272,7 @@ bool MovePicker::Next(Move* out) {
       case PickStage::kEvasions: {
         if (!generated_) {
           GenerateCaptures(p_, side_, list_);
-          GenerateQuiets(access_, side_, list_);
+          GenerateQuiets(p_, list_);
           ScoreEvasions();
           generated_ = true;
         }

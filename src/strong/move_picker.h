@@ -8,15 +8,16 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "strong/board_access.h"
 #include "strong/history.h"
 #include "strong/move.h"
+#include "strong/position.h"
 
 namespace quorvane::strong {
 
-// The move a packed from-to pair stands for here, with its flags, if side may play it by the
-// rules of movement (its king's safety aside); false otherwise. Promotions make queens.
-bool MoveFromPacked(const BoardAccess& access, int16_t side, uint16_t packed, Move* out);
+// The move a packed from-to pair stands for here, with its flags, if side (to move) may play
+// it by the rules of movement (its king's safety aside); false otherwise. Promotions make
+// queens.
+bool MoveFromPacked(const StrongPosition& p, int16_t side, uint16_t packed, Move* out);
 
 // The history that orders the quiet moves: butterfly, and the continuation rows of the two
 // moves before (null where there was none).
@@ -24,7 +25,7 @@ struct QuietOrder {
   const MoveHistory* history = nullptr;
   const ContinuationRow* before1 = nullptr;
   const ContinuationRow* before2 = nullptr;
-  int Score(const Position& p, int16_t side, const Move& m) const;
+  int Score(const StrongPosition& p, int16_t side, const Move& m) const;
 };
 
 enum class PickStage : uint8_t {
@@ -42,10 +43,10 @@ enum class PickStage : uint8_t {
 class MovePicker {
  public:
   // A node of the main search.
-  MovePicker(const BoardAccess& access, int16_t side, bool inCheck, uint16_t tableMove,
+  MovePicker(const StrongPosition& p, int16_t side, bool inCheck, uint16_t tableMove,
              const Move killers[2], const Move& counter, const QuietOrder& order);
   // A node of the quiescence search: captures and promotions, or every evasion in check.
-  MovePicker(const BoardAccess& access, int16_t side, bool inCheck, uint16_t tableMove,
+  MovePicker(const StrongPosition& p, int16_t side, bool inCheck, uint16_t tableMove,
              const QuietOrder& order);
 
   // The next move, or false when there is none left.
@@ -68,8 +69,7 @@ class MovePicker {
   void ScoreEvasions();
   bool PickBest(Move* out);
 
-  const BoardAccess access_;  // a copy: one reference
-  const Position& p_;
+  const StrongPosition& p_;
   int16_t side_;
   PickStage stage_;
   bool quiescence_;

@@ -1,5 +1,7 @@
 #include "strong/movegen.h"
 
+#include "strong/position.h"
+
 namespace quorvane::strong {
 
 namespace {
@@ -24,8 +26,8 @@ inline void AddPawnMoves(MoveList& list, SquareSet targets, int shift, uint16_t 
 }
 
 // Knights, bishops, rooks, queens and the king, to the targets allowed.
-void AddPieceMoves(const Position& p, int16_t side, SquareSet allowed, uint16_t flags,
-                   MoveList& list) {
+template <class P>
+void AddPieceMoves(const P& p, int16_t side, SquareSet allowed, uint16_t flags, MoveList& list) {
   const SquareSet own = p.occupied[side];
   const SquareSet occ = own | p.occupied[otherside[side]];
   for (int piece = PieceKnight; piece <= PieceKing; ++piece) {
@@ -51,7 +53,8 @@ SquareSet PieceReach(int piece, int16_t side, int s, SquareSet occ) {
 
 // An en passant capture needs the enemy pawn that just passed epsquare (as the board's own
 // generator asks); after one side has moved twice in a row there may be none.
-bool EnPassantOpen(const Position& p, int16_t side) {
+template <class P>
+bool EnPassantOpen(const P& p, int16_t side) {
   const int ep = p.epsquare;
   if (ep < 0 || ep > 63 || (Bit(ep) & (kRank1 | kRank8))) return false;
   const int behind = side == ColorWhite ? ep - 8 : ep + 8;
@@ -59,7 +62,8 @@ bool EnPassantOpen(const Position& p, int16_t side) {
          p.color[behind] == otherside[side] && p.color[ep] == ColorNone;
 }
 
-SquareSet AttackersOf(const Position& p, int sq, SquareSet occ) {
+template <class P>
+SquareSet AttackersOf(const P& p, int sq, SquareSet occ) {
   const SquareSet pawns = p.kinds[PiecePawn];
   const SquareSet straight = p.kinds[PieceRook] | p.kinds[PieceQueen];
   const SquareSet diagonal = p.kinds[PieceBishop] | p.kinds[PieceQueen];
@@ -69,7 +73,8 @@ SquareSet AttackersOf(const Position& p, int sq, SquareSet occ) {
          (RookReach(sq, occ) & straight) | (BishopReach(sq, occ) & diagonal);
 }
 
-void GenerateCaptures(const Position& p, int16_t side, MoveList& list) {
+template <class P>
+void GenerateCaptures(const P& p, int16_t side, MoveList& list) {
   const int16_t xside = otherside[side];
   const SquareSet enemy = p.occupied[xside];
   const SquareSet empty = ~(p.occupied[side] | enemy);
@@ -92,8 +97,10 @@ void GenerateCaptures(const Position& p, int16_t side, MoveList& list) {
   AddPieceMoves(p, side, enemy, MoveCapture, list);
 }
 
-void GenerateQuiets(const BoardAccess& access, int16_t side, MoveList& list) {
-  const Position& p = access.pos();
+namespace {
+
+template <class P>
+void AddQuiets(const P& p, int16_t side, MoveList& list) {
   const SquareSet empty = ~(p.occupied[ColorWhite] | p.occupied[ColorBlack]);
   const SquareSet pawns = p.kinds[PiecePawn] & p.occupied[side];
   if (side == ColorWhite) {
@@ -106,10 +113,40 @@ void GenerateQuiets(const BoardAccess& access, int16_t side, MoveList& list) {
     AddPawnMoves(list, ((one & kRank6) >> 8) & empty, -16, 0);
   }
   AddPieceMoves(p, side, empty, 0, list);
+}
+
+}  // namespace
+
+void GenerateQuiets(const BoardAccess& access, int16_t side, MoveList& list) {
+  const Position& p = access.pos();
+  AddQuiets(p, side, list);
   const int16_t k = p.PieceList[side][0];
   for (int16_t to : {static_cast<int16_t>(k + 2), static_cast<int16_t>(k - 2)}) {
     if (to >= 0 && to < 64 && access.CanCastle(side, to)) {
       list.Add(Move{static_cast<uint8_t>(k), static_cast<uint8_t>(to), MoveCastle});
+    }
+  }
+}
+
+// Castling in the order the classic board offers it: to the king's side first.
+void GenerateQuiets(const StrongPosition& p, MoveList& list) {
+  AddQuiets(p, p.side, list);
+  for (int wing = 0; wing < 2; ++wing) {
+    if (p.CanCastle(wing)) list.Add(p.CastlingMove(wing));
+  }
+}
+
+void GenerateLegal(const StrongPosition& p, MoveList& list) {
+  MoveList all;
+  GenerateCaptures(p, p.side, all);
+  GenerateQuiets(p, all);
+  list.count = 0;
+  for (int i = 0; i < all.count; ++i) {
+    const Move& m = all.items[i].move;
+    if (!p.IsLegal(m)) continue;
+    list.Add(m);
+    if (m.IsPromotion()) {
+      for (int16_t piece : {PieceKnight, PieceBishop, PieceRook}) list.Add(m.WithPromotion(piece));
     }
   }
 }
@@ -136,7 +173,8 @@ bool GivesCheck(const Position& p, int16_t side, const Move& m) {
          (diagonal && (BishopReach(king, occ) & diagonal));
 }
 
-bool SeeAtLeast(const Position& p, const Move& m, int threshold) {
+template <class P>
+bool SeeAtLeast(const P& p, const Move& m, int threshold) {
   if (m.flags & MoveCastle) return threshold <= 0;
   const int from = m.from, to = m.to;
   int swap = kSeeValue[CapturedPiece(p, m)] - threshold;
@@ -176,5 +214,15 @@ bool SeeAtLeast(const Position& p, const Move& m, int threshold) {
   }
   return res != 0;
 }
+
+// Both boards, the classic one and the strong search's own.
+template bool EnPassantOpen(const Position&, int16_t);
+template bool EnPassantOpen(const StrongPosition&, int16_t);
+template SquareSet AttackersOf(const Position&, int, SquareSet);
+template SquareSet AttackersOf(const StrongPosition&, int, SquareSet);
+template void GenerateCaptures(const Position&, int16_t, MoveList&);
+template void GenerateCaptures(const StrongPosition&, int16_t, MoveList&);
+template bool SeeAtLeast(const Position&, const Move&, int);
+template bool SeeAtLeast(const StrongPosition&, const Move&, int);
 
 }  // namespace quorvane::strong

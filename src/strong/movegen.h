@@ -31,28 +31,42 @@ inline SquareSet BishopReach(int s, SquareSet occ) {
 // The squares a piece of side on s attacks (a pawn: its captures) with occ on the board.
 SquareSet PieceReach(int piece, int16_t side, int s, SquareSet occ);
 
+class StrongPosition;
+
+// The generation and the exchanges read the same fields of the classic board and of the strong
+// search's own position (P: Position or StrongPosition), so both give the same moves in the
+// same order.
+
 // Whether side may take en passant on epsquare: the enemy pawn that passed it stands behind.
-bool EnPassantOpen(const Position& p, int16_t side);
+template <class P>
+bool EnPassantOpen(const P& p, int16_t side);
 
 // The pieces of both sides that attack square sq with the pieces of occ on the board.
-SquareSet AttackersOf(const Position& p, int sq, SquareSet occ);
+template <class P>
+SquareSet AttackersOf(const P& p, int sq, SquareSet occ);
 
 // Captures, en passant and every promotion (a pawn's step to the last rank makes a queen).
-void GenerateCaptures(const Position& p, int16_t side, MoveList& list);
+template <class P>
+void GenerateCaptures(const P& p, int16_t side, MoveList& list);
 // The other moves, castling included.
 void GenerateQuiets(const BoardAccess& access, int16_t side, MoveList& list);
+void GenerateQuiets(const StrongPosition& p, MoveList& list);
+// Every legal move of the side to move, promotions to each piece (perft, a GUI's moves).
+void GenerateLegal(const StrongPosition& p, MoveList& list);
 
 // Whether the move, played by side, attacks the other king.
 bool GivesCheck(const Position& p, int16_t side, const Move& m);
 
 // Whether the exchange the move starts on its target square wins at least threshold.
-bool SeeAtLeast(const Position& p, const Move& m, int threshold);
+template <class P>
+bool SeeAtLeast(const P& p, const Move& m, int threshold);
 
 // The exchange values of the pieces (king: beyond any exchange).
 constexpr int kSeeValue[7] = {0, 100, 325, 325, 500, 975, 20000};
 
 // The piece a move takes (a pawn for en passant), or PieceNone.
-inline int16_t CapturedPiece(const Position& p, const Move& m) {
+template <class P>
+inline int16_t CapturedPiece(const P& p, const Move& m) {
   if (m.flags & MoveEnPassant) return PiecePawn;
   return p.color[m.to] == ColorNone ? PieceNone : p.board[m.to];
 }

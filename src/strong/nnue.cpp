@@ -80,7 +80,7 @@ QUORVANE_V3_INLINE int32_t HalfSumV3(const int16_t* acc, const int16_t* w) {
 // The bodies of Refresh, Update and Output over the row operations ADD, SUB and HALF, written
 // once for both copies (a v3 copy must call its vector helpers from a function of its own target).
 #define QUORVANE_NNUE_BODIES(ATTR, SUFFIX, ADD, SUB, HALF)                                       \
-  ATTR void Refresh##SUFFIX(const Network& net, const Position& p, Accumulator& acc) {           \
+  ATTR void Refresh##SUFFIX(const Network& net, const StrongPosition& p, Accumulator& acc) {     \
     for (int viewer = 0; viewer < 2; ++viewer) {                                                 \
       std::copy(net.b1.begin(), net.b1.end(), acc.v[viewer].begin());                            \
     }                                                                                            \
@@ -140,7 +140,7 @@ uint32_t Fnv1a(const uint8_t* p, size_t n) {
 
 }  // namespace
 
-void Refresh(const Network& net, const Position& p, Accumulator& acc) {
+void Refresh(const Network& net, const StrongPosition& p, Accumulator& acc) {
 #if QUORVANE_HAS_V3_PATH
   if (UseV3()) return RefreshV3(net, p, acc);
 #endif
@@ -162,13 +162,13 @@ int Output(const Network& net, const Accumulator& acc, int16_t side) {
   return OutputBase(net, acc, side);
 }
 
-int EvaluateFresh(const Network& net, const Position& p, int16_t side) {
+int EvaluateFresh(const Network& net, const StrongPosition& p, int16_t side) {
   Accumulator acc;
   Refresh(net, p, acc);
   return Output(net, acc, side);
 }
 
-int LastPosition::Evaluate(const Network& net, const Position& p, int16_t side) {
+int LastPosition::Evaluate(const Network& net, const StrongPosition& p, int16_t side) {
   // Past this many changed piece-squares a refresh (about 32 pieces) costs less.
   constexpr int kMostChanges = 24;
   std::array<uint64_t, 12> now;

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "strong/position.h"
 
 namespace quorvane::strong::nnue {
 
@@ -66,21 +67,21 @@ inline int FeatureIndex(int viewer, const PieceSquare& ps) {
 }
 
 // Both halves from the pieces of p.
-void Refresh(const Network& net, const Position& p, Accumulator& acc);
+void Refresh(const Network& net, const StrongPosition& p, Accumulator& acc);
 // to = from with the added piece-squares put in and the removed ones taken out (to may be from).
 void Update(const Network& net, const Accumulator& from, Accumulator& to, const PieceSquare* added,
             int addedCount, const PieceSquare* removed, int removedCount);
 // The score in centipawns for side (to move).
 int Output(const Network& net, const Accumulator& acc, int16_t side);
 // Refresh and output: the score of p for side, from nothing kept.
-int EvaluateFresh(const Network& net, const Position& p, int16_t side);
+int EvaluateFresh(const Network& net, const StrongPosition& p, int16_t side);
 
 // The accumulator of the last position evaluated, brought to the next one by the pieces that
 // differ (positions a search evaluates in a row are mostly a move or two apart), refreshed when
 // many do or the network changed. One per search thread.
 class LastPosition {
  public:
-  int Evaluate(const Network& net, const Position& p, int16_t side);
+  int Evaluate(const Network& net, const StrongPosition& p, int16_t side);
 
  private:
   const Network* net_ = nullptr;

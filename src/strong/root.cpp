@@ -52,16 +52,20 @@ void StrongSearch::PrepareRoot(int16_t side) {
   for (Frame& fr : stack_) fr = Frame{};
   for (int k = 0; k < 2; ++k) stack_[k].staticEval = kNoEval;
   Frame& root = At(0);
-  const Position& p = board_.pos();
+  const Position& board = board_.pos();
+  const int rule50 = std::max(board_.GameCnt() - board_.Game50(), 0);
+  pos_.SetFromBoard(board, side, CastlingRights(board), rule50);
+  rootGameCnt_ = board_.GameCnt();
+  recordDepth_ = 0;
   root.key = keys_[rootIndex_];
-  root.pieceKey = PieceKey(p);
-  root.inCheck = board_.InCheck(side);
-  root.rule50 = std::max(board_.GameCnt() - board_.Game50(), 0);
+  root.pieceKey = pos_.pieceKey;
+  root.inCheck = pos_.InCheck();
+  root.rule50 = rule50;
   root.pliesFromNull = root.rule50;
 
   MoveList list;
-  GenerateCaptures(p, side, list);
-  GenerateQuiets(board_, side, list);
+  GenerateCaptures(pos_, side, list);
+  GenerateQuiets(pos_, list);
   TableData tt;
   ScoreMoves(list, 0, table_.Probe(root.key, &tt) ? tt.move : 0, false);
   std::stable_sort(list.items.begin(), list.items.begin() + list.count,
@@ -79,10 +83,12 @@ void StrongSearch::PrepareRoot(int16_t side) {
   }
 }
 
-int StrongSearch::SearchRoot(int alpha, int beta, int depth) {
+// The moves from first on (those before it lead lines of their own already); the best of them
+// ends at first.
+int StrongSearch::SearchRoot(int alpha, int beta, int depth, int first) {
   pvLength_[0] = 0;
   int best = -kInfinite;
-  for (int i = 0; i < rootCount_; ++i) {
+  for (int i = first; i < rootCount_; ++i) {
     RootMove& rm = rootMoves_[i];
     const Move m = rm.move;
     currentRoot_ = i;
@@ -91,17 +97,17 @@ int StrongSearch::SearchRoot(int alpha, int beta, int depth) {
     const bool check = At(1).inCheck;
     const int newDepth = depth - 1 + (check ? 1 : 0);
     int score;
-    if (i == 0) {
+    if (i == first) {
       score = -Search(-beta, -alpha, newDepth, 1, false);
     } else {
-      const int r = depth >= 3 && i >= 4 && m.IsQuiet() && !check ? 1 : 0;
+      const int r = depth >= 3 && i - first >= 4 && m.IsQuiet() && !check ? 1 : 0;
       score = -Search(-alpha - 1, -alpha, newDepth - r, 1, true);
       if (score > alpha && r > 0) score = -Search(-alpha - 1, -alpha, newDepth, 1, true);
       if (score > alpha && score < beta) score = -Search(-beta, -alpha, newDepth, 1, false);
     }
     Unmake(0, m);
     if (stop_) break;
-    if (i == 0 || score > alpha) {
+    if (i == first || score > alpha) {
       rm.score = score;
       SetLine(rm.line, m.Packed(), pv_[1].data(), 1, pvLength_[1]);
     } else {
@@ -110,11 +116,13 @@ int StrongSearch::SearchRoot(int alpha, int beta, int depth) {
     if (score > best) {
       best = score;
       if (score > alpha) {
-        iterationBest_ = rm;
-        haveIterationBest_ = true;
-        if (i > 0) bestChanges_ += 1.0;
-        // The new best leads the list from now on.
-        std::rotate(rootMoves_.begin(), rootMoves_.begin() + i, rootMoves_.begin() + i + 1);
+        if (first == 0) {
+          iterationBest_ = rm;
+          haveIterationBest_ = true;
+          if (i > 0) bestChanges_ += 1.0;
+        }
+        // The new best leads the list (or its line) from now on.
+        std::rotate(rootMoves_.begin() + first, rootMoves_.begin() + i, rootMoves_.begin() + i + 1);
         if (score >= beta) break;
         alpha = score;
       }
@@ -123,9 +131,10 @@ int StrongSearch::SearchRoot(int alpha, int beta, int depth) {
   return best;
 }
 
-void StrongSearch::Report(int depth, int score, char mark, const Line& line) {
+void StrongSearch::Report(int depth, int score, char mark, const Line& line, int multipv) {
   if (helper_ != 0) return;  // the main search speaks for all
   SearchProgress p;
+  p.multipv = multipv;
   p.depth = depth;
   p.seldepth = stats_.seldepth;
   p.score = static_cast<int16_t>(score);
@@ -148,6 +157,50 @@ bool StrongSearch::SkipDepth(int depth) const {
   return ((depth + board_.GameCnt() + 1 + kPhase[i]) / kSize[i]) % 2 != 0;
 }
 
+// One line of an iteration: the moves from first on, in aspiration windows around previous
+// (a full window without one) until the score falls inside.
+int StrongSearch::SearchLine(int first, int previous) {
+  const int multipv = limits_.multiPv > 1 ? first + 1 : 0;
+  int delta = 16 + std::abs(previous) / 60;
+  int alpha = -kInfinite, beta = kInfinite;
+  if (rootDepth_ >= 4 && !IsMateScore(previous)) {
+    alpha = std::max(previous - delta, -kInfinite);
+    beta = std::min(previous + delta, kInfinite);
+  }
+  int score = 0;
+  for (;;) {
+    score = SearchRoot(alpha, beta, rootDepth_, first);
+    if (stop_) break;
+    const bool late = board_.ThinkingMs() > 2000;
+    if (score <= alpha) {
+      beta = (alpha + beta) / 2;
+      alpha = std::max(score - delta, -kInfinite);
+      if (late) Report(score, '-', rootMoves_[first].line, multipv);
+    } else if (score >= beta) {
+      beta = std::min(score + delta, kInfinite);
+      if (late) Report(score, '+', rootMoves_[first].line, multipv);
+    } else {
+      break;
+    }
+    delta += delta / 2 + 5;
+  }
+  return score;
+}
+
+// MultiPV: the lines after the first, each the best of the moves not in a line yet, kept in
+// the order of their scores (so the first line is the best, and its move is played). False
+// when the search was stopped.
+bool StrongSearch::SearchMoreLines(int lines) {
+  for (int pv = 1; pv < lines; ++pv) {
+    const RootMove& rm = rootMoves_[pv];
+    SearchLine(pv, rm.previous > -kInfinite ? rm.previous : kInfinite);
+    if (stop_) return false;
+    std::stable_sort(rootMoves_.begin(), rootMoves_.begin() + pv + 1,
+                     [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
+  }
+  return true;
+}
+
 void StrongSearch::IterativeDeepening() {
   completed_ = rootMoves_[0];
   completed_.score = 0;
@@ -159,34 +212,27 @@ void StrongSearch::IterativeDeepening() {
     haveIterationBest_ = false;
     stats_.seldepth = 0;
     for (int i = 0; i < rootCount_; ++i) rootMoves_[i].previous = rootMoves_[i].score;
-    int delta = 16 + std::abs(previous) / 60;
-    int alpha = -kInfinite, beta = kInfinite;
-    if (rootDepth_ >= 4 && !IsMateScore(previous)) {
-      alpha = std::max(previous - delta, -kInfinite);
-      beta = std::min(previous + delta, kInfinite);
-    }
-    int score = 0;
-    for (;;) {
-      score = SearchRoot(alpha, beta, rootDepth_);
-      if (stop_) break;
-      const bool late = board_.ThinkingMs() > 2000;
-      if (score <= alpha) {
-        beta = (alpha + beta) / 2;
-        alpha = std::max(score - delta, -kInfinite);
-        if (late) Report(score, '-', rootMoves_[0].line);
-      } else if (score >= beta) {
-        beta = std::min(score + delta, kInfinite);
-        if (late) Report(score, '+', rootMoves_[0].line);
-      } else {
+    int score = SearchLine(0, previous);
+    if (stop_) break;
+    const int lines = helper_ == 0 ? std::min(limits_.multiPv, rootCount_) : 1;
+    if (lines > 1) {
+      const RootMove firstLine = rootMoves_[0];
+      if (!SearchMoreLines(lines)) {
+        // Stopped in a later line: the first one of this depth is whole, and it is played.
+        completed_ = firstLine;
+        completedDepth_ = rootDepth_;
         break;
       }
-      delta += delta / 2 + 5;
+      score = rootMoves_[0].score;
     }
-    if (stop_) break;
     completed_ = rootMoves_[0];
     completedDepth_ = rootDepth_;
     previous = score;
-    Report(score, '.', completed_.line);
+    if (lines > 1) {
+      for (int k = 0; k < lines; ++k) Report(rootMoves_[k].score, '.', rootMoves_[k].line, k + 1);
+    } else {
+      Report(score, '.', completed_.line);
+    }
     // A single move needs no deeper look, unless it was the one chosen to be searched.
     if (rootCount_ == 1 && limits_.rootMoveCount <= 0) break;
     if (IsMateScore(score) && rootDepth_ > 2 * (kMate - std::abs(score)) + 2) break;
@@ -216,6 +262,10 @@ void StrongSearch::StartControl() {
 SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
   limits_ = limits;
   limits_.maxDepth = std::clamp(limits.maxDepth, 1, kMaxDepth);
+#ifdef QUORVANE_FUZZING
+  // Fuzzing builds only: searches stay shallow, so one input runs in milliseconds.
+  limits_.maxDepth = std::min(limits_.maxDepth, 3);
+#endif
   time_.Start(limits.budget);
   const bool parallel = Parallel();
   if (helper_ == 0) {
@@ -247,13 +297,18 @@ SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
   if (parallel) {
     threads_->Stop();
     threads_->AddTotals(totals_);
-    if (const SearchResult* better = threads_->Better(result)) {
+    // A helper's deeper result may replace the main search's, unless several lines were
+    // asked for: the first of them is the move.
+    const SearchResult* better = limits_.multiPv > 1 ? nullptr : threads_->Better(result);
+    if (better != nullptr) {
       result = *better;
       reportDepth = result.depth;
       report = true;
     }
   }
-  if (report && reportDepth >= 1) Report(reportDepth, result.score, '.', result.line);
+  if (report && reportDepth >= 1) {
+    Report(reportDepth, result.score, '.', result.line, limits_.multiPv > 1 ? 1 : 0);
+  }
   board_.PublishNodes(totals_.nodes);
   return result;
 }

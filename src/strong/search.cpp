@@ -41,17 +41,17 @@ int LateMoveLimit(int depth, bool improving) {
 
 // Where the material alone scales the score (a side without pawns, a bare king), the
 // parent's positional part says nothing.
-bool LazyAllowed(const Position& p) {
+bool LazyAllowed(const StrongPosition& p) {
   return p.pmtl[ColorWhite] > 0 && p.pmtl[ColorBlack] > 0 && p.mtl[ColorWhite] > 1200 + 100 * 8 &&
          p.mtl[ColorBlack] > 1200 + 100 * 8;
 }
 
-bool HasPieces(const Position& p, int16_t side) {
+bool HasPieces(const StrongPosition& p, int16_t side) {
   return (p.occupied[side] & ~(p.kinds[PiecePawn] | p.kinds[PieceKing])) != 0;
 }
 
 // No mate is possible with these pieces on the board, whatever is played.
-bool InsufficientMaterial(const Position& p) {
+bool InsufficientMaterial(const StrongPosition& p) {
   if (p.kinds[PiecePawn] | p.kinds[PieceRook] | p.kinds[PieceQueen]) return false;
   const SquareSet minors = p.kinds[PieceKnight] | p.kinds[PieceBishop];
   if ((minors & (minors - 1)) == 0) return true;  // a single minor piece at most
@@ -71,18 +71,18 @@ int64_t StrongSearch::ElapsedMs() const { return board_.ThinkingMs(); }
 // ---- moves ---------------------------------------------------------------------------------
 
 void StrongSearch::Make(int ply, const Move& m) {
-  const Position& p = board_.pos();
   const int16_t side = SideAt(ply);
   Frame& f = At(ply);
   Frame& c = At(ply + 1);
-  const int16_t piece = p.board[m.from];
+  const int16_t piece = pos_.board[m.from];
   const bool irreversible = !m.IsQuiet() || piece == PiecePawn || (m.flags & MoveCastle);
-  c.pieceKey = f.pieceKey ^ PieceKeyChange(p, side, m);
   f.move = m;
   f.piece = PieceIndex(side, piece);
   f.cont = &history_->continuation[f.piece][m.to];
-  board_.Make(side, m.Node(), undo_[ply]);
-  c.key = c.pieceKey ^ StateKey(p, otherside[side]);
+  pos_.Make(m, undo_[ply]);
+  ++recordDepth_;
+  c.pieceKey = pos_.pieceKey;
+  c.key = pos_.key;
   table_.Prefetch(c.key);
   c.rule50 = irreversible ? 0 : f.rule50 + 1;
   c.pliesFromNull = f.pliesFromNull + 1;
@@ -90,47 +90,42 @@ void StrongSearch::Make(int ply, const Move& m) {
 }
 
 void StrongSearch::Unmake(int ply, const Move& m) {
-  board_.Unmake(SideAt(ply), m.Node(), undo_[ply]);
+  pos_.Unmake(m, undo_[ply]);
+  --recordDepth_;
 }
 
 // Makes the move if it is legal (the mover's king is not left attacked); the child's check
 // is known then.
 bool StrongSearch::MakeLegal(int ply, const Move& m) {
+  if (!pos_.IsLegal(m)) return false;
   Make(ply, m);
-  const int16_t side = SideAt(ply);
-  if (board_.InCheck(side)) {
-    Unmake(ply, m);
-    return false;
-  }
-  At(ply + 1).inCheck = board_.InCheck(otherside[side]);
+  At(ply + 1).inCheck = pos_.InCheck();
   return true;
 }
 
 void StrongSearch::MakeNull(int ply) {
-  const Position& p = board_.pos();
   Frame& f = At(ply);
   Frame& c = At(ply + 1);
-  undo_[ply].epsquare = p.epsquare;
-  board_.SetEpSquare(-1);
+  pos_.MakeNull(undo_[ply]);
   f.move = Move{};
   f.piece = -1;
   f.cont = nullptr;
   c.pieceKey = f.pieceKey;
-  c.key = f.pieceKey ^ StateKey(p, otherside[SideAt(ply)]);
+  c.key = pos_.key;
   c.rule50 = f.rule50 + 1;
   c.pliesFromNull = 0;
   c.inCheck = false;
   keys_[rootIndex_ + ply + 1] = c.key;
 }
 
-void StrongSearch::UnmakeNull(int ply) { board_.SetEpSquare(undo_[ply].epsquare); }
+void StrongSearch::UnmakeNull(int ply) { pos_.UnmakeNull(undo_[ply]); }
 
 QuietOrder StrongSearch::Order(int ply) const {
   return QuietOrder{history_.get(), At(ply - 1).cont, At(ply - 2).cont};
 }
 
 int StrongSearch::QuietScore(int ply, const Move& m) const {
-  const Position& p = board_.pos();
+  const StrongPosition& p = pos_;
   const int16_t side = SideAt(ply);
   const int piece = PieceIndex(side, p.board[m.from]);
   int s = history_->butterfly[side][m.from][m.to];
@@ -142,7 +137,7 @@ int StrongSearch::QuietScore(int ply, const Move& m) const {
 // Ordering keys: the table move, captures that do not lose by their victim and attacker,
 // killers, the counter-move, quiet moves by history, and losing captures last.
 void StrongSearch::ScoreMoves(MoveList& list, int ply, uint16_t tableMove, bool captures) const {
-  const Position& p = board_.pos();
+  const StrongPosition& p = pos_;
   const Frame& f = At(ply);
   const Frame& parent = At(ply - 1);
   const Move counter = parent.piece >= 0 ? history_->counter[parent.piece][parent.move.to] : Move{};
@@ -169,7 +164,7 @@ void StrongSearch::ScoreMoves(MoveList& list, int ply, uint16_t tableMove, bool 
 
 void StrongSearch::UpdateQuietHistory(int ply, int depth, const Move& best, const Move* tried,
                                       int count) {
-  const Position& p = board_.pos();
+  const StrongPosition& p = pos_;
   const int16_t side = SideAt(ply);
   const int bonus = HistoryBonus(depth);
   auto update = [&](const Move& m, int b) {
@@ -254,15 +249,10 @@ bool StrongSearch::Stopped() {
 
 bool StrongSearch::HasLegalMove(int16_t side) {
   MoveList list;
-  GenerateCaptures(board_.pos(), side, list);
-  GenerateQuiets(board_, side, list);
+  GenerateCaptures(pos_, side, list);
+  GenerateQuiets(pos_, list);
   for (int i = 0; i < list.count; ++i) {
-    MoveUndo undo;
-    const MoveNode node = list.items[i].move.Node();
-    board_.Make(side, node, undo);
-    const bool legal = !board_.InCheck(side);
-    board_.Unmake(side, node, undo);
-    if (legal) return true;
+    if (pos_.IsLegal(list.items[i].move)) return true;
   }
   return false;
 }
@@ -272,7 +262,7 @@ bool StrongSearch::HasLegalMove(int16_t side) {
 bool StrongSearch::IsDraw(int ply) {
   const Frame& f = At(ply);
   if (f.rule50 >= 100) return !f.inCheck || HasLegalMove(SideAt(ply));
-  if (InsufficientMaterial(board_.pos())) return true;
+  if (InsufficientMaterial(pos_)) return true;
   const int reach = std::min(f.rule50, f.pliesFromNull);
   for (int i = 4; i <= reach; i += 2) {
     const int idx = rootIndex_ + ply - i;
@@ -284,7 +274,7 @@ bool StrongSearch::IsDraw(int ply) {
 
 int StrongSearch::Evaluate(int ply) {
   ++stats_.evaluations;
-  const int e = evaluator_.Evaluate(board_.pos(), SideAt(ply));
+  const int e = evaluator_.Evaluate(pos_, SideAt(ply));
   return std::clamp(e, -kEvalLimit, kEvalLimit);
 }
 
@@ -297,7 +287,7 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
   Frame& f = At(ply);
   const int16_t side = SideAt(ply);
   if (IsDraw(ply)) return board_.DrawScore(side);
-  if (ply >= kMaxPly - 1 || !board_.RecordHasRoom()) return f.inCheck ? 0 : Evaluate(ply);
+  if (ply >= kMaxPly - 1 || !RecordHasRoom()) return f.inCheck ? 0 : Evaluate(ply);
 
   TableData tt;
   const bool hit = table_.Probe(f.key, &tt);
@@ -305,7 +295,7 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
   if (hit) ++stats_.tableHits;
   if (hit && !pvNode && (tt.bound & (ttScore >= beta ? kBoundLower : kBoundUpper))) return ttScore;
 
-  const Position& p = board_.pos();
+  const StrongPosition& p = pos_;
   f.material = p.mtl[side] - p.mtl[otherside[side]];
   int best = -kInfinite;
   int standPat = kNoEval;
@@ -334,7 +324,7 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
     alpha = std::max(alpha, best);
   }
 
-  MovePicker picker(board_, side, f.inCheck, hit ? tt.move : 0, Order(ply));
+  MovePicker picker(pos_, side, f.inCheck, hit ? tt.move : 0, Order(ply));
   Move bestMove;
   int legal = 0;
   for (Move m; picker.Next(&m);) {
@@ -373,8 +363,8 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
 // one that holds it (kept in the table), or below probBeta.
 int StrongSearch::ProbCut(int probBeta, int depth, int ply, uint16_t tableMove, bool cutNode) {
   const Frame& f = At(ply);
-  const Position& p = board_.pos();
-  MovePicker picker(board_, SideAt(ply), false, tableMove, Order(ply));
+  const StrongPosition& p = pos_;
+  MovePicker picker(pos_, SideAt(ply), false, tableMove, Order(ply));
   for (Move m; picker.Next(&m);) {
     if (m.IsQuiet() || !SeeAtLeast(p, m, probBeta - f.staticEval)) continue;
     if (!MakeLegal(ply, m)) continue;
@@ -400,13 +390,13 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   const bool pvNode = beta - alpha > 1;
   Frame& f = At(ply);
   const int16_t side = SideAt(ply);
-  const Position& p = board_.pos();
+  const StrongPosition& p = pos_;
 
   if (IsDraw(ply)) return board_.DrawScore(side);
   alpha = std::max(alpha, MatedIn(ply));
   beta = std::min(beta, MateIn(ply + 1));
   if (alpha >= beta) return alpha;
-  if (ply >= kMaxPly - 1 || !board_.RecordHasRoom()) return f.inCheck ? 0 : Evaluate(ply);
+  if (ply >= kMaxPly - 1 || !RecordHasRoom()) return f.inCheck ? 0 : Evaluate(ply);
 
   // A search of this node without one move (the singular test) keeps the table as it is.
   const bool excluding = !(f.excluded == Move{});
@@ -469,7 +459,7 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
 
   const Frame& parent = At(ply - 1);
   const Move counter = parent.piece >= 0 ? history_->counter[parent.piece][parent.move.to] : Move{};
-  MovePicker picker(board_, side, f.inCheck, ttMove, f.killers, counter, Order(ply));
+  MovePicker picker(pos_, side, f.inCheck, ttMove, f.killers, counter, Order(ply));
 
   std::array<Move, 64> quiets;
   int quietCount = 0;
@@ -491,7 +481,7 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
           picker.SkipQuiets();
           continue;
         }
-        if (lmrDepth <= 7 && !GivesCheck(p, side, m)) {
+        if (lmrDepth <= 7 && !pos_.GivesCheck(m)) {
           if (!f.inCheck && f.staticEval + 110 + 120 * lmrDepth <= alpha) continue;
           if (lmrDepth <= 3 && history < -3000 * depth) continue;
           if (!SeeAtLeast(p, m, -25 * lmrDepth * lmrDepth)) continue;

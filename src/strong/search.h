@@ -14,6 +14,7 @@
 #include "strong/history.h"
 #include "strong/move.h"
 #include "strong/move_picker.h"
+#include "strong/position.h"
 #include "strong/score.h"
 #include "strong/search_control.h"
 #include "strong/table.h"
@@ -32,6 +33,7 @@ struct SearchLimits {
   const uint16_t* rootMoves = nullptr;
   int rootMoveCount = 0;
   int mateMoves = 0;  // the search ends once it mates in this many moves or fewer; 0: never
+  int multiPv = 1;    // the main search finds this many best lines (helpers: one)
 };
 
 // A principal variation from index 1, ended by 0, as the reports read it.
@@ -108,9 +110,13 @@ class StrongSearch {
   void PrepareRoot(int16_t side);
   bool Listed(const Move& m) const;  // a root move the search may take
   void IterativeDeepening();
-  int SearchRoot(int alpha, int beta, int depth);
-  void Report(int score, char mark, const Line& line) { Report(rootDepth_, score, mark, line); }
-  void Report(int depth, int score, char mark, const Line& line);
+  int SearchLine(int first, int previous);
+  bool SearchMoreLines(int lines);
+  int SearchRoot(int alpha, int beta, int depth, int first = 0);
+  void Report(int score, char mark, const Line& line, int multipv = 0) {
+    Report(rootDepth_, score, mark, line, multipv);
+  }
+  void Report(int depth, int score, char mark, const Line& line, int multipv = 0);
   bool SkipDepth(int depth) const;
   // Parallel search.
   bool Parallel() const;
@@ -139,11 +145,17 @@ class StrongSearch {
   bool Stopped();
   void CheckLimits();
 
+  // The game record's room for the search line, as the classic board would hold it (the
+  // record has a fixed size; a line that would not fit ends in an evaluation).
+  bool RecordHasRoom() const { return rootGameCnt_ + recordDepth_ + 2 < kGameListSize; }
   int16_t SideAt(int ply) const { return (ply & 1) ? otherside[rootSide_] : rootSide_; }
   Frame& At(int ply) { return stack_[ply + 2]; }
   const Frame& At(int ply) const { return stack_[ply + 2]; }
 
   BoardAccess board_;
+  StrongPosition pos_;  // the search's own, set from the board at the root
+  int rootGameCnt_ = 0;
+  int recordDepth_ = 0;  // the moves made on the line (not the null moves)
   TranspositionTable& table_;
   std::unique_ptr<MoveHistory> history_;
   Evaluator evaluator_;
@@ -173,7 +185,7 @@ class StrongSearch {
   double bestChanges_ = 0;          // how often the best move changed, decayed by iteration
 
   std::array<Frame, kMaxPly + 4> stack_;
-  std::array<MoveUndo, kMaxPly + 2> undo_;
+  std::array<Undo, kMaxPly + 2> undo_;
   std::array<std::array<uint16_t, kMaxPly + 1>, kMaxPly + 1> pv_;
   std::array<int, kMaxPly + 1> pvLength_{};
   // The keys of the game's positions since its last irreversible move, then of the search

@@ -72,6 +72,9 @@ void SearchThreads::Start(const BoardAccess& main, int16_t side, const SearchLim
     std::lock_guard<std::mutex> lock(mutex_);
     side_ = side;
     limits_ = limits;
+    // Helpers search on until the main search is done: a depth limit is the main search's,
+    // and a helper idle at it would leave its core unused.
+    limits_.maxDepth = kMaxDepth;
     limits_.budget = TurnBudget{0, 0, true};
     limits_.listen = false;
     limits_.maxNodes = 0;
@@ -87,8 +90,11 @@ void SearchThreads::Start(const BoardAccess& main, int16_t side, const SearchLim
 }
 
 void SearchThreads::Stop() {
-  control_.Stop();
   std::unique_lock<std::mutex> lock(mutex_);
+  idleAtStop_ = static_cast<int>(helpers_.size()) - running_;  // before any sees the stop
+  lock.unlock();
+  control_.Stop();
+  lock.lock();
   idle_.wait(lock, [&] { return running_ == 0; });
 }
 

@@ -42,6 +42,9 @@ class SearchThreads {
   void Start(const BoardAccess& main, int16_t side, const SearchLimits& limits);
   // Stops the helpers and waits until every one has returned from its search.
   void Stop();
+  // How many helpers had ended their search by themselves when the last Stop came (a mate
+  // found, a single root move): the others kept their cores busy to the end.
+  int IdleAtStop() const { return idleAtStop_; }
   // The helpers' nodes so far, while they search.
   uint64_t Nodes() const;
 
@@ -76,6 +79,7 @@ class SearchThreads {
   std::condition_variable wake_, idle_;
   uint64_t round_ = 0;
   int running_ = 0;
+  int idleAtStop_ = 0;
   int16_t side_ = ColorWhite;
   SearchLimits limits_;
 };

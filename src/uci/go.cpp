@@ -17,10 +17,13 @@
 #include "search/engine.h"
 #include "search/report.h"
 #include "search/select.h"
+#include "strong/perft.h"
+#include "strong/position_key.h"
 #include "uci/go_command.h"
 #include "uci/io.h"
 #include "uci/reporter.h"
 #include "uci/session.h"
+#include "ui/perft.h"
 #include "ui/search_choice.h"
 
 namespace quorvane::uci {
@@ -36,7 +39,8 @@ std::vector<MoveNode> LegalMoves(Search& s, int16_t side) {
   const auto memory = std::make_unique<SearchMemory>(s.memory());
   const Position pos = s.pos;
   s.TrPnt[2] = 0;
-  std::vector<MoveNode> legal = quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 2);
+  std::vector<MoveNode> legal =
+      quorvane::LegalMoves(s.pos, s.tree(), s.game(), s.memory(), side, 2);
   s.tree() = *tree;
   s.memory() = *memory;
   s.pos = pos;
@@ -96,6 +100,7 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
   options.rootMoves = listed.empty() ? nullptr : listed.data();
   options.rootMoveCount = static_cast<int>(listed.size());
   options.mateMoves = static_cast<int>(go.mate);
+  options.multiPv = static_cast<int>(session.options.multiPv);
   options.maxNodes = go.nodes > 0 ? static_cast<uint64_t>(go.nodes) : 0;
   return options;
 }
@@ -107,7 +112,9 @@ std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go
   const int16_t side = session.sideToMove;
   s.computer = side;
   s.opponent = otherside[side];
-  s.contempt = static_cast<int16_t>(session.options.contempt);
+  // The searches' contempt is the draw's score for the engine; the UCI option's sign is the
+  // other way round (positive: avoid draws), as GUIs and other engines have it.
+  s.contempt = static_cast<int16_t>(-session.options.contempt);
   s.MaxSearchDepth = static_cast<int16_t>(go.depth > 0 ? std::min<int64_t>(go.depth, 29) : 29);
   s.Sdepth = 0;
 
@@ -134,9 +141,36 @@ std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go
   return text;
 }
 
+// "go perft N": each root move's count, then the total, on the strong search's position set
+// from the GUI's; nothing is searched and no bestmove follows.
+void Perft(Search& s, const std::vector<std::string>& words) {
+  int64_t depth = 0;
+  if (words.size() != 3 || !ReadNumber(words[2], 1, kMaxPerftDepth, &depth)) {
+    Tell("malformed go perft: it takes a depth of 1 to " + std::to_string(kMaxPerftDepth));
+    return;
+  }
+  if (!session.hasPosition) {
+    Tell("no position for perft: the last position command was refused");
+    return;
+  }
+  strong::StrongPosition p;
+  p.SetFromBoard(s.pos, session.sideToMove, strong::CastlingRights(s.pos), s.GameCnt - s.Game50);
+  uint64_t total = 0;
+  for (const strong::PerftLine& line : strong::PerftDivide(p, static_cast<int>(depth))) {
+    Send(line.move + ": " + std::to_string(line.nodes));
+    total += line.nodes;
+  }
+  Send("");
+  Send("Nodes searched: " + std::to_string(total));
+}
+
 }  // namespace
 
 void Go(Search& s, const std::vector<std::string>& words) {
+  if (words.size() >= 2 && words[1] == "perft") {
+    Perft(s, words);
+    return;
+  }
   const int16_t side = session.sideToMove;
   const GoCommand cmd = ParseGo(words, side);
   for (const std::string& fault : cmd.faults) Tell(fault);
@@ -153,8 +187,10 @@ void Go(Search& s, const std::vector<std::string>& words) {
     return;
   }
   const std::vector<uint16_t> listed = ListedRootMoves(s, cmd.searchMoves, side);
-  // The book only from the start position along the moves given, and not for chosen moves.
-  const bool useBook = session.options.ownBook && session.fromStart && listed.empty();
+  // The book only from the start position along the moves given, not for chosen moves, and
+  // never in analysis ("go infinite", UCI_AnalyseMode), which wants a searched score.
+  const bool useBook = session.options.ownBook && session.fromStart && listed.empty() &&
+                       !go.infinite && !session.options.analyseMode;
   Send(SearchAndAnswer(s, reporter, go, SearchOptions(go, budget, listed), useBook));
 }
 

@@ -9,11 +9,12 @@
 #include "uci/io.h"
 #include "uci/session.h"
 #include "ui/search_choice.h"
-#include "ui/version.h"
 
 namespace quorvane::uci {
 
 namespace {
+
+constexpr int64_t kMaxMultiPv = 256;
 
 // The name and the value of a setoption line; both may hold blanks.
 void SplitOption(const std::vector<std::string>& w, std::string* name, std::string* value) {
@@ -66,6 +67,18 @@ void TellClassicThreads() {
        " applies to the strong search");
 }
 
+// The strong search's options that the classic search has no use for, while it plays: each
+// one set is named, and the classic search's reports and moves stay as they are.
+void TellClassicIgnores() {
+  if (StrongSearchChosen()) return;
+  if (session.options.showWdl) {
+    Tell("UCI_ShowWDL applies to the strong search; the classic search's lines stay as they are");
+  }
+  if (session.options.multiPv > 1) {
+    Tell("MultiPV applies to the strong search; the classic search reports its one line");
+  }
+}
+
 // The search that plays; the Hash size moves to its table.
 void SetSearch(Search& s, const std::string& value) {
   const std::string v = Lower(value);
@@ -75,6 +88,7 @@ void SetSearch(Search& s, const std::string& value) {
   }
   ChooseSearch(s, v == "strong" ? SearchKind::Strong : SearchKind::Classic);
   TellClassicThreads();
+  TellClassicIgnores();
   if (!ApplyHash(s, session.options.hashMb)) {
     Tell("no memory for a Hash of " + std::to_string(session.options.hashMb) +
          " MB for this search; its table stays as it was");
@@ -115,7 +129,7 @@ void SetEvalFile(const std::string& value) {
 }  // namespace
 
 void Handshake() {
-  Send("id name Quorvane " + std::string(kVersion));
+  Send("id name " + EngineName());
   Send("id author the Quorvane developers");
   Send("option name Hash type spin default 0 min 0 max " + std::to_string(kMaxHashMegabytes));
   Send("option name Clear Hash type button");
@@ -128,6 +142,9 @@ void Handshake() {
        (StrongSearchChosen() ? "Strong" : "Classic") + " var Classic var Strong");
   Send("option name Threads type spin default 1 min 1 max " + std::to_string(strong::kMaxThreads));
   Send(std::string("option name EvalFile type string default ") + strong::nnue::kDefaultEvalFile);
+  Send("option name UCI_AnalyseMode type check default false");
+  Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(kMaxMultiPv));
+  Send("option name UCI_ShowWDL type check default false");
   Send("uciok");
 }
 
@@ -154,9 +171,22 @@ void SetOption(Search& s, const std::vector<std::string>& words) {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {
     ok = ReadCheck(value, &o.ponder);
+  } else if (id == "uci_analysemode") {
+    ok = ReadCheck(value, &o.analyseMode);
   } else if (id == "contempt") {
     ok = ReadNumber(value, -9000, 9000, &v);
     if (ok) o.contempt = v;
+  } else if (id == "multipv") {
+    if (!ReadNumber(value, 1, kMaxMultiPv, &v)) {
+      Tell("bad value for MultiPV: " + value + " (1 to " + std::to_string(kMaxMultiPv) +
+           "); MultiPV stays " + std::to_string(o.multiPv));
+      return;
+    }
+    o.multiPv = v;
+    TellClassicIgnores();
+  } else if (id == "uci_showwdl") {
+    ok = ReadCheck(value, &o.showWdl);
+    if (ok) TellClassicIgnores();
   } else if (id == "move overhead") {
     ok = ReadNumber(value, 0, 5000, &v);
     if (ok) o.moveOverhead = v;

@@ -14,6 +14,7 @@
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
+#include "strong/wdl.h"
 #include "uci/io.h"
 #include "uci/session.h"
 #include "ui/platform.h"
@@ -79,6 +80,14 @@ std::string StrongScoreText(Score score) {
   return "cp " + std::to_string(score);
 }
 
+std::string WdlText(Score score, int material) {
+  const std::string mate = StrongScoreText(score);
+  if (mate.compare(0, 5, "mate ") == 0) return mate[5] == '-' ? "wdl 0 0 1000" : "wdl 1000 0 0";
+  const strong::Wdl w = strong::WdlOfScore(score, material);
+  return "wdl " + std::to_string(w.win) + " " + std::to_string(w.draw) + " " +
+         std::to_string(w.loss);
+}
+
 std::string UciMoveText(PackedMove move, uint16_t flags) {
   std::string text = CoordinateText(move).mvstr1;
   if (flags & MovePromote) text += 'q';
@@ -94,7 +103,8 @@ UciReporter::UciReporter(Search& s, const GoLimits& go, const Budget& ponderBudg
       startMs_(CurrentTimeMs()),
       lastCurrMoveMs_(startMs_),
       pondering_(go.ponder),
-      strong_(StrongSearchChosen()) {}
+      strong_(StrongSearchChosen()),
+      material_(strong::WdlMaterial(s.pos.board)) {}
 
 void UciReporter::SendLine(const Line& line) const {
   const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
@@ -183,9 +193,11 @@ void UciReporter::Progress(const SearchProgress& p) {
   if (pv.empty()) return;  // a score goes out only with its line
   std::string text = "info depth " + std::to_string(p.depth);
   text += " seldepth " + std::to_string(std::max(p.seldepth, p.depth));
+  if (p.multipv > 0) text += " multipv " + std::to_string(p.multipv);
   text += " score " + StrongScoreText(p.score);
   if (p.mark == '+') text += " lowerbound";
   if (p.mark == '-') text += " upperbound";
+  if (session.options.showWdl) text += " " + WdlText(p.score, material_);
   text += " nodes " + std::to_string(p.nodes);
   text +=
       " nps " + std::to_string(p.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(ms, 1)));

@@ -20,6 +20,10 @@ std::string ScoreText(Score score);
 // The same for the strong search, whose mates reach further from the root.
 std::string StrongScoreText(Score score);
 
+// "wdl W D L" for a strong-search score (per mille, for the side to move) on a board of that
+// material: a mate is a certain win or loss.
+std::string WdlText(Score score, int material);
+
 // A move as UCI writes it; the engine's own promotions make queens.
 std::string UciMoveText(PackedMove move, uint16_t flags);
 
@@ -69,6 +73,7 @@ class UciReporter : public SearchReporter {
   bool stop_ = false;
   bool pondering_;
   bool strong_;                 // the strong search runs: it reports its own figures
+  int material_;                // the root's, for the chances of its scores (UCI_ShowWDL)
   bool budgetRenewed_ = false;  // a "ponderhit" budget the strong search has not taken yet
   unsigned calls_ = 0;
   Line best_;                // the last line whose move led the root list

@@ -13,8 +13,12 @@ struct Options {
   int64_t hashMb = 0;
   bool ownBook = true;
   bool ponder = false;
+  // As UCI engines read it: positive avoids draws (a draw scores -contempt for the engine).
   int64_t contempt = 0;
   int64_t moveOverhead = 30;
+  bool analyseMode = false;  // UCI_AnalyseMode: the client analyses, so no book moves
+  bool showWdl = false;      // the strong search's lines carry "wdl W D L"
+  int64_t multiPv = 1;       // the strong search reports this many best lines
 };
 
 struct Session {

@@ -5,9 +5,8 @@
 namespace quorvane::uci {
 
 Budget ComputeBudget(const GoLimits& go, int64_t overheadMs) {
-  if (go.moveTime >= 0) {
-    return {kNoLimitMs, std::max<int64_t>(go.moveTime - overheadMs, 1)};
-  }
+  // A fixed time the GUI asked for, searched whole: the overhead is for clock budgets only.
+  if (go.moveTime >= 0) return {kNoLimitMs, std::max<int64_t>(go.moveTime, 1)};
   if (go.time < 0) return {kNoLimitMs, kNoLimitMs};
   const int64_t clock = std::max<int64_t>(go.time - overheadMs, 0);
   // Kept back from every move: a share of the clock for whatever a loaded machine adds.

@@ -24,9 +24,10 @@ struct Budget {
 
 constexpr int64_t kNoLimitMs = 1000000000000LL;
 
-// The budget of a timed search: the whole movetime less the overhead (the search runs until
-// the hard limit, not just until a next iteration looks too long), or a share of the clock
-// that keeps the moves still to come (and the overhead of every one of them) their time.
+// The budget of a timed search: the whole movetime (the search runs until the hard limit, not
+// just until a next iteration looks too long; the overhead is not taken off a time the GUI
+// fixed), or a share of the clock less the overhead that keeps the moves still to come (and
+// the overhead of every one of them) their time.
 // Without a clock or a move time there is no limit.
 Budget ComputeBudget(const GoLimits& go, int64_t overheadMs);
 

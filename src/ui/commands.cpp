@@ -26,7 +26,6 @@
 #include "ui/platform.h"
 #include "ui/search_choice.h"
 #include "ui/turn.h"
-#include "ui/version.h"
 
 namespace quorvane {
 
@@ -37,7 +36,7 @@ bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 // The xboard engine can be told it sees these features only; each is one line.
 void PrintFeatures() {
   std::printf("\nfeature colors=1\n");
-  std::printf("feature myname=\"Quorvane %s\"\n", kVersion);
+  std::printf("feature myname=\"%s\"\n", EngineName().c_str());
   std::printf("feature time=1\n");
   std::printf("feature pause=0\n");
   std::printf("feature sigint=0\n");
@@ -124,6 +123,14 @@ void AnalyzeCommand(Search& s) {
 
 bool Is(const char* word, const char* keyword) { return std::strcmp(word, keyword) == 0; }
 
+}  // namespace
+
+bool AnalysisGoesOn() { return analyze_on && xboard_mode && StrongSearchChosen(); }
+
+void ResumeAnalysis(Search& s) { AnalyzeCommand(s); }
+
+namespace {
+
 // "time N" / "otim N": the interface's clocks in centiseconds, for the engine's next move.
 // Only an interface's report counts, and only a plain number within reach of a real clock.
 void ClockReport(const char* line, int64_t* report) {
@@ -148,10 +155,10 @@ bool Board(Search& s, const char*, const char*) {
   return false;
 }
 
-// "quit" and "exit" end the program; while analysing, "quit" is ignored and "exit" leaves
-// the analysis.
+// "quit" and "exit" end the program; while analysing, "exit" leaves the analysis, and "quit"
+// is ignored (but ends the program where the analysis goes on until "exit").
 bool Quit(Search&, const char* word, const char*) {
-  if (!analyze_on) {
+  if (!analyze_on || (AnalysisGoesOn() && Is(word, "quit"))) {
     quit = 1;
   } else if (Is(word, "exit")) {
     analyze_on = 0;

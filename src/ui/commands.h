@@ -10,6 +10,13 @@ struct Search;
 // names no command is ignored.
 bool ExecuteCommand(Search& s, const char* word, const char* line);
 
+// Under xboard with the strong search, analysis goes on after every line the interface sends
+// (a move, undo, new, edit, ...) until "exit", as xboard's analysis mode expects; the classic
+// search keeps its own rule (the analysis ends with the line that stops it).
+bool AnalysisGoesOn();
+// Analyses the position as it now stands, for the side to move (s.player), until input comes.
+void ResumeAnalysis(Search& s);
+
 // The help summary (console only).
 void ShowHelp(Search& s);
 

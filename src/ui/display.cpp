@@ -67,9 +67,10 @@ void ShowCommandFault(const char* command, const std::string& text) {
   std::printf("Error (%s): %s\n", reason.c_str(), command);
 }
 
-void ShowFileFault(const char* command, const char* doing, const char* name, int error) {
-  ShowCommandFault(command,
-                   std::string("Cannot ") + doing + " " + name + ": " + std::strerror(error));
+void ShowFileFault(const char* command, const char* doing, const char* name, int error,
+                   const std::string& note) {
+  ShowCommandFault(command, std::string("Cannot ") + doing + " " + name + ": " +
+                                std::strerror(error) + (note.empty() ? "" : "; " + note));
 }
 
 }  // namespace quorvane

@@ -25,7 +25,9 @@ void ShowMessage(const char* text);
 // g.sav: Is a directory): save", which an interface never takes for a move.
 void ShowCommandFault(const char* command, const std::string& text);
 
-// The same for a file: "Cannot <doing> <name>: <the system's reason>".
-void ShowFileFault(const char* command, const char* doing, const char* name, int error);
+// The same for a file: "Cannot <doing> <name>: <the system's reason>", and "; <note>" when a
+// note says what became of the old file.
+void ShowFileFault(const char* command, const char* doing, const char* name, int error,
+                   const std::string& note = "");
 
 }  // namespace quorvane

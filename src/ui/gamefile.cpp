@@ -208,7 +208,7 @@ void InstallGame(Search& s, const SavedGame& g) {
 
 }  // namespace
 
-bool SaveGameTo(Search& s, const char* path, int* error) {
+bool SaveGameTo(Search& s, const char* path, int* error, std::string* note) {
   SafeFile f(path);
   f.Print("%d %d %d\n", s.computer + 1, s.opponent + 1, s.Game50);
   f.Print("%d %d %d %d\n", s.pos.castld[ColorWhite], s.pos.castld[ColorBlack],
@@ -228,6 +228,7 @@ bool SaveGameTo(Search& s, const char* path, int* error) {
   }
   const bool ok = f.Commit();
   if (error != nullptr) *error = f.error();
+  if (note != nullptr) *note = f.note();
   return ok;
 }
 
@@ -271,7 +272,8 @@ void SaveGame(Search& s, const char* name) {
   char path[kNameSize];
   if (!ChooseFileName("save", name, path, sizeof path, kDefaultName)) return;
   int error = 0;
-  if (!SaveGameTo(s, path, &error)) ShowFileFault("save", "write", path, error);
+  std::string note;
+  if (!SaveGameTo(s, path, &error, &note)) ShowFileFault("save", "write", path, error, note);
 }
 
 void GetGame(Search& s, const char* name) {
@@ -281,7 +283,7 @@ void GetGame(Search& s, const char* name) {
   if (!LoadGameFrom(s, path, &error) && error != 0) ShowFileFault("get", "open", path, error);
 }
 
-bool ListGame(Search& s, int* error) {
+bool ListGame(Search& s, int* error, std::string* note) {
   SafeFile f("chess.lst");
   f.Print("\n");
   f.Print("       score  depth  nodes  time         ");
@@ -297,12 +299,14 @@ bool ListGame(Search& s, int* error) {
   f.Print("\n\n");
   const bool ok = f.Commit();
   if (error != nullptr) *error = f.error();
+  if (note != nullptr) *note = f.note();
   return ok;
 }
 
 void ListCommand(Search& s) {
   int error = 0;
-  if (!ListGame(s, &error)) ShowFileFault("list", "write", "chess.lst", error);
+  std::string note;
+  if (!ListGame(s, &error, &note)) ShowFileFault("list", "write", "chess.lst", error, note);
 }
 
 }  // namespace quorvane

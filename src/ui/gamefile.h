@@ -1,6 +1,8 @@
 // Saved games and the game listing.
 #pragma once
 
+#include <string>
+
 namespace quorvane {
 
 struct Search;
@@ -12,12 +14,14 @@ void GetGame(Search& s, const char* name = nullptr);
 
 // Write or read the named file; false when it cannot be written or opened or (load) is not a
 // valid game. error, when given, gets the reason a file could not be written or opened (0 for
-// a file that was read but is not a game). A failed save leaves an earlier file as it was.
-bool SaveGameTo(Search& s, const char* path, int* error = nullptr);
+// a file that was read but is not a game). A failed save leaves an earlier file as it was; note,
+// when given, gets what became of it where it could only be rewritten in place (SafeFile).
+bool SaveGameTo(Search& s, const char* path, int* error = nullptr, std::string* note = nullptr);
 bool LoadGameFrom(Search& s, const char* path, int* error = nullptr);
 
-// Writes "chess.lst" (as a whole, or not at all); false when it cannot, error gets why.
-bool ListGame(Search& s, int* error = nullptr);
+// Writes "chess.lst" (as a whole, or not at all); false when it cannot, error gets why (and
+// note what became of the old file, as for SaveGameTo).
+bool ListGame(Search& s, int* error = nullptr, std::string* note = nullptr);
 
 // The "list" command: the listing, and a message when it cannot be written.
 void ListCommand(Search& s);

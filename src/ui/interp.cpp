@@ -114,6 +114,9 @@ bool TryMove(Search& s, const char* word, int16_t underpromotion) {
   return moved;
 }
 
+// A line came while an analysis that goes on after it was running (the line stopped it).
+bool analysisStopped = false;
+
 }  // namespace
 
 void InputCommand(Search& s) {
@@ -126,8 +129,16 @@ void InputCommand(Search& s) {
   char line[kLineSize];
   char word[kLineSize];
   while (!quit) {
+    if (analysisStopped) {
+      analysisStopped = false;
+      if (AnalysisGoesOn()) {
+        s.player = s.opponent;
+        ResumeAnalysis(s);
+      }
+    }
     if (!xboard_mode) std::printf("\nYour move is? ");
     const ReadStatus status = ReadLine(line, kLineSize);
+    if (status != ReadStatus::Interrupted) analysisStopped = AnalysisGoesOn();
     if (status == ReadStatus::End) {
       quit = 1;  // the end of input ends the program, also while analysing
       break;
@@ -142,6 +153,8 @@ void InputCommand(Search& s) {
     s.player = s.opponent;
     const bool moved = TryMove(s, word, underpromotion);
     const bool ends = ExecuteCommand(s, word, start);
+    // "analyze" itself has searched until the next line, which resumes it in turn.
+    if (std::strcmp(word, "analyze") == 0) analysisStopped = false;
     if (ends || moved) break;
   }
 

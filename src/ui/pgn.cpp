@@ -278,12 +278,13 @@ std::string GamePgn(Search& s) {
   return Tags(s, g) + "\n" + Movetext(g);
 }
 
-bool WritePgnTo(Search& s, const char* path, int* error) {
+bool WritePgnTo(Search& s, const char* path, int* error, std::string* note) {
   const std::string text = GamePgn(s);
   SafeFile f(path);
   f.Put(text);
   const bool ok = f.Commit();
   if (error != nullptr) *error = f.error();
+  if (note != nullptr) *note = f.note();
   return ok;
 }
 
@@ -293,7 +294,8 @@ void PgnCommand(Search& s, const char* name) {
   char path[kNameSize];
   if (!ChooseFileName("pgn", name, path, sizeof path, kDefaultName)) return;
   int error = 0;
-  if (!WritePgnTo(s, path, &error)) ShowFileFault("pgn", "write", path, error);
+  std::string note;
+  if (!WritePgnTo(s, path, &error, &note)) ShowFileFault("pgn", "write", path, error, note);
 }
 
 }  // namespace quorvane

@@ -13,8 +13,8 @@ struct Search;
 std::string GamePgn(Search& s);
 
 // Writes GamePgn() to path (as a whole, or not at all); false when the file cannot be
-// written, error gets why.
-bool WritePgnTo(Search& s, const char* path, int* error = nullptr);
+// written, error gets why (and note what became of the old file, as for SaveGameTo).
+bool WritePgnTo(Search& s, const char* path, int* error = nullptr, std::string* note = nullptr);
 
 // The "pgn" command: writes the game to the file named on its line (name), else asks for one
 // at the console (default "chess.pgn"); a file that cannot be written is reported. Under

@@ -199,6 +199,12 @@ std::FILE* CreateNewFile(const std::string& path, const std::string&) {
 
 bool SyncFile(std::FILE* f) { return _commit(_fileno(f)) == 0; }
 
+bool TruncateFile(std::FILE* f, long long size) {
+  const errno_t rc = _chsize_s(_fileno(f), size);
+  if (rc != 0) errno = rc;
+  return rc == 0;
+}
+
 bool RenameOver(const std::string& from, const std::string& to) {
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return true;
@@ -343,6 +349,10 @@ std::FILE* CreateNewFile(const std::string& path, const std::string& like) {
 }
 
 bool SyncFile(std::FILE* f) { return fsync(fileno(f)) == 0; }
+
+bool TruncateFile(std::FILE* f, long long size) {
+  return ftruncate(fileno(f), static_cast<off_t>(size)) == 0;
+}
 
 bool RenameOver(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;

@@ -42,6 +42,8 @@ bool MayWrite(const std::string& path);
 std::FILE* CreateNewFile(const std::string& path, const std::string& like);
 // writes what the system holds of f to the device (f already flushed);
 bool SyncFile(std::FILE* f);
+// cuts f (flushed) to size bytes;
+bool TruncateFile(std::FILE* f, long long size);
 // puts from in the place of to, in one step: no moment without a whole file at to.
 bool RenameOver(const std::string& from, const std::string& to);
 

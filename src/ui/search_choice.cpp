@@ -1,9 +1,11 @@
 #include "ui/search_choice.h"
 
 #include <memory>
+#include <string>
 
 #include "search/engine.h"
 #include "strong/engine.h"
+#include "ui/version.h"
 
 namespace quorvane {
 
@@ -44,6 +46,10 @@ void ChooseSearch(Search& s, SearchKind kind) {
 SearchKind ChosenSearch() { return chosen; }
 
 bool StrongSearchChosen() { return chosen == SearchKind::Strong; }
+
+std::string EngineName() {
+  return std::string("Quorvane ") + kVersion + (chosen == SearchKind::Strong ? " Strong" : "");
+}
 
 MoveDecision SelectChosenMove(Search& s, int16_t side, int16_t mode, const TurnOptions& options) {
   if (chosen == SearchKind::Strong) return Strong(s).SelectMove(side, mode, options);

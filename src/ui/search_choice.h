@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "search/select.h"
 
@@ -19,6 +20,10 @@ enum class SearchKind { Classic, Strong };
 void ChooseSearch(Search& s, SearchKind kind);
 SearchKind ChosenSearch();
 bool StrongSearchChosen();
+// The name the engine gives interfaces (UCI "id name", xboard "myname"): "Quorvane 2.03 QM",
+// and "Quorvane 2.03 QM Strong" while the strong search plays, so that GUIs and match runners
+// tell the two apart.
+std::string EngineName();
 
 // The chosen search's turn on s, as SelectMove.
 MoveDecision SelectChosenMove(Search& s, int16_t side, int16_t mode, const TurnOptions& options);

@@ -9,6 +9,7 @@
 #include "search/report.h"
 #include "search/select.h"
 #include "search/tt.h"
+#include "strong/score.h"
 #include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/game.h"
@@ -19,6 +20,15 @@
 namespace quorvane {
 
 namespace {
+
+// The strong search's score as its report shows it: under xboard a mate is 100000 + the moves
+// to mate (negative when mated), as xboard reads it; otherwise as the search gives it.
+int ShownScore(int score) {
+  if (!xboard_mode || !strong::IsMateScore(score)) return score;
+  const int plies = strong::kMate - (score > 0 ? score : -score);
+  const int moves = (plies + 1) / 2;
+  return score > 0 ? 100000 + moves : -(100000 + moves);
+}
 
 // The console's and xboard's report of the engine's search, for one turn.
 class ClassicReporter : public SearchReporter {
@@ -39,8 +49,8 @@ class ClassicReporter : public SearchReporter {
   // The strong search's lines: the same layout, the time in hundredths of a second as
   // xboard reads it.
   void Progress(const SearchProgress& p) override {
-    std::printf("%2d%c  %5d %4ld %8lu   ", p.depth, p.mark, p.score, static_cast<long>(p.ms / 10),
-                static_cast<unsigned long>(p.nodes));
+    std::printf("%2d%c  %5d %4ld %8lu   ", p.depth, p.mark, ShownScore(p.score),
+                static_cast<long>(p.ms / 10), static_cast<unsigned long>(p.nodes));
     for (int i = 1; i <= 20 && p.line[i] != 0; ++i) {
       notation = algbr(s_.pos, MoveFrom(p.line[i]), MoveTo(p.line[i]), 0);
       std::printf("%s ", mvstr1);

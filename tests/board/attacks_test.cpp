@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/codepath.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/rays.h"
+#include "board/sliderreach.h"
 #include "helpers.h"
 #include "support/position.h"
 
@@ -288,6 +290,41 @@ TEST_F(FirstBlockerTest, NearestPieceOfEveryRay) {
       }
     }
   }
+}
+
+// The looked-up reach of a rook's and a bishop's lines against walks along them, from every
+// square, over the empty board, the full one and random ones from sparse to dense.
+TEST(SliderReachTest, SameAsWalksAlongTheLines) {
+#if QUORVANE_HAS_V3_PATH
+  if (!MachineHasV3()) GTEST_SKIP() << "this processor runs the baseline code only";
+  uint64_t x = 88172645463325252ull;
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int s = 0; s < 64; ++s) {
+    for (LineSet kind : {kRookLines, kBishopLines}) {
+      const int first = kind == kRookLines ? 0 : 4;
+      for (int trial = 0; trial < 300; ++trial) {
+        uint64_t occ = trial == 0 ? 0 : trial == 1 ? ~uint64_t{0} : next();
+        if (trial % 3 == 0) occ &= next();
+        if (trial % 5 == 0) occ &= next() & next();
+        uint64_t walked = 0;
+        for (int d = first; d < first + 4; ++d) {
+          for (int j = 0; j < Rays[s][d].n; ++j) {
+            walked |= Bit(Rays[s][d].sq[j]);
+            if ((occ >> Rays[s][d].sq[j]) & 1) break;
+          }
+        }
+        ASSERT_EQ(SliderReach(kind, s, occ), walked) << "square " << s << " kind " << kind;
+      }
+    }
+  }
+#else
+  GTEST_SKIP() << "no x86-64-v3 code in this build";
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # Installs the build into PREFIX and checks the result: the program, the book, the manual page,
-# the copyright file, the release notes and xboard's registration file, nothing else and nothing
+# the copyright file, the release notes, the README and xboard's two registration files (the
+# classic and the strong search), nothing else and nothing
 # outside PREFIX; the book path compiled into the program is where the install puts the book
 # under the configured prefix; the installed program plays from the installed book, and its
 # banner names the version of the release notes' latest entry.
@@ -21,6 +22,8 @@ set(program "")
 set(book "")
 set(man "")
 set(eng "")
+set(strongEng "")
+set(readme "")
 set(copyright "")
 set(changelog "")
 foreach(path IN LISTS installed)
@@ -37,6 +40,10 @@ foreach(path IN LISTS installed)
     set(man "${rel}")
   elseif(rel STREQUAL "share/games/plugins/xboard/quorvane.eng")
     set(eng "${rel}")
+  elseif(rel STREQUAL "share/games/plugins/xboard/quorvane-strong.eng")
+    set(strongEng "${rel}")
+  elseif(rel MATCHES "^share/doc/quorvane/README\\.md(\\.gz)?$")
+    set(readme "${rel}")
   elseif(rel STREQUAL "share/doc/quorvane/copyright")
     set(copyright "${rel}")
   elseif(rel MATCHES "^share/doc/quorvane/changelog(\\.gz)?$")
@@ -45,7 +52,7 @@ foreach(path IN LISTS installed)
     fail("unexpected file installed: ${rel}")
   endif()
 endforeach()
-foreach(what program book man eng copyright changelog)
+foreach(what program book man eng strongEng readme copyright changelog)
   if("${${what}}" STREQUAL "")
     fail("no ${what} among the installed files:\n${installed}")
   endif()
@@ -80,6 +87,10 @@ set(version "${CMAKE_MATCH_1}")
 file(READ "${PREFIX}/${eng}" registration)
 if(NOT registration STREQUAL "plugin spec 0.0\nquorvane\nchess\n")
   fail("${eng} does not register the engine as xboard reads it:\n${registration}")
+endif()
+file(READ "${PREFIX}/${strongEng}" registration)
+if(NOT registration STREQUAL "plugin spec 0.0\nquorvane --search=strong\nchess\n")
+  fail("${strongEng} does not register the strong search as xboard reads it:\n${registration}")
 endif()
 
 if(man MATCHES "\\.6$")

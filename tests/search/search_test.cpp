@@ -168,6 +168,7 @@ struct PinnedCase {
   uint32_t nodes;
   int16_t score;
   const char* line;
+  int16_t game50 = 0;  // the record's last irreversible move
 };
 
 void PrintTo(const PinnedCase& c, std::ostream* os) { *os << c.name; }
@@ -176,6 +177,12 @@ const PinnedCase kPinned[] = {
     {"Start", "", 5, 10699, 13, "g1f3 g8f6 b1c3 b8c6 e2e3"},
     {"Sicilian", "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3", 4, 12051, -18,
      "e7e5 d4b3 c8g4 f2f3"},
+    // Knights out and back before the root: the search's repetition count walks back into
+    // the record, from the start or from the last pawn move (both count repetitions: without
+    // them the search takes other nodes and scores).
+    {"Shuffles", "g1f3 g8f6 f3g1 f6g8 g1f3", 5, 12001, -1, "g8f6 b1c3 b8c6 e2e3 e7e6"},
+    {"ShufflesAfterPawnMove", "g1f3 g8f6 f3g1 f6g8 e2e4 b8c6 g1f3 c6b8 f3g1", 5, 15931, 2,
+     "b8c6 b1c3 e7e6 d2d4 f8b4", 4},
 };
 
 class PinnedSearchTest : public SearchTest, public ::testing::WithParamInterface<PinnedCase> {};
@@ -187,7 +194,7 @@ TEST_P(PinnedSearchTest, FixedDepthSearchIsUnchanged) {
     PlayMoves(s, c.moves, ColorWhite);
     side = s.GameCnt % 2 == 0 ? ColorBlack : ColorWhite;
   }
-  s.Game50 = 0;
+  s.Game50 = c.game50;
   s.computer = side;
   s.MaxSearchDepth = c.depth;
   Quietly(s, side, 1);

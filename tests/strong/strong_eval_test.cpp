@@ -64,7 +64,7 @@ int Score(const std::string& fen) {
   test::Engine e;
   const int16_t side = test::SetFen(e.s, fen);
   strong::Evaluator evaluator;
-  return evaluator.HandMade(e.s.pos, side);
+  return evaluator.HandMade(strong::FromBoard(e.s.pos, side), side);
 }
 
 TEST(StrongEvalTest, SymmetricInColourAndFiles) {
@@ -82,7 +82,9 @@ TEST(StrongEvalTest, PawnCacheAgreesWithAFreshEvaluation) {
     for (const char* fen : kFens) {
       const int16_t side = test::SetFen(e.s, fen);
       strong::Evaluator fresh;
-      EXPECT_EQ(cached.HandMade(e.s.pos, side), fresh.HandMade(e.s.pos, side)) << fen;
+      EXPECT_EQ(cached.HandMade(strong::FromBoard(e.s.pos, side), side),
+                fresh.HandMade(strong::FromBoard(e.s.pos, side), side))
+          << fen;
     }
   }
 }

@@ -52,13 +52,13 @@ TEST_F(StrongMovePickerTest, ReadsBackExactlyTheGeneratedMoves) {
   for (const char* fen : kFens) {
     const int16_t side = test::SetFen(s, fen);
     const std::map<MoveKey, int> generated = Generated(s, side);
-    const strong::BoardAccess access(s);
+    const strong::StrongPosition pos = strong::FromBoard(s.pos, side);
     int found = 0;
     for (int from = 0; from < 64; ++from) {
       for (int to = 0; to < 64; ++to) {
         Move m;
         const uint16_t packed = PackMove(from, to);
-        const bool read = strong::MoveFromPacked(access, side, packed, &m);
+        const bool read = strong::MoveFromPacked(pos, side, packed, &m);
         bool known = false;
         for (const auto& [key, n] : generated) {
           if (key.first == packed) {
@@ -94,8 +94,8 @@ TEST_F(StrongMovePickerTest, GivesEveryMoveOnceWhateverItIsTold) {
       const Move sameAsTable{static_cast<uint8_t>(MoveFrom(first.first)),
                              static_cast<uint8_t>(MoveTo(first.first)), 0};
       for (const Move& counter : {some, sameAsTable, Move{}}) {
-        MovePicker picker(strong::BoardAccess(s), side, InCheck(s, side), table, killers, counter,
-                          order);
+        const strong::StrongPosition pos = strong::FromBoard(s.pos, side);
+        MovePicker picker(pos, side, InCheck(s, side), table, killers, counter, order);
         EXPECT_EQ(Picked(picker), generated) << fen << " table " << test::Coordinates(table);
       }
     }
@@ -114,7 +114,8 @@ TEST_F(StrongMovePickerTest, QuiescenceTakesCapturesAndPromotionsOrEveryEvasion)
         it = noisy ? std::next(it) : wanted.erase(it);
       }
     }
-    MovePicker picker(strong::BoardAccess(s), side, InCheck(s, side), 0, order);
+    const strong::StrongPosition pos = strong::FromBoard(s.pos, side);
+    MovePicker picker(pos, side, InCheck(s, side), 0, order);
     EXPECT_EQ(Picked(picker), wanted) << fen;
   }
 }
@@ -124,7 +125,8 @@ TEST_F(StrongMovePickerTest, SkippedQuietsLeaveTheCaptures) {
   const strong::QuietOrder order{&history, nullptr, nullptr};
   const int16_t side = test::SetFen(s, kFens[1]);
   const Move none[2] = {};
-  MovePicker picker(strong::BoardAccess(s), side, false, 0, none, Move{}, order);
+  const strong::StrongPosition pos = strong::FromBoard(s.pos, side);
+  MovePicker picker(pos, side, false, 0, none, Move{}, order);
   int captures = 0, quiets = 0;
   for (Move m; picker.Next(&m);) {
     if (m.IsQuiet()) {

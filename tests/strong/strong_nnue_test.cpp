@@ -81,7 +81,7 @@ std::string SwapColours(const std::string& fen) {
 
 int FreshScore(Search& s, const std::string& fen) {
   const int16_t side = test::SetFen(s, fen);
-  return nnue::EvaluateFresh(nnue::Embedded(), s.pos, side);
+  return nnue::EvaluateFresh(nnue::Embedded(), strong::FromBoard(s.pos, side), side);
 }
 
 TEST(StrongNnueTest, FixtureScoresAsTheExporterOnEveryCodePath) {
@@ -148,7 +148,7 @@ TEST(StrongNnueTest, CarriedAccumulatorEqualsRefreshAfterRandomGames) {
         } else if (!legal.empty()) {
           // The piece-squares the move changes, as make would hand them to the accumulator.
           nnue::Accumulator before, after, fresh;
-          nnue::Refresh(net, board.pos(), before);
+          nnue::Refresh(net, strong::FromBoard(board.pos(), side), before);
           std::vector<nnue::PieceSquare> was, is;
           const Position old = board.pos();
           line.emplace_back(legal[rng() % legal.size()], strong::MoveUndo{});
@@ -166,12 +166,12 @@ TEST(StrongNnueTest, CarriedAccumulatorEqualsRefreshAfterRandomGames) {
           ASSERT_LE(was.size() + is.size(), 4u);
           nnue::Update(net, before, after, is.data(), static_cast<int>(is.size()), was.data(),
                        static_cast<int>(was.size()));
-          nnue::Refresh(net, board.pos(), fresh);
+          nnue::Refresh(net, strong::FromBoard(board.pos(), side), fresh);
           EXPECT_EQ(after.v, fresh.v) << fen << " step " << step;
           side = otherside[side];
         }
-        const int expected = nnue::EvaluateFresh(net, board.pos(), side);
-        const int got = carried.Evaluate(net, board.pos(), side);
+        const int expected = nnue::EvaluateFresh(net, strong::FromBoard(board.pos(), side), side);
+        const int got = carried.Evaluate(net, strong::FromBoard(board.pos(), side), side);
         EXPECT_EQ(got, expected) << fen << " step " << step;
         scores[pi].push_back(got);
       }
@@ -221,7 +221,7 @@ TEST(StrongNnueTest, FileThatIsNoNetworkIsRefusedAndTheNetworkKept) {
   test::Engine e;
   const std::string fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R b - - 0 9";
   const int16_t side = test::SetFen(e.s, fen);
-  const int builtIn = nnue::EvaluateFresh(*nnue::Active(), e.s.pos, side);
+  const int builtIn = nnue::EvaluateFresh(*nnue::Active(), strong::FromBoard(e.s.pos, side), side);
   for (const auto& c : cases) {
     const std::string path = dir + "/" + c.name + ".nnue";
     if (c.write) WriteFile(path, c.bytes);
@@ -236,17 +236,18 @@ TEST(StrongNnueTest, FileThatIsNoNetworkIsRefusedAndTheNetworkKept) {
   EXPECT_TRUE(nnue::SetEvalFile(dir + "/copy.nnue", &fault)) << fault;
   ASSERT_NE(nnue::Active(), nullptr);
   EXPECT_NE(nnue::Active(), &nnue::Embedded());
-  EXPECT_EQ(nnue::EvaluateFresh(*nnue::Active(), e.s.pos, side), builtIn);
+  EXPECT_EQ(nnue::EvaluateFresh(*nnue::Active(), strong::FromBoard(e.s.pos, side), side), builtIn);
   // The same weights as a correction to the hand-made evaluation: the two scores are added.
   std::string correction = good;
   correction[4] = static_cast<char>(nnue::kVersionOnHandMade);
   WriteFile(dir + "/correction.nnue", correction);
   EXPECT_TRUE(nnue::SetEvalFile(dir + "/correction.nnue", &fault)) << fault;
   strong::Evaluator evaluator;
-  EXPECT_EQ(evaluator.Evaluate(e.s.pos, side), evaluator.HandMade(e.s.pos, side) + builtIn);
+  const strong::StrongPosition board = strong::FromBoard(e.s.pos, side);
+  EXPECT_EQ(evaluator.Evaluate(board, side), evaluator.HandMade(board, side) + builtIn);
   EXPECT_TRUE(nnue::SetEvalFile(nnue::kHandMade, &fault));
   EXPECT_EQ(nnue::Active(), nullptr);
-  EXPECT_EQ(evaluator.Evaluate(e.s.pos, side), evaluator.HandMade(e.s.pos, side));
+  EXPECT_EQ(evaluator.Evaluate(board, side), evaluator.HandMade(board, side));
   EXPECT_TRUE(nnue::SetEvalFile(nnue::kDefaultEvalFile, &fault));
   for (const auto& c : cases) std::remove((dir + "/" + c.name + ".nnue").c_str());
   std::remove((dir + "/copy.nnue").c_str());

@@ -68,6 +68,33 @@ TEST_F(StrongThreadsTest, EveryPositionGetsALegalMoveAndTheHelpersNodesCount) {
   }
 }
 
+// Under a depth limit the helpers search on until the main search has finished its last
+// depth (a helper idle at the limit leaves its core unused in a fixed-depth analysis); the
+// search played is the main one's depth at least.
+TEST_F(StrongThreadsTest, HelpersSearchOnUntilTheMainSearchEndsAFixedDepth) {
+  struct Case {
+    const char* fen;
+    int depth;
+  } cases[] = {
+      {"r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 9},
+      {"8/8/4k3/8/2p5/8/B2PK3/8 w - - 0 1", 14},
+      {"r1bq1rk1/ppp1bppp/2n5/3pP1B1/2B5/2N5/PPPQ1PPP/R3R1K1 b - - 0 1", 8},
+  };
+  for (const Case& c : cases) {
+    const int16_t side = SetFen(s, c.fen);
+    auto engine = test::FixedDepthEngine(s, c.depth);
+    ASSERT_TRUE(engine->SetThreads(4));
+    for (int round = 0; round < 2; ++round) {
+      const MoveDecision d = engine->SelectMove(side, kPlayMove);
+      ASSERT_TRUE(d.played) << c.fen;
+      EXPECT_EQ(engine->IdleHelpersAtEnd(), 0) << c.fen << " round " << round;
+      EXPECT_GE(engine->LastResult().depth, c.depth) << c.fen;
+      SetFen(s, c.fen);  // the same position again, the threads and table kept
+      s.MaxSearchDepth = static_cast<int16_t>(c.depth);
+    }
+  }
+}
+
 TEST_F(StrongThreadsTest, StopEndsASearchWithoutLimitOnEveryThread) {
   const int16_t side =
       SetFen(s, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");

@@ -78,7 +78,7 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   const std::string out =
       Session("uci\nisready\nucinewgame\nposition startpos moves e2e4\ngo depth 2\nhelp\nbd");
   const std::vector<std::string> lines = UciLines(out);
-  ASSERT_GE(lines.size(), 13u) << out;
+  ASSERT_GE(lines.size(), 16u) << out;
   EXPECT_EQ(lines[0], "id name Quorvane 2.03 QM");
   EXPECT_TRUE(StartsWith(lines[1], "id author "));
   EXPECT_EQ(lines[2], "option name Hash type spin default 0 min 0 max " +
@@ -91,10 +91,13 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   EXPECT_EQ(lines[8], "option name Search type combo default Classic var Classic var Strong");
   EXPECT_EQ(lines[9], "option name Threads type spin default 1 min 1 max 256");
   EXPECT_EQ(lines[10], "option name EvalFile type string default <internal-hce>");
-  EXPECT_EQ(lines[11], "uciok");
-  EXPECT_EQ(lines[12], "readyok");
+  EXPECT_EQ(lines[11], "option name UCI_AnalyseMode type check default false");
+  EXPECT_EQ(lines[12], "option name MultiPV type spin default 1 min 1 max 256");
+  EXPECT_EQ(lines[13], "option name UCI_ShowWDL type check default false");
+  EXPECT_EQ(lines[14], "uciok");
+  EXPECT_EQ(lines[15], "readyok");
   // Console words are not commands here: no help, no board, no prompt.
-  for (size_t i = 13; i < lines.size(); ++i) {
+  for (size_t i = 16; i < lines.size(); ++i) {
     EXPECT_TRUE(StartsWith(lines[i], "info ") || StartsWith(lines[i], "bestmove "))
         << "line " << i << ": " << lines[i];
   }
@@ -113,6 +116,9 @@ TEST(UciTest, HandshakeNamesTheSearchChosenOnTheCommandLine) {
   EXPECT_NE(
       e.output().find("option name Search type combo default Strong var Classic var Strong\n"),
       std::string::npos)
+      << e.output();
+  // GUIs and match runners tell the two searches apart by the name.
+  EXPECT_NE(e.output().find("\nid name Quorvane 2.03 QM Strong\n"), std::string::npos)
       << e.output();
 }
 

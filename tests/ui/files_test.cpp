@@ -495,6 +495,54 @@ TEST_F(Files, ReadOnlyFileOrDirectoryIsRespected) {
   EXPECT_FALSE(LeftoverIn("."));
 }
 
+// Rewritten in place (the directory takes no new file), a file whose new text cannot be
+// written whole gets its old content back, and the failure says so; a shorter new text
+// leaves nothing of the old one behind.
+TEST_F(Files, InPlaceRewriteThatFailsPutsTheOldFileBack) {
+  if (geteuid() != 0) GTEST_SKIP() << "acts as another user, so it needs root";
+  constexpr uid_t kNobody = 65534;
+  const std::string oldGame = "an old game\n", oldList = "an old listing\n";
+  const std::string longOld(3000, 'x');
+  WriteFile("g.sav", oldGame);
+  WriteFile("chess.lst", oldList);
+  WriteFile("long.sav", longOld);
+  for (const char* name : {".", "g.sav", "chess.lst", "long.sav"}) {
+    ASSERT_EQ(chown(name, kNobody, kNobody), 0);
+  }
+  const char* knights[][2] = {{"g1", "f3"}, {"g8", "f6"}, {"f3", "g1"}, {"f6", "g8"}};
+  for (int i = 0; i < 40; ++i) {
+    PlayMove(s, i % 2 == 0 ? ColorWhite : ColorBlack, knights[i % 4][0], knights[i % 4][1]);
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0 || chmod(".", 0555) != 0) _exit(2);
+    int bits = 0;
+    {
+      FileSizeLimit limit(200);  // room for the old files, not for the new ones
+      int error = 0;
+      std::string note;
+      if (!SaveGameTo(s, "g.sav", &error, &note) && error == EFBIG &&
+          note == "the old file was put back") {
+        bits |= 1;
+      }
+      if (!ListGame(s, &error, &note) && note == "the old file was put back") bits |= 2;
+    }
+    // Shorter than what it replaces: written whole, and cut to its length.
+    if (SaveGameTo(s, "long.sav")) bits |= 4;
+    _exit(bits == 7 ? 0 : 10 + bits);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_EQ(chmod(".", 0700), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  EXPECT_EQ(ReadFile("g.sav"), oldGame);
+  EXPECT_EQ(ReadFile("chess.lst"), oldList);
+  const std::string rewritten = ReadFile("long.sav");
+  EXPECT_EQ(Lines(rewritten).size(), 68u + 40u);
+  EXPECT_EQ(rewritten.find('x'), std::string::npos);
+  EXPECT_FALSE(LeftoverIn("."));
+}
+
 TEST_F(Files, ListingPairsThePlies) {
   PlayMove(s, ColorWhite, "e2", "e4", 0, 0, 0, 3);
   PlayMove(s, ColorBlack, "e7", "e5", -35, 4, 12345, 7);

@@ -48,6 +48,43 @@ TEST(XboardTest, ProtocolRepliesAndNoPrompts) {
   EXPECT_EQ(AfterStartup(run.output), std::string(kFeatures) + "try a1a1\n");
 }
 
+// Analysis under xboard with the strong search goes on after each line the interface sends (a
+// move, undo, new, edit) until "exit"; mates are scored as xboard reads them (100000 + moves to
+// mate, negative when mated). The classic search's analysis ends with the line that stops it.
+TEST(XboardTest, StrongAnalysisGoesOnUntilExit) {
+  EngineProcess e({"--search=strong"});
+  ASSERT_TRUE(e.started());
+  e.Send("xboard\nprotover 2\npost\nanalyze");
+  ASSERT_TRUE(e.WaitFor("\n 1.", 30)) << e.output();
+  for (const char* line : {"e2e4", "undo", "new", "edit\n#\nKb6\nRh1\nc\nKb8\n.", "h1h2"}) {
+    e.Send(line);
+    EXPECT_TRUE(e.WaitFor("\n 1.", 30)) << "no analysis after " << line << "\n" << e.output();
+  }
+  // Black, to move after the waiting move, is mated in two moves.
+  ASSERT_TRUE(e.WaitFor("-100002 ", 30)) << e.output();
+  e.Send("exit");
+  e.Send("force\nh1h8\nbd");  // nothing is analysed after exit
+  e.Send("quit");
+  EXPECT_EQ(e.Wait(), 0);
+  const std::string out = e.output();
+  const size_t exitAt = out.rfind("-100002 ");
+  EXPECT_EQ(out.find("\n 1.", exitAt), std::string::npos) << out.substr(exitAt);
+
+  // White to move mates at once: +100001.
+  EngineProcess mate({"--search=strong"});
+  mate.Send("xboard\nprotover 2\npost\nforce\nedit\n#\nKb6\nRh1\nc\nKb8\n.\nanalyze");
+  EXPECT_TRUE(mate.WaitFor(" 100001 ", 30)) << mate.output();
+  mate.Send("quit");  // ends the program, analysing or not
+  EXPECT_EQ(mate.Wait(), 0);
+
+  // The classic search: the move ends the analysis, and its scores are its own.
+  const EngineRun classic = RunEngine(
+      "xboard\nprotover 2\npost\nforce\nedit\n#\nKb6\nRh1\nc\nKb8\n.\nanalyze\ne2e4\n"
+      "exit\nquit\n");
+  EXPECT_EQ(classic.status, 0);
+  EXPECT_EQ(classic.output.find("100001"), std::string::npos) << classic.output;
+}
+
 // The strong search takes the interface's cores (and says so in its features); the classic
 // one ignores the word, as any word that is no command, and its replies stay as they are.
 TEST(XboardTest, CoresForTheStrongSearchOnly) {
@@ -65,6 +102,8 @@ TEST(XboardTest, CoresForTheStrongSearchOnly) {
   const std::string out = AfterStartup(strong.output);
   std::string features = kFeatures;
   features.insert(features.find("feature done=1"), "feature smp=1\n");
+  // The strong search says so in its name.
+  features.replace(features.find("QM\""), 3, "QM Strong\"");
   EXPECT_EQ(out.rfind(features, 0), 0u) << out;
   const std::string refusals =
       "Error (bad number of cores): cores 0\n"

@@ -285,13 +285,14 @@ test('a match under --sprt stops once the test decides, with whole pairs', async
     'sprt',
     [`${FAKE} uci illegal 2`, 'uci'],
     [`${FAKE} uci`, 'uci'],
-    ['-n', '40', '-c', '3', '--sprt', '0', '200', '0.05', '0.05'],
+    ['-n', '40', '-c', '1', '--sprt', '0', '200', '0.05', '0.05'],
   );
-  // Each lost pair lowers the ratio by about 0.73: H0 after 5 pairs, a 6th may be under way.
-  assert.ok(records.length === 10 || records.length === 12, `${records.length} games`);
+  // Each lost pair lowers the ratio by about 0.73: H0 after 5 pairs. One game at a time, so
+  // no further pair is under way when the test decides, however loaded the machine is.
+  assert.equal(records.length, 10, `${records.length} games`);
   const summary = fs.readFileSync(path.join(out, 'summary.txt'), 'utf8');
   assert.match(
     summary,
-    /^SPRT: LLR -\d\.\d\d \(-2\.94, 2\.94\) \[0, 200\], (5|6) pairs: H0 accepted/m,
+    /^SPRT: LLR -\d\.\d\d \(-2\.94, 2\.94\) \[0, 200\], 5 pairs: H0 accepted/m,
   );
 });

@@ -109,6 +109,6 @@ const std::string& EvalFileName();
 constexpr const char* kBuiltIn = "<built-in>";
 constexpr const char* kHandMade = "<internal-hce>";
 // The evaluation a program starts with.
-constexpr const char* kDefaultEvalFile = kHandMade;
+constexpr const char* kDefaultEvalFile = kBuiltIn;
 
 }  // namespace quorvane::strong::nnue

@@ -9,6 +9,7 @@
 #include "search/clock.h"
 #include "search/engine.h"
 #include "search/select.h"
+#include "ui/console.h"
 #include "ui/flags.h"
 #include "ui/game.h"
 #include "ui/turn.h"
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ClearSandbox();
   fuzz::ResetProcessState();
   const auto engine = fuzz::StartEngine();
-  Search& s = *engine;
-  xboard_mode = 1;
+  Console& s = *engine;
+  s.xboard_mode = 1;
   NewGame(s);  // no book in the working directory: Book stays empty
   if (s.Book != nullptr) fuzz::Fail("harness", "a book came from elsewhere");
 
@@ -62,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.Level = 1000;
   s.time0 = CurrentTime();  // as a new game sets it: the clock arithmetic counts from here
   int16_t side = ColorWhite;
-  for (int ply = 0; ply < kPlies && !mate; ++ply) {
-    force = 0;
+  for (int ply = 0; ply < kPlies && !s.mate; ++ply) {
+    s.force = 0;
     EngineMove(s, side, 1);  // checked by the harness
     side = otherside[side];
   }

@@ -36,7 +36,8 @@ std::vector<std::string> TakeArguments(const uint8_t** data, size_t* size) {
   size_t end = 0;
   while (end < *size && (*data)[end] != '\n') ++end;
   std::istringstream words(std::string(reinterpret_cast<const char*>(*data), end));
-  for (std::string w; words >> w;) args.push_back(w);
+  // A program's argument ends at its first NUL, so the parser sees what the program would.
+  for (std::string w; words >> w;) args.push_back(w.substr(0, w.find('\0')));
   const size_t taken = end < *size ? end + 1 : end;
   *data += taken;
   *size -= taken;

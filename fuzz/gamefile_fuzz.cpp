@@ -10,6 +10,7 @@
 #include "search/clock.h"
 #include "search/engine.h"
 #include "search/select.h"
+#include "ui/console.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
 #include "ui/game.h"
@@ -93,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ClearSandbox();
   fuzz::ResetProcessState();
   const auto engine = fuzz::StartEngine();
-  Search& s = *engine;
-  xboard_mode = 1;
+  Console& s = *engine;
+  s.xboard_mode = 1;
   NewGame(s);
 
   const GameState before = GameState::Take(s);
@@ -132,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.MaxSearchDepth = 1;
   s.Level = 1000;
   int16_t side = s.opponent;
-  for (int ply = 0; ply < 4 && !mate && s.GameCnt < kMaxGameRecords - 1; ++ply) {
-    force = 0;
+  for (int ply = 0; ply < 4 && !s.mate && s.GameCnt < kMaxGameRecords - 1; ++ply) {
+    s.force = 0;
     EngineMove(s, side, 1);  // checked by the harness
     side = otherside[side];
   }

@@ -29,6 +29,7 @@
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
+#include "ui/console.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
 
@@ -123,18 +124,16 @@ std::string PrivatePath(const char* name) { return base + "/" + name; }
 
 void SetConfined(bool on) { confined = on; }
 
-std::unique_ptr<Search> StartEngine() {
+std::unique_ptr<Console> StartEngine() {
   // A fresh engine object for every input: a session begins from nothing left over, and what
   // draws from the noise generator draws the same for every input.
-  auto engine = std::make_unique<Search>();
+  auto engine = std::make_unique<Console>();
   if (!AllocateHashTable(engine->table())) Fail("start-up", "no memory for the table");
   return engine;
 }
 
 void ResetProcessState() {
   engineTurns = 0;
-  playFlags = PlayFlags{};
-  protocol = Protocol{};
   quit = bothsides = stopSearch = 0;
 }
 
@@ -232,19 +231,19 @@ using quorvane::fuzz::CheckPlayed;
 // Interposed by the link (--wrap) so every move of a fuzzed session is checked as it is made.
 extern "C" {
 
-void __real__ZN8quorvane10EngineMoveERNS_6SearchEss(quorvane::Search& s, int16_t side,
-                                                    int16_t mode);
-int16_t __real__ZN8quorvane10VerifyMoveERNS_6SearchEPKcsPt(quorvane::Search& s, const char* text,
-                                                           int16_t mode, uint16_t* packed);
+void __real__ZN8quorvane10EngineMoveERNS_7ConsoleEss(quorvane::Console& s, int16_t side,
+                                                     int16_t mode);
+int16_t __real__ZN8quorvane10VerifyMoveERNS_7ConsoleEPKcsPt(quorvane::Console& s, const char* text,
+                                                            int16_t mode, uint16_t* packed);
 std::FILE* __real_fopen(const char* path, const char* mode);
 
-void __wrap__ZN8quorvane10EngineMoveERNS_6SearchEss(quorvane::Search& s, int16_t side,
-                                                    int16_t mode) {
+void __wrap__ZN8quorvane10EngineMoveERNS_7ConsoleEss(quorvane::Console& s, int16_t side,
+                                                     int16_t mode) {
   using namespace quorvane;
   const int16_t before = s.GameCnt;
   const std::vector<uint16_t> legal =
       mode == 1 ? fuzz::LegalMoves(s, side) : std::vector<uint16_t>{};
-  __real__ZN8quorvane10EngineMoveERNS_6SearchEss(s, side, mode);
+  __real__ZN8quorvane10EngineMoveERNS_7ConsoleEss(s, side, mode);
   if (++fuzz::engineTurns >= fuzz::kMaxEngineTurns) quit = 1;
   if (mode != 1 || s.GameCnt == before) {
     fuzz::CheckGame(s, "after the engine's turn");
@@ -254,14 +253,14 @@ void __wrap__ZN8quorvane10EngineMoveERNS_6SearchEss(quorvane::Search& s, int16_t
   CheckPlayed(s, "engine move", side, legal);
 }
 
-int16_t __wrap__ZN8quorvane10VerifyMoveERNS_6SearchEPKcsPt(quorvane::Search& s, const char* text,
-                                                           int16_t mode, uint16_t* packed) {
+int16_t __wrap__ZN8quorvane10VerifyMoveERNS_7ConsoleEPKcsPt(quorvane::Console& s, const char* text,
+                                                            int16_t mode, uint16_t* packed) {
   using namespace quorvane;
   const int16_t side = s.opponent;
   const int16_t before = s.GameCnt;
   const std::vector<uint16_t> legal =
       mode == 0 ? fuzz::LegalMoves(s, side) : std::vector<uint16_t>{};
-  const int16_t r = __real__ZN8quorvane10VerifyMoveERNS_6SearchEPKcsPt(s, text, mode, packed);
+  const int16_t r = __real__ZN8quorvane10VerifyMoveERNS_7ConsoleEPKcsPt(s, text, mode, packed);
   if (mode != 0) return r;
   if (r == 1) {
     if (s.GameCnt != before + 1) fuzz::Fail("VerifyMove", "accepted, but the record did not grow");

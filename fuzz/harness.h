@@ -10,6 +10,7 @@
 
 namespace quorvane {
 struct Search;
+struct Console;
 }  // namespace quorvane
 
 namespace quorvane::fuzz {
@@ -33,7 +34,7 @@ std::string PrivatePath(const char* name);
 void SetConfined(bool on);
 
 // A fresh engine object for one input, as start-up makes it (the table allocated).
-std::unique_ptr<Search> StartEngine();
+std::unique_ptr<Console> StartEngine();
 
 // Puts back what a fresh process starts with in the front end, in the state NewGame does not
 // reset.

@@ -489,10 +489,22 @@ QUORVANE_FORCE_INLINE std::array<int16_t, 2> SidesBody(EvalContext& ev, Position
   return sum;
 }
 
+// Each copy of the scores is one function with everything it calls inlined (flatten), so how
+// much of it the search takes in does not hang on the compiler's limits for the whole program.
+#if defined(__GNUC__) || defined(__clang__)
+#define QUORVANE_FLATTEN __attribute__((flatten, noinline))
+#else
+#define QUORVANE_FLATTEN QUORVANE_NOINLINE
+#endif
+
+QUORVANE_FLATTEN std::array<int16_t, 2> SidesByRays(EvalContext& ev, Position& pos, int16_t side) {
+  return SidesBody<false>(ev, pos, side);
+}
+
 #if QUORVANE_HAS_V3_PATH
-// The scores with the sliders' lines from the table; the v3 search takes it in whole.
-__attribute__((target("arch=x86-64-v3"))) inline std::array<int16_t, 2> SidesByLookup(
-    EvalContext& ev, Position& pos, int16_t side) {
+// The scores with the sliders' lines from the table, compiled for x86-64-v3.
+QUORVANE_V3_COPY std::array<int16_t, 2> SidesByLookup(EvalContext& ev, Position& pos,
+                                                      int16_t side) {
   return SidesBody<true>(ev, pos, side);
 }
 #endif
@@ -508,7 +520,7 @@ std::array<int16_t, 2> ScoreSides(EvalContext& ev, Position& pos, int16_t side) 
 #if QUORVANE_HAS_V3_PATH
   if (UseV3()) return SidesByLookup(ev, pos, side);
 #endif
-  return SidesBody<false>(ev, pos, side);
+  return SidesByRays(ev, pos, side);
 }
 
 }  // namespace quorvane

@@ -172,18 +172,4 @@ void BoardAccess::PublishNodes(uint64_t nodes) {
   s_.NodeCnt = static_cast<uint32_t>(std::min<uint64_t>(nodes, UINT32_MAX));
 }
 
-void BoardAccess::ShareGameWith(Search& helper) const {
-  helper.pos = s_.pos;
-  helper.GameCnt = s_.GameCnt;
-  helper.Game50 = s_.Game50;
-  const int records = std::clamp<int>(s_.GameCnt + 1, 0, kGameListSize);
-  std::copy(s_.GameList.begin(), s_.GameList.begin() + records, helper.GameList.begin());
-  helper.computer = s_.computer;
-  helper.opponent = s_.opponent;
-  helper.player = s_.player;
-  helper.contempt = s_.contempt;
-  helper.MaxSearchDepth = s_.MaxSearchDepth;
-  helper.timeout = 0;
-}
-
 }  // namespace quorvane::strong

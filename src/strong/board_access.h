@@ -79,10 +79,6 @@ class BoardAccess {
   int64_t ThinkingMs() const;         // since the turn began, as the front end set its start
   void PublishNodes(uint64_t nodes);  // for front ends that read the count (go nodes)
 
-  // A helper's engine object takes what a search reads of this one: the position, the game
-  // record up to now, and the settings the search reads (colours, contempt).
-  void ShareGameWith(Search& helper) const;
-
  private:
   Search& s_;
 };

@@ -1,10 +1,134 @@
 #include "strong/movegen.h"
 
+#include <vector>
+
 #include "strong/position.h"
 
 namespace quorvane::strong {
 
 namespace {
+
+// The squares whose pieces can block a slider on s: its rays without their last square.
+SquareSet BlockerMask(int s, bool rook) {
+  SquareSet mask = 0;
+  for (int d = rook ? 0 : 4; d < (rook ? 4 : 8); ++d) {
+    const SquareSet ray = RayMasks[s][d];
+    if (ray == 0) continue;
+    const int last = RayRises(d) ? HighestSquare(ray) : LowestSquare(ray);
+    mask |= ray & ~Bit(last);
+  }
+  return mask;
+}
+
+// The numbers the search below finds from its seed, kept so that the program need not search
+// at every start (it takes about 0.3 s); each is checked as the tables are filled, and a number
+// that did not fit would be searched again.
+constexpr uint64_t kRookMagics[64] = {
+    0x008000908064C000ull, 0x0040200040001000ull, 0x0180100080A0010Aull, 0x8880041000800800ull,
+    0x1200100201200804ull, 0x0200020004011008ull, 0x2180010000800600ull, 0x0200005088210204ull,
+    0x0400800040008021ull, 0x0400400020005000ull, 0x8240801000200080ull, 0x8611001004200900ull,
+    0x008180800C001800ull, 0x0100800200800400ull, 0x0A02000102000408ull, 0x8020802300104280ull,
+    0x0080004000402000ull, 0xE010104000402000ull, 0x0800808010002000ull, 0xA280210008100100ull,
+    0x0001818014000800ull, 0xA002010100080400ull, 0x0080240001020870ull, 0x0001020004048845ull,
+    0x0081826280004004ull, 0x2020810900284000ull, 0x0200100080802000ull, 0x0200080080100080ull,
+    0x8083080100100500ull, 0x4406000901000400ull, 0x0005020080800100ull, 0x0090204200008114ull,
+    0x0010400094800420ull, 0x0900804000802002ull, 0x0201001841002000ull, 0x4100080080801000ull,
+    0x4540040080800800ull, 0x0002001004040020ull, 0x0281195814001002ull, 0x1240800040800100ull,
+    0x0880042000524004ull, 0x02C080410206002Cull, 0x0801200241050010ull, 0x8400080010008080ull,
+    0x0008000500090010ull, 0x0082009084020008ull, 0x4012000108020004ull, 0x9000104D08860004ull,
+    0x2004204114800100ull, 0x0148802112400300ull, 0x0202842000100880ull, 0x001B080080900080ull,
+    0x001A002008100600ull, 0x0004008004020080ull, 0x5181000600040300ull, 0x0000044401128A00ull,
+    0x8044110480002441ull, 0x2008110084402202ull, 0x90806005090010C1ull, 0x000420310A004A42ull,
+    0x0023001004020801ull, 0x0882001008040102ull, 0x000230088118020Cull, 0x0000019025040042ull,
+};
+constexpr uint64_t kBishopMagics[64] = {
+    0x0045010808008680ull, 0x2002080204004898ull, 0x0210009A10400006ull, 0x0824050200810200ull,
+    0x0006061105004090ull, 0x00010108C0000000ull, 0x0814040282104004ull, 0x0012012201106800ull,
+    0x10823014100C1040ull, 0x0080C2088802808Cull, 0x0281108410404000ull, 0x0101212041826200ull,
+    0x0020141028221058ull, 0x2201020202200202ull, 0x000082A801482000ull, 0x0000008401411044ull,
+    0x0007103014300404ull, 0x0002091110010100ull, 0x42140012040C0808ull, 0x0800808802004020ull,
+    0x90C4004210140000ull, 0x0800200900A01000ull, 0x00D0400201108810ull, 0x80820183814412A0ull,
+    0x00A01008202202B4ull, 0x01C2021A09500402ull, 0x0084440208042400ull, 0x800400400C090100ull,
+    0xBA10040010802100ull, 0xD182009006005000ull, 0x5011021001009004ull, 0x0020420200510400ull,
+    0x0292104000468800ull, 0x00043009091C0500ull, 0x0280441000020025ull, 0x0042820080080080ull,
+    0x0440101010010040ull, 0x1000900100808080ull, 0x0108108120089800ull, 0x0044010200012682ull,
+    0xC002500420900400ull, 0x0040482210710800ull, 0x0002060024000200ull, 0x0281020A44000800ull,
+    0xA0021200A4000200ull, 0x0001301000840840ull, 0x2868500108444220ull, 0x0004111041000200ull,
+    0x8044020842080200ull, 0x0000220104210200ull, 0x0000021201044000ull, 0x0000280884040028ull,
+    0x4012114010858003ull, 0x0000081004082B88ull, 0x3892700508208002ull, 0x00220A041B060400ull,
+    0x0812020284014881ull, 0x010434A282103100ull, 0x0490400824020800ull, 0x4A20002C00208800ull,
+    0x000000A011020200ull, 0x4002940A02482202ull, 0x5100100202140406ull, 0x02102000840540C1ull,
+};
+
+// Finds for every square a number with no two arrangements of blockers that reach differently
+// in the same slot, trying the known one first, and fills the slots (appended to store, square
+// after square; the pointers are set once the store is whole).
+void BuildSliders(SliderMagic* out, bool rook, std::vector<SquareSet>& store, uint64_t& seed) {
+  const uint64_t* known = rook ? kRookMagics : kBishopMagics;
+  auto next = [&seed] {  // xorshift64*: fixed, the same everywhere
+    seed ^= seed >> 12;
+    seed ^= seed << 25;
+    seed ^= seed >> 27;
+    return seed * 2685821657736338717ull;
+  };
+  std::vector<SquareSet> occupancy, reach;
+  std::vector<int> stamp;
+  for (int s = 0; s < 64; ++s) {
+    const SquareSet mask = BlockerMask(s, rook);
+    const int bits = __builtin_popcountll(mask);
+    occupancy.clear();
+    reach.clear();
+    SquareSet b = 0;
+    do {  // every subset of the mask
+      occupancy.push_back(b);
+      reach.push_back(rook ? RookReachByRays(s, b) : BishopReachByRays(s, b));
+      b = (b - mask) & mask;
+    } while (b != 0);
+    const size_t size = size_t{1} << bits;
+    const size_t first = store.size();
+    store.resize(first + size);
+    stamp.assign(size, -1);
+    SliderMagic& m = out[s];
+    m.mask = mask;
+    m.shift = static_cast<unsigned>(64 - bits);
+    for (int attempt = 0;; ++attempt) {
+      const uint64_t magic = attempt == 0 ? known[s] : next() & next() & next();  // few bits
+      if (attempt > 0 && __builtin_popcountll((mask * magic) >> 56) < 6) continue;
+      bool fits = true;
+      for (size_t i = 0; i < occupancy.size() && fits; ++i) {
+        const size_t slot = (occupancy[i] * magic) >> m.shift;
+        SquareSet& at = store[first + slot];
+        if (stamp[slot] != attempt) {
+          stamp[slot] = attempt;
+          at = reach[i];
+        } else if (at != reach[i]) {
+          fits = false;
+        }
+      }
+      if (fits) {
+        m.magic = magic;
+        break;
+      }
+    }
+  }
+}
+
+SliderTables MakeSliders() {
+  static std::vector<SquareSet> rookStore, bishopStore;
+  SliderTables t{};
+  uint64_t seed = 0x2545F4914F6CDD1Dull;
+  BuildSliders(t.rook, true, rookStore, seed);
+  BuildSliders(t.bishop, false, bishopStore, seed);
+  // The slots of square s start where the squares before it end.
+  size_t r = 0, b = 0;
+  for (int s = 0; s < 64; ++s) {
+    t.rook[s].reach = rookStore.data() + r;
+    r += size_t{1} << (64 - t.rook[s].shift);
+    t.bishop[s].reach = bishopStore.data() + b;
+    b += size_t{1} << (64 - t.bishop[s].shift);
+  }
+  return t;
+}
 
 constexpr SquareSet kFileA = 0x0101010101010101ull, kFileH = kFileA << 7;
 constexpr SquareSet kRank1 = 0xFFull, kRank8 = kRank1 << 56;
@@ -39,6 +163,8 @@ void AddPieceMoves(const P& p, int16_t side, SquareSet allowed, uint16_t flags, 
 }
 
 }  // namespace
+
+const SliderTables kSliders = MakeSliders();
 
 SquareSet PieceReach(int piece, int16_t side, int s, SquareSet occ) {
   switch (piece) {

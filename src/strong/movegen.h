@@ -20,13 +20,33 @@ inline SquareSet RayReach(int s, int d, SquareSet occ) {
   return ray ^ RayMasks[NearestOnRay(d, ray & occ)][d];
 }
 
-// The squares a rook or bishop on s reaches with the pieces of occ in its way.
-inline SquareSet RookReach(int s, SquareSet occ) {
+// The same by rays, the reference that the tables below are built from and tested against.
+inline SquareSet RookReachByRays(int s, SquareSet occ) {
   return RayReach(s, 0, occ) | RayReach(s, 1, occ) | RayReach(s, 2, occ) | RayReach(s, 3, occ);
 }
-inline SquareSet BishopReach(int s, SquareSet occ) {
+inline SquareSet BishopReachByRays(int s, SquareSet occ) {
   return RayReach(s, 4, occ) | RayReach(s, 5, occ) | RayReach(s, 6, occ) | RayReach(s, 7, occ);
 }
+
+// A slider's reach by one table look-up (magic multiplication): for each square, the pieces
+// that can stand in the way (the mask), a number that maps every arrangement of them to its
+// own slot, and the reach stored there. The numbers are searched once at start-up from a fixed
+// seed, so every run and platform has the same tables.
+struct SliderMagic {
+  SquareSet mask;
+  uint64_t magic;
+  const SquareSet* reach;
+  unsigned shift;
+  SquareSet operator()(SquareSet occ) const { return reach[((occ & mask) * magic) >> shift]; }
+};
+struct SliderTables {
+  SliderMagic rook[64], bishop[64];
+};
+extern const SliderTables kSliders;
+
+// The squares a rook or bishop on s reaches with the pieces of occ in its way.
+inline SquareSet RookReach(int s, SquareSet occ) { return kSliders.rook[s](occ); }
+inline SquareSet BishopReach(int s, SquareSet occ) { return kSliders.bishop[s](occ); }
 
 // The squares a piece of side on s attacks (a pawn: its captures) with occ on the board.
 SquareSet PieceReach(int piece, int16_t side, int s, SquareSet occ);

@@ -32,13 +32,11 @@ bool StrongSearch::Listed(const Move& m) const {
          limits_.rootMoves + limits_.rootMoveCount;
 }
 
-void StrongSearch::PrepareRoot(int16_t side) {
-  rootSide_ = side;
-  currentRoot_ = -1;
-  stats_ = SearchStats{};
-  countedNodes_ = 0;
-  stop_ = false;
-  const int n = GameKeys(board_, side, keys_.data(), static_cast<int>(seenBefore_.size()));
+// The root from the engine's game: the position, the keys of the game's positions a
+// repetition can reach and whether each had stood before, the fifty-move count, the record's
+// length, and the score of a draw for each side.
+void StrongSearch::ReadRoot(int16_t side) {
+  const int n = GameKeys(*board_, side, keys_.data(), static_cast<int>(seenBefore_.size()));
   rootIndex_ = n - 1;
   for (int i = 0; i < n; ++i) {
     seenBefore_[i] = false;
@@ -49,18 +47,39 @@ void StrongSearch::PrepareRoot(int16_t side) {
       }
     }
   }
+  const Position& board = board_->pos();
+  rootRule50_ = std::max(board_->GameCnt() - board_->Game50(), 0);
+  pos_.SetFromBoard(board, side, CastlingRights(board), rootRule50_);
+  rootGameCnt_ = board_->GameCnt();
+  for (int16_t c : {ColorWhite, ColorBlack}) drawScore_[c] = board_->DrawScore(c);
+}
+
+void StrongSearch::ShareRootWith(StrongSearch& helper) const {
+  helper.pos_ = pos_;
+  std::copy(keys_.begin(), keys_.begin() + rootIndex_ + 1, helper.keys_.begin());
+  std::copy(seenBefore_.begin(), seenBefore_.begin() + rootIndex_ + 1, helper.seenBefore_.begin());
+  helper.rootIndex_ = rootIndex_;
+  helper.rootRule50_ = rootRule50_;
+  helper.rootGameCnt_ = rootGameCnt_;
+  helper.drawScore_ = drawScore_;
+}
+
+void StrongSearch::PrepareRoot(int16_t side) {
+  rootSide_ = side;
+  currentRoot_ = -1;
+  stats_ = SearchStats{};
+  countedNodes_ = 0;
+  stop_ = false;
+  // A helper has its root from the main search (ShareRootWith); the main search from the game.
+  if (helper_ == 0) ReadRoot(side);
   for (Frame& fr : stack_) fr = Frame{};
   for (int k = 0; k < 2; ++k) stack_[k].staticEval = kNoEval;
   Frame& root = At(0);
-  const Position& board = board_.pos();
-  const int rule50 = std::max(board_.GameCnt() - board_.Game50(), 0);
-  pos_.SetFromBoard(board, side, CastlingRights(board), rule50);
-  rootGameCnt_ = board_.GameCnt();
   recordDepth_ = 0;
   root.key = keys_[rootIndex_];
   root.pieceKey = pos_.pieceKey;
   root.inCheck = pos_.InCheck();
-  root.rule50 = rule50;
+  root.rule50 = rootRule50_;
   root.pliesFromNull = root.rule50;
 
   MoveList list;
@@ -140,11 +159,11 @@ void StrongSearch::Report(int depth, int score, char mark, const Line& line, int
   p.score = static_cast<int16_t>(score);
   p.mark = mark;
   p.nodes = TotalNodes();
-  p.ms = board_.ThinkingMs();
+  p.ms = board_->ThinkingMs();
   p.hashfull = table_.Hashfull();
   p.line = line.data();
-  board_.PublishNodes(p.nodes);
-  board_.Reporter().Progress(p);
+  board_->PublishNodes(p.nodes);
+  board_->Reporter().Progress(p);
 }
 
 // Helpers skip depths in blocks of different sizes and phases, so that at any time they are
@@ -154,7 +173,7 @@ bool StrongSearch::SkipDepth(int depth) const {
   static constexpr int kSize[20] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
   static constexpr int kPhase[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
   const int i = (helper_ - 1) % 20;
-  return ((depth + board_.GameCnt() + 1 + kPhase[i]) / kSize[i]) % 2 != 0;
+  return ((depth + rootGameCnt_ + 1 + kPhase[i]) / kSize[i]) % 2 != 0;
 }
 
 // One line of an iteration: the moves from first on, in aspiration windows around previous
@@ -171,7 +190,7 @@ int StrongSearch::SearchLine(int first, int previous) {
   for (;;) {
     score = SearchRoot(alpha, beta, rootDepth_, first);
     if (stop_) break;
-    const bool late = board_.ThinkingMs() > 2000;
+    const bool late = ElapsedMs() > 2000;
     if (score <= alpha) {
       beta = (alpha + beta) / 2;
       alpha = std::max(score - delta, -kInfinite);
@@ -240,8 +259,7 @@ void StrongSearch::IterativeDeepening() {
     const int drop = history[(rootDepth_ + 1) & 3] - score;
     history[rootDepth_ & 3] = score;
     bestChanges_ *= 0.5;
-    if (rootDepth_ >= 4 && time_.EnoughAfterIteration(board_.ThinkingMs(), bestChanges_, drop))
-      break;
+    if (rootDepth_ >= 4 && time_.EnoughAfterIteration(ElapsedMs(), bestChanges_, drop)) break;
   }
   // A stopped iteration that found a better move than the last completed one plays it.
   tookIterationBest_ = stop_ && haveIterationBest_ && iterationBest_.score > completed_.score;
@@ -273,13 +291,13 @@ SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
     StartControl();
   }
   checkMask_ = control_->CheckMask();
-  if (parallel) threads_->Start(board_, side, limits_);
   rootDepth_ = completedDepth_ = 0;
   tookIterationBest_ = false;
   PrepareRoot(side);
+  if (parallel) threads_->Start(*this, side, limits_);
   SearchResult result;
   if (rootCount_ == 0) {
-    result.score = At(0).inCheck ? -kMate : board_.DrawScore(side);
+    result.score = At(0).inCheck ? -kMate : drawScore_[side];
     totals_ = stats_;
     if (parallel) threads_->Stop();
     if (parallel) threads_->AddTotals(totals_);
@@ -309,7 +327,7 @@ SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
   if (report && reportDepth >= 1) {
     Report(reportDepth, result.score, '.', result.line, limits_.multiPv > 1 ? 1 : 0);
   }
-  board_.PublishNodes(totals_.nodes);
+  if (board_) board_->PublishNodes(totals_.nodes);
   return result;
 }
 

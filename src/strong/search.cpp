@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/codepath.h"
 #include "board/rays.h"
 #include "search/report.h"
 #include "strong/move_picker.h"
@@ -66,7 +67,10 @@ bool InsufficientMaterial(const StrongPosition& p) {
 StrongSearch::StrongSearch(BoardAccess board, TranspositionTable& table)
     : board_(board), table_(table), history_(std::make_unique<MoveHistory>()) {}
 
-int64_t StrongSearch::ElapsedMs() const { return board_.ThinkingMs(); }
+StrongSearch::StrongSearch(TranspositionTable& table)
+    : table_(table), history_(std::make_unique<MoveHistory>()) {}
+
+int64_t StrongSearch::ElapsedMs() const { return board_ ? board_->ThinkingMs() : 0; }
 
 // ---- moves ---------------------------------------------------------------------------------
 
@@ -203,7 +207,7 @@ void StrongSearch::UpdatePv(int ply, const Move& m) {
 // The hard deadline on the steady clock, which every thread reads.
 int64_t StrongSearch::Deadline() const {
   if (time_.Unlimited()) return SearchControl::kNoDeadline;
-  return SteadyMs() + (time_.HardEndMs() - board_.ThinkingMs());
+  return SteadyMs() + (time_.HardEndMs() - ElapsedMs());
 }
 
 void StrongSearch::CheckLimits() {
@@ -216,17 +220,17 @@ void StrongSearch::CheckLimits() {
     control_->GiveWayToMain(clock);
     return;
   }
-  SearchReporter& reporter = board_.Reporter();
-  board_.PublishNodes(TotalNodes());
+  SearchReporter& reporter = board_->Reporter();
+  board_->PublishNodes(TotalNodes());
   int64_t target = 0, hard = 0;
-  const int64_t now = board_.ThinkingMs();
+  const int64_t now = board_->ThinkingMs();
   if (reporter.TakeNewBudget(&target, &hard)) {
     time_.Renew(target, hard, now);
     control_->SetDeadline(Deadline());
   }
   // The first iteration always completes on time; only a stop ends it.
   if (rootDepth_ > 1 && (limit || time_.HardLimitReached(now))) stop_ = true;
-  if (board_.Interrupted() || reporter.StopNow()) stop_ = true;
+  if (board_->Interrupted() || reporter.StopNow()) stop_ = true;
   control_->MainLooked();
   if (limits_.listen && reporter.InputWaiting()) stop_ = true;
   if (currentRoot_ >= 0 && currentRoot_ < rootCount_) {
@@ -278,7 +282,8 @@ int StrongSearch::Evaluate(int ply) {
   return std::clamp(e, -kEvalLimit, kEvalLimit);
 }
 
-int StrongSearch::Quiesce(int alpha, int beta, int ply) {
+template <bool kV3>
+int StrongSearch::QuiesceNode(int alpha, int beta, int ply) {
   if (Stopped()) return 0;
   ++stats_.nodes;
   pvLength_[ply] = ply;
@@ -286,7 +291,7 @@ int StrongSearch::Quiesce(int alpha, int beta, int ply) {
   const bool pvNode = beta - alpha > 1;
   Frame& f = At(ply);
   const int16_t side = SideAt(ply);
-  if (IsDraw(ply)) return board_.DrawScore(side);
+  if (IsDraw(ply)) return drawScore_[side];
   if (ply >= kMaxPly - 1 || !RecordHasRoom()) return f.inCheck ? 0 : Evaluate(ply);
 
   TableData tt;
@@ -381,7 +386,8 @@ int StrongSearch::ProbCut(int probBeta, int depth, int ply, uint16_t tableMove, 
   return probBeta - 1;
 }
 
-int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
+template <bool kV3>
+int StrongSearch::SearchNode(int alpha, int beta, int depth, int ply, bool cutNode) {
   if (depth <= 0) return Quiesce(alpha, beta, ply);
   if (Stopped()) return 0;
   ++stats_.nodes;
@@ -392,7 +398,7 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   const int16_t side = SideAt(ply);
   const StrongPosition& p = pos_;
 
-  if (IsDraw(ply)) return board_.DrawScore(side);
+  if (IsDraw(ply)) return drawScore_[side];
   alpha = std::max(alpha, MatedIn(ply));
   beta = std::min(beta, MateIn(ply + 1));
   if (alpha >= beta) return alpha;
@@ -544,7 +550,7 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
 
   if (legal == 0) {
     if (excluding) return alpha;  // the one move left out was the only one
-    return f.inCheck ? MatedIn(ply) : board_.DrawScore(side);
+    return f.inCheck ? MatedIn(ply) : drawScore_[side];
   }
   if (best >= beta && bestMove.IsQuiet()) {
     UpdateQuietHistory(ply, depth, bestMove, quiets.data(), quietCount);
@@ -555,6 +561,36 @@ int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) 
   table_.Store(f.key, {bestMove.Packed(), ScoreToTable(best, ply),
                        static_cast<int16_t>(f.staticEval), static_cast<int8_t>(depth), bound});
   return best;
+}
+
+// The two copies of the node searches: the baseline one, and one compiled for x86-64-v3 with
+// everything a node calls inlined into it (generation, ordering, make/unmake, evaluation), as
+// the classic search has. Both compute the same to the bit; the choice is made once at start.
+struct SearchCopies {
+  static QUORVANE_NOINLINE int SearchBase(StrongSearch& s, int alpha, int beta, int depth, int ply,
+                                          bool cutNode) {
+    return s.SearchNode<false>(alpha, beta, depth, ply, cutNode);
+  }
+  static QUORVANE_V3_COPY int SearchV3(StrongSearch& s, int alpha, int beta, int depth, int ply,
+                                       bool cutNode) {
+    return s.SearchNode<true>(alpha, beta, depth, ply, cutNode);
+  }
+  static QUORVANE_NOINLINE int QuiesceBase(StrongSearch& s, int alpha, int beta, int ply) {
+    return s.QuiesceNode<false>(alpha, beta, ply);
+  }
+  static QUORVANE_V3_COPY int QuiesceV3(StrongSearch& s, int alpha, int beta, int ply) {
+    return s.QuiesceNode<true>(alpha, beta, ply);
+  }
+};
+
+int StrongSearch::Search(int alpha, int beta, int depth, int ply, bool cutNode) {
+  if (UseV3()) return SearchCopies::SearchV3(*this, alpha, beta, depth, ply, cutNode);
+  return SearchCopies::SearchBase(*this, alpha, beta, depth, ply, cutNode);
+}
+
+int StrongSearch::Quiesce(int alpha, int beta, int ply) {
+  if (UseV3()) return SearchCopies::QuiesceV3(*this, alpha, beta, ply);
+  return SearchCopies::QuiesceBase(*this, alpha, beta, ply);
 }
 
 }  // namespace quorvane::strong

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "strong/board_access.h"
 #include "strong/evaluation.h"
@@ -59,6 +60,8 @@ class SearchThreads;
 class StrongSearch {
  public:
   StrongSearch(BoardAccess board, TranspositionTable& table);
+  // A helper's search: it has no game of its own, only the root the main search shares.
+  explicit StrongSearch(TranspositionTable& table);
 
   SearchResult Run(int16_t side, const SearchLimits& limits);
   // The main search runs these helpers beside it, from its start to its end, under their
@@ -75,6 +78,8 @@ class StrongSearch {
     control_ = control;
     publishedNodes_ = nodes;
   }
+  // The main search's root, for a helper to search: the position and the game's keys.
+  void ShareRootWith(StrongSearch& helper) const;
   // Forgets what was learned about moves (a new game, "Clear Hash").
   void ClearHistory() {
     history_->Clear();
@@ -107,6 +112,7 @@ class StrongSearch {
   };
 
   // Root.
+  void ReadRoot(int16_t side);
   void PrepareRoot(int16_t side);
   bool Listed(const Move& m) const;  // a root move the search may take
   void IterativeDeepening();
@@ -124,6 +130,11 @@ class StrongSearch {
   // Nodes.
   int Search(int alpha, int beta, int depth, int ply, bool cutNode);
   int Quiesce(int alpha, int beta, int ply);
+  friend struct SearchCopies;  // the baseline and the x86-64-v3 copies of the two below
+  template <bool kV3>
+  int SearchNode(int alpha, int beta, int depth, int ply, bool cutNode);
+  template <bool kV3>
+  int QuiesceNode(int alpha, int beta, int ply);
   int ProbCut(int probBeta, int depth, int ply, uint16_t tableMove, bool cutNode);
   bool IsDraw(int ply);
   bool HasLegalMove(int16_t side);
@@ -152,10 +163,12 @@ class StrongSearch {
   Frame& At(int ply) { return stack_[ply + 2]; }
   const Frame& At(int ply) const { return stack_[ply + 2]; }
 
-  BoardAccess board_;
-  StrongPosition pos_;  // the search's own, set from the board at the root
+  std::optional<BoardAccess> board_;  // the main search's game; none in a helper
+  StrongPosition pos_;                // the search's own, set from the game at the root
   int rootGameCnt_ = 0;
-  int recordDepth_ = 0;  // the moves made on the line (not the null moves)
+  int rootRule50_ = 0;
+  std::array<int16_t, 2> drawScore_{};  // a draw's score for each side to move (contempt)
+  int recordDepth_ = 0;                 // the moves made on the line (not the null moves)
   TranspositionTable& table_;
   std::unique_ptr<MoveHistory> history_;
   Evaluator evaluator_;

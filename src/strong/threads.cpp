@@ -6,7 +6,7 @@
 namespace quorvane::strong {
 
 SearchThreads::Helper::Helper(TranspositionTable& table, int index, SearchControl* control)
-    : engine(std::make_unique<Search>()), search(BoardAccess(*engine), table) {
+    : search(table) {
   search.BecomeHelper(index, control, &nodes);
 }
 
@@ -67,7 +67,7 @@ void SearchThreads::Loop(Helper& h) {
   }
 }
 
-void SearchThreads::Start(const BoardAccess& main, int16_t side, const SearchLimits& limits) {
+void SearchThreads::Start(const StrongSearch& main, int16_t side, const SearchLimits& limits) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     side_ = side;
@@ -79,7 +79,7 @@ void SearchThreads::Start(const BoardAccess& main, int16_t side, const SearchLim
     limits_.listen = false;
     limits_.maxNodes = 0;
     for (const auto& h : helpers_) {
-      main.ShareGameWith(*h->engine);
+      main.ShareRootWith(h->search);
       h->nodes.store(0, std::memory_order_relaxed);
       h->result = SearchResult{};
     }

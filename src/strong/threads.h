@@ -1,7 +1,7 @@
-// The helper threads of a parallel strong search (Lazy SMP): each helper has an engine object
-// of its own, which takes a copy of the game when a search starts, and a search of its own;
-// the helpers share only the table with the main search, which fills it for all. They live
-// from one search to the next, waiting in between, so a move costs no thread start-up.
+// The helper threads of a parallel strong search (Lazy SMP): each helper has a search of its
+// own (its position, its histories and its stack), which takes the main search's root when a
+// search starts; the helpers share only the table with the main search, which fills it for all.
+// They live from one search to the next, waiting in between, so a move costs no thread start-up.
 #pragma once
 
 #include <atomic>
@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include "search/engine.h"
 #include "strong/board_access.h"
 #include "strong/search.h"
 #include "strong/search_control.h"
@@ -37,9 +36,9 @@ class SearchThreads {
   // What the main search and its helpers share to end a search: the main search starts it
   // before Start.
   SearchControl& Control() { return control_; }
-  // The main search starts on main's game: every helper searches the same root with the same
+  // The main search has set up its root: every helper searches the same root with the same
   // depth and root moves until Stop, or until the control's deadline or node limit.
-  void Start(const BoardAccess& main, int16_t side, const SearchLimits& limits);
+  void Start(const StrongSearch& main, int16_t side, const SearchLimits& limits);
   // Stops the helpers and waits until every one has returned from its search.
   void Stop();
   // How many helpers had ended their search by themselves when the last Stop came (a mate
@@ -59,7 +58,6 @@ class SearchThreads {
  private:
   struct Helper {
     Helper(TranspositionTable& table, int index, SearchControl* control);
-    std::unique_ptr<Search> engine;  // before search, which works on it
     StrongSearch search;
     std::atomic<uint64_t> nodes{0};
     SearchResult result;

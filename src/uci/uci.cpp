@@ -12,7 +12,6 @@
 #include "uci/session.h"
 #include "uci/setup.h"
 #include "ui/bench.h"
-#include "ui/flags.h"
 #include "ui/game.h"
 #include "ui/platform.h"
 
@@ -71,8 +70,6 @@ void Execute(Search& s, const std::string& line) {
 int RunUci(Search& s) {
   session = Session{};
   InstallInterruptHandler(catch_sigint);  // an interface's interrupt does not end the program
-  // The console's prompt is still open on its line: the protocol starts on a fresh one.
-  if (!xboard_mode) Send("");
   uci::NewGame(s);
   Handshake();
   std::string line;

@@ -15,6 +15,7 @@
 #include "search/engine.h"
 #include "search/tt.h"
 #include "strong/threads.h"
+#include "ui/console.h"
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
@@ -65,7 +66,7 @@ int16_t FractionMs(const char* text, const char* end) {
 // "level moves base increment", the base as minutes or minutes:seconds; fields the line
 // does not supply count as 0. An increment's fraction of a second is kept apart for the strong
 // search; the classic control reads its whole seconds, as it always did.
-void LevelCommand(Search& s, const char* line) {
+void LevelCommand(Console& s, const char* line) {
   long moves = 0, minutes = 0, seconds = 0, inc = 0;
   int16_t fractionMs = 0;
   const char* p = line + std::strlen("level");
@@ -105,9 +106,9 @@ void LevelCommand(Search& s, const char* line) {
 // Searches the position for the side to move and reports. At the console the move found is
 // played, as in a game; under xboard the position stays the interface's. Either way opponent
 // is left as the side to move afterwards, so the next move is read for the right side.
-void AnalyzeCommand(Search& s) {
-  analyze_on = 1;
-  force = 1;
+void AnalyzeCommand(Console& s) {
+  s.analyze_on = 1;
+  s.force = 1;
   s.computer = s.player;
   if (AnalyzeUsesLongControl()) {
     s.TCminutes = 57600;
@@ -125,16 +126,18 @@ bool Is(const char* word, const char* keyword) { return std::strcmp(word, keywor
 
 }  // namespace
 
-bool AnalysisGoesOn() { return analyze_on && xboard_mode && StrongSearchChosen(); }
+bool AnalysisGoesOn(const Console& s) {
+  return s.analyze_on && s.xboard_mode && StrongSearchChosen();
+}
 
-void ResumeAnalysis(Search& s) { AnalyzeCommand(s); }
+void ResumeAnalysis(Console& s) { AnalyzeCommand(s); }
 
 namespace {
 
 // "time N" / "otim N": the interface's clocks in centiseconds, for the engine's next move.
 // Only an interface's report counts, and only a plain number within reach of a real clock.
-void ClockReport(const char* line, int64_t* report) {
-  if (!xboard_mode) return;
+void ClockReport(const Console& s, const char* line, int64_t* report) {
+  if (!s.xboard_mode) return;
   const char* p = line;
   while (*p != '\0' && !IsBlank(*p)) ++p;  // the keyword
   while (*p != '\0' && IsBlank(*p)) ++p;
@@ -150,70 +153,70 @@ void ClockReport(const char* line, int64_t* report) {
 // The commands, one handler each; a handler returns true when the reading ends (the engine
 // acts next).
 
-bool Board(Search& s, const char*, const char*) {
+bool Board(Console& s, const char*, const char*) {
   UpdateDisplay(s, 0, 0, 1, 0);
   return false;
 }
 
 // "quit" and "exit" end the program; while analysing, "exit" leaves the analysis, and "quit"
 // is ignored (but ends the program where the analysis goes on until "exit").
-bool Quit(Search&, const char* word, const char*) {
-  if (!analyze_on || (AnalysisGoesOn() && Is(word, "quit"))) {
+bool Quit(Console& s, const char* word, const char*) {
+  if (!s.analyze_on || (AnalysisGoesOn(s) && Is(word, "quit"))) {
     quit = 1;
   } else if (Is(word, "exit")) {
-    analyze_on = 0;
+    s.analyze_on = 0;
   }
   return false;
 }
 
-bool Analyze(Search& s, const char*, const char*) {
+bool Analyze(Console& s, const char*, const char*) {
   AnalyzeCommand(s);
   return false;
 }
 
-bool Xboard(Search&, const char*, const char*) {
-  xboard_mode = 1;
+bool Xboard(Console& s, const char*, const char*) {
+  s.xboard_mode = 1;
   return false;
 }
 
-bool Post(Search&, const char*, const char*) {
-  post = !post;
+bool Post(Console& s, const char*, const char*) {
+  s.post = !s.post;
   return false;
 }
 
-bool Edit(Search& s, const char*, const char*) {
+bool Edit(Console& s, const char*, const char*) {
   EditBoard(s);
   return false;
 }
 
-bool Go(Search&, const char*, const char*) { return true; }
+bool Go(Console&, const char*, const char*) { return true; }
 
-bool Force(Search&, const char*, const char*) {
-  force = !force;
+bool Force(Console& s, const char*, const char*) {
+  s.force = !s.force;
   return false;
 }
 
-bool StopKey(Search&, const char*, const char*) {
+bool StopKey(Console&, const char*, const char*) {
   InstallInterruptHandler(TerminateSearch);
   return false;
 }
 
-bool Protover(Search&, const char*, const char*) {
+bool Protover(Console&, const char*, const char*) {
   PrintFeatures();
   return false;
 }
 
-bool LevelLine(Search& s, const char*, const char* line) {
+bool LevelLine(Console& s, const char*, const char* line) {
   LevelCommand(s, line);
   return false;
 }
 
-bool Result(Search&, const char*, const char*) {
-  force = 1;  // the game's result itself is of no use to us
+bool Result(Console& s, const char*, const char*) {
+  s.force = 1;  // the game's result itself is of no use to us
   return false;
 }
 
-bool NoBook(Search& s, const char*, const char*) {
+bool NoBook(Console& s, const char*, const char*) {
   FreeBook(s.book());
   s.Book = nullptr;
   return false;
@@ -223,76 +226,76 @@ bool NoBook(Search& s, const char*, const char*) {
 // interface always takes moves back), the moves read next are those of the side to move again.
 // Outside force mode the user keeps their colour: after "undo" and "go" the engine plays its
 // own colour again.
-void ReadMovesOf(Search& s, int16_t side) {
-  if (!force) return;
+void ReadMovesOf(Console& s, int16_t side) {
+  if (!s.force) return;
   if (side != ColorWhite && side != ColorBlack) return;
   s.opponent = side;
   s.computer = otherside[side];
 }
 
-bool UndoOne(Search& s, const char*, const char*) {
+bool UndoOne(Console& s, const char*, const char*) {
   if (s.GameCnt >= 0) ReadMovesOf(s, Undo(s));
   return false;
 }
 
-bool New(Search& s, const char*, const char*) {
+bool New(Console& s, const char*, const char*) {
   NewGame(s);
   return false;
 }
 
-bool List(Search& s, const char*, const char*) {
+bool List(Console& s, const char*, const char*) {
   ListCommand(s);
   return false;
 }
 
-bool Hash(Search& s, const char*, const char*) {
+bool Hash(Console& s, const char*, const char*) {
   s.pos.hashflag = !s.pos.hashflag;
   // The keys were not kept up to date while the table was off.
   if (s.pos.hashflag) RecomputeKeys(s.pos);
   return false;
 }
 
-bool Beep(Search&, const char*, const char*) {
-  beep = !beep;
+bool Beep(Console& s, const char*, const char*) {
+  s.beep = !s.beep;
   return false;
 }
 
-bool Recapture(Search& s, const char*, const char*) {
+bool Recapture(Console& s, const char*, const char*) {
   s.rcptr = !s.rcptr;
   return false;
 }
 
-bool Hint(Search& s, const char*, const char*) {
-  notation = algbr(s.pos, MoveFrom(s.hint), MoveTo(s.hint), 0);
-  std::printf("try %s\n", mvstr1);
+bool Hint(Console& s, const char*, const char*) {
+  s.notation() = algbr(s.pos, MoveFrom(s.hint), MoveTo(s.hint), 0);
+  std::printf("try %s\n", s.mvstr1);
   return false;
 }
 
-bool Zero(Search& s, const char*, const char*) {
+bool Zero(Console& s, const char*, const char*) {
   EmptyHashTable(s.table(), s.pos.hashflag);
   return false;
 }
 
-bool Help(Search& s, const char*, const char*) {
+bool Help(Console& s, const char*, const char*) {
   ShowHelp(s);
   return false;
 }
 
-bool Both(Search& s, const char*, const char*) {
+bool Both(Console& s, const char*, const char*) {
   bothsides = !bothsides;
   s.Sdepth = 0;
   EngineMove(s, s.opponent, kPlayMove);
   return true;
 }
 
-bool Reverse(Search& s, const char*, const char*) {
-  reverse = !reverse;
+bool Reverse(Console& s, const char*, const char*) {
+  s.reverse = !s.reverse;
   UpdateDisplay(s, 0, 0, 1, 0);
   return false;
 }
 
-bool Switch(Search& s, const char*, const char*) {
-  force = 0;
+bool Switch(Console& s, const char*, const char*) {
+  s.force = 0;
   s.Sdepth = 0;
   s.computer = otherside[s.computer];
   s.opponent = otherside[s.opponent];
@@ -300,16 +303,16 @@ bool Switch(Search& s, const char*, const char*) {
 }
 
 // "white" and "black": the engine's colour; it moves after "go" or the user's move.
-bool Colour(Search& s, const char* word, const char*) {
+bool Colour(Console& s, const char* word, const char*) {
   s.computer = Is(word, "white") ? ColorWhite : ColorBlack;
   s.opponent = otherside[s.computer];
-  force = 0;
+  s.force = 0;
   s.Sdepth = 0;
   return false;
 }
 
 // One move of each side; when the second take-back is refused, the turn follows the first.
-bool Remove(Search& s, const char*, const char*) {
+bool Remove(Console& s, const char*, const char*) {
   if (s.GameCnt > 0) {
     const int16_t first = Undo(s);
     if (first != ColorNone) {
@@ -333,67 +336,67 @@ std::string NameOnLine(const char* line) {
 
 const char* OrAsk(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
 
-bool Get(Search& s, const char*, const char* line) {
+bool Get(Console& s, const char*, const char* line) {
   GetGame(s, OrAsk(NameOnLine(line)));
   return false;
 }
 
-bool Save(Search& s, const char*, const char* line) {
+bool Save(Console& s, const char*, const char* line) {
   SaveGame(s, OrAsk(NameOnLine(line)));
   return false;
 }
 
-bool Depth(Search& s, const char*, const char*) {
+bool Depth(Console& s, const char*, const char*) {
   SetDepthCommand(s);
   return false;
 }
 
-bool Random(Search& s, const char*, const char*) {
+bool Random(Console& s, const char*, const char*) {
   s.dither = 6;
   return false;
 }
 
-bool Easy(Search&, const char*, const char*) {
-  easy = 1;
+bool Easy(Console& s, const char*, const char*) {
+  s.easy = 1;
   return false;
 }
 
-bool Hard(Search&, const char*, const char*) {
-  easy = 0;
+bool Hard(Console& s, const char*, const char*) {
+  s.easy = 0;
   return false;
 }
 
-bool Contempt(Search& s, const char*, const char*) {
+bool Contempt(Console& s, const char*, const char*) {
   SetContemptCommand(s);
   return false;
 }
 
-bool Values(Search& s, const char*, const char*) {
+bool Values(Console& s, const char*, const char*) {
   ShowPositionValues(s);
   return false;
 }
 
-bool Debug(Search& s, const char*, const char*) {
+bool Debug(Console& s, const char*, const char*) {
   DebugValues(s);
   return false;
 }
 
-bool Test(Search& s, const char*, const char*) {
+bool Test(Console& s, const char*, const char*) {
   TestSpeed(s);
   return false;
 }
 
-bool Time(Search& s, const char*, const char* line) {
-  ClockReport(line, &s.ReportedEngineCs);
+bool Time(Console& s, const char*, const char* line) {
+  ClockReport(s, line, &s.ReportedEngineCs);
   return false;
 }
 
-bool Otim(Search& s, const char*, const char* line) {
-  ClockReport(line, &s.ReportedOpponentCs);
+bool Otim(Console& s, const char*, const char* line) {
+  ClockReport(s, line, &s.ReportedOpponentCs);
   return false;
 }
 
-bool Pgn(Search& s, const char*, const char* line) {
+bool Pgn(Console& s, const char*, const char* line) {
   PgnCommand(s, OrAsk(NameOnLine(line)));
   return false;
 }
@@ -401,7 +404,7 @@ bool Pgn(Search& s, const char*, const char* line) {
 // "cores N": the threads of the strong search, 1..256, from its next search on. Anything else
 // is refused with an error line and the threads stay as they were. The classic search has one
 // thread: for it the word is ignored, as any word that is no command.
-bool Cores(Search&, const char*, const char* line) {
+bool Cores(Console&, const char*, const char* line) {
   if (!StrongSearchChosen()) return false;
   const char* p = line + std::strlen("cores");
   while (IsBlank(*p)) ++p;
@@ -416,14 +419,14 @@ bool Cores(Search&, const char*, const char* line) {
 }
 
 // Hands over to the UCI front end, when there is one.
-bool Uci(Search&, const char*, const char*) {
-  RequestUci();
-  return UciRequested();
+bool Uci(Console& s, const char*, const char*) {
+  RequestUci(s);
+  return UciRequested(s);
 }
 
 struct Command {
   const char* keyword;
-  bool (*run)(Search& s, const char* word, const char* line);
+  bool (*run)(Console& s, const char* word, const char* line);
   const char* help;  // its line of the help summary, or nullptr
 };
 
@@ -486,28 +489,28 @@ const char* const kMoveHelp[] = {
 
 }  // namespace
 
-bool ExecuteCommand(Search& s, const char* word, const char* line) {
+bool ExecuteCommand(Console& s, const char* word, const char* line) {
   for (const Command& c : kCommands) {
     if (Is(word, c.keyword)) return c.run(s, word, line);
   }
   return false;  // any other word is ignored
 }
 
-void ShowHelp(Search& s) {
-  ShowMessage("\nCHESS command summary");
-  for (const char* text : kMoveHelp) ShowMessage(text);
+void ShowHelp(Console& s) {
+  ShowMessage(s, "\nCHESS command summary");
+  for (const char* text : kMoveHelp) ShowMessage(s, text);
   for (const Command& c : kCommands) {
-    if (c.help != nullptr) ShowMessage(c.help);
+    if (c.help != nullptr) ShowMessage(s, c.help);
   }
-  ShowMessage(s.computer == ColorWhite ? "Computer is WHITE" : "Computer is BLACK");
+  ShowMessage(s, s.computer == ColorWhite ? "Computer is WHITE" : "Computer is BLACK");
   char buf[64];
   std::snprintf(buf, sizeof buf, "Response time: %ld", static_cast<long>(s.Level));
-  ShowMessage(buf);
-  if (easy) ShowMessage("Easy mode ON");
+  ShowMessage(s, buf);
+  if (s.easy) ShowMessage(s, "Easy mode ON");
   std::snprintf(buf, sizeof buf, "Maximum Depth: %d", s.MaxSearchDepth);
-  ShowMessage(buf);
-  if (s.dither) ShowMessage("Random ON\n");
-  ShowMessage(s.pos.hashflag ? "Transposition table: ON" : "Transposition table: OFF");
+  ShowMessage(s, buf);
+  if (s.dither) ShowMessage(s, "Random ON\n");
+  ShowMessage(s, s.pos.hashflag ? "Transposition table: ON" : "Transposition table: OFF");
 }
 
 }  // namespace quorvane

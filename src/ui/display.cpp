@@ -9,16 +9,15 @@
 #include "board/state.h"
 #include "search/clock.h"
 #include "search/engine.h"
+#include "ui/console.h"
 #include "ui/flags.h"
 
 namespace quorvane {
 
-MoveText notation{};
-
 namespace {
 constexpr char kBlackPieces[] = " onbrqk";  // a black pawn is drawn as o
 
-void PrintSquare(Search& s, Square sq) {
+void PrintSquare(Console& s, Square sq) {
   if (s.pos.color[sq] == ColorNone) {
     std::fputs(" -", stdout);
   } else {
@@ -28,13 +27,13 @@ void PrintSquare(Search& s, Square sq) {
 }
 }  // namespace
 
-void UpdateDisplay(Search& s, int16_t, int16_t, int16_t redraw, int16_t) {
-  if (redraw == 0 || xboard_mode != 0) return;
+void UpdateDisplay(Console& s, int16_t, int16_t, int16_t redraw, int16_t) {
+  if (redraw == 0 || s.xboard_mode != 0) return;
   std::printf("\n");
   for (int line = 0; line < 8; ++line) {
-    const int r = reverse ? line : 7 - line;
+    const int r = s.reverse ? line : 7 - line;
     for (int k = 0; k < 8; ++k) {
-      const int c = reverse ? 7 - k : k;
+      const int c = s.reverse ? 7 - k : k;
       PrintSquare(s, locn[r][c]);
     }
     std::printf("\n");
@@ -42,22 +41,22 @@ void UpdateDisplay(Search& s, int16_t, int16_t, int16_t redraw, int16_t) {
   std::printf("\n");
 }
 
-void ShowResults(Search& s, Score score, const PackedMove* line, char mark) {
+void ShowResults(Console& s, Score score, const PackedMove* line, char mark) {
   std::printf("%2d%c  %5d %4ld %8ld   ", s.Sdepth, mark, score, static_cast<long>(s.et),
               static_cast<long>(s.NodeCnt));
   for (int i = 1; i <= 20 && line[i] != 0; ++i) {
-    notation = algbr(s.pos, MoveFrom(line[i]), MoveTo(line[i]), 0);
-    std::printf("%s ", mvstr1);
+    s.notation() = algbr(s.pos, MoveFrom(line[i]), MoveTo(line[i]), 0);
+    std::printf("%s ", s.mvstr1);
   }
   std::printf("\n");
 }
 
-void ShowMessage(const char* text) {
-  if (xboard_mode == 0) std::printf("%s\n", text);
+void ShowMessage(const Console& s, const char* text) {
+  if (s.xboard_mode == 0) std::printf("%s\n", text);
 }
 
-void ShowCommandFault(const char* command, const std::string& text) {
-  if (xboard_mode == 0) {
+void ShowCommandFault(const Console& s, const char* command, const std::string& text) {
+  if (s.xboard_mode == 0) {
     std::printf("%s\n", text.c_str());
     return;
   }
@@ -67,10 +66,11 @@ void ShowCommandFault(const char* command, const std::string& text) {
   std::printf("Error (%s): %s\n", reason.c_str(), command);
 }
 
-void ShowFileFault(const char* command, const char* doing, const char* name, int error,
-                   const std::string& note) {
-  ShowCommandFault(command, std::string("Cannot ") + doing + " " + name + ": " +
-                                std::strerror(error) + (note.empty() ? "" : "; " + note));
+void ShowFileFault(const Console& s, const char* command, const char* doing, const char* name,
+                   int error, const std::string& note) {
+  ShowCommandFault(s, command,
+                   std::string("Cannot ") + doing + " " + name + ": " + std::strerror(error) +
+                       (note.empty() ? "" : "; " + note));
 }
 
 }  // namespace quorvane

@@ -16,6 +16,7 @@
 #include "eval/weights.h"
 #include "search/clock.h"
 #include "search/engine.h"
+#include "ui/console.h"
 #include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/game.h"
@@ -32,7 +33,7 @@ bool IsRank(char c) { return c >= '1' && c <= '8'; }
 
 // Puts the piece on sq unless the position could then never be played from: a pawn on
 // the first or last rank, a second king, a 17th piece. A refused word leaves the square.
-void PlacePiece(Search& s, int16_t sq, int16_t piece, int16_t side) {
+void PlacePiece(Console& s, int16_t sq, int16_t piece, int16_t side) {
   if (piece == PiecePawn && OnBackRank(sq)) return;
   int others = 0;
   bool kingElsewhere = false;
@@ -47,14 +48,14 @@ void PlacePiece(Search& s, int16_t sq, int16_t piece, int16_t side) {
   s.pos.color[sq] = side;
 }
 
-void ClearBoard(Search& s) {
+void ClearBoard(Console& s) {
   s.pos.board.fill(PieceNone);
   s.pos.color.fill(ColorNone);
 }
 
 // Ends an edit: the new position starts a fresh game record, or, when no side to move
 // could play it, the old position comes back untouched.
-void FinishEdit(Search& s, const Position& before) {
+void FinishEdit(Console& s, const Position& before) {
   bool playable = PlacementIsSound(s.pos.board, s.pos.color);
   if (playable) {
     InitializeStats(s.pos);
@@ -62,7 +63,7 @@ void FinishEdit(Search& s, const Position& before) {
   }
   if (!playable) {
     s.pos = before;
-    ShowMessage("Illegal position");
+    ShowMessage(s, "Illegal position");
     return;
   }
   // A king away from home can no longer castle.
@@ -79,7 +80,7 @@ void FinishEdit(Search& s, const Position& before) {
 
 // A king that went two squares along its home rank, with its rook beside it and both
 // home squares empty, is taken back as castling; anything else as an ordinary move.
-bool IsCastlingTakeBack(Search& s, const GameRecord& rec, int16_t from, int16_t to) {
+bool IsCastlingTakeBack(Console& s, const GameRecord& rec, int16_t from, int16_t to) {
   if (s.pos.board[to] != PieceKing || SquareDistance(from, to) <= 1) return false;
   const int16_t side = s.pos.color[to];
   if (side != ColorWhite && side != ColorBlack) return false;
@@ -94,7 +95,7 @@ bool IsCastlingTakeBack(Search& s, const GameRecord& rec, int16_t from, int16_t 
 
 // Puts the moved piece back and the taken one on its square; a pawn that promoted or
 // captured en passant in this run gets its pawn back.
-void TakeBackOrdinary(Search& s, const GameRecord& rec, int16_t from, int16_t to) {
+void TakeBackOrdinary(Console& s, const GameRecord& rec, int16_t from, int16_t to) {
   const int16_t mover = s.pos.color[to];
   s.pos.board[from] = s.pos.board[to];
   s.pos.color[from] = mover;
@@ -125,12 +126,12 @@ int16_t Clamp(long v, long lo, long hi) { return static_cast<int16_t>(std::clamp
 
 }  // namespace
 
-void EditBoard(Search& s) {
+void EditBoard(Console& s) {
   const Position before = s.pos;
   UpdateDisplay(s, 0, 0, 1, 0);
-  ShowMessage(".   exit to main");
-  ShowMessage("#   clear board");
-  ShowMessage("enter piece & location: ");
+  ShowMessage(s, ".   exit to main");
+  ShowMessage(s, "#   clear board");
+  ShowMessage(s, "enter piece & location: ");
   int16_t side = ColorWhite;
   char word[kWordSize];
   for (;;) {
@@ -158,7 +159,7 @@ void EditBoard(Search& s) {
   FinishEdit(s, before);
 }
 
-int16_t Undo(Search& s) {
+int16_t Undo(Console& s) {
   if (s.GameCnt < 0) return ColorNone;
   const int16_t g = s.GameCnt;
   const GameRecord& rec = s.GameList[g];
@@ -182,7 +183,7 @@ int16_t Undo(Search& s) {
   }
   if (!playable) {
     s.pos = before;
-    ShowMessage("Illegal position");
+    ShowMessage(s, "Illegal position");
     return ColorNone;
   }
   if (!castling) {
@@ -194,7 +195,7 @@ int16_t Undo(Search& s) {
   if (s.TCflag != 0 && (mover == ColorWhite || mover == ColorBlack)) {
     s.TimeControl.movesLeft[mover] += 1;
   }
-  mate = 0;
+  s.mate = 0;
   s.Sdepth = 0;
   s.GameCnt = static_cast<int16_t>(g - 1);
   UpdateDisplay(s, 0, 0, 1, 0);
@@ -202,7 +203,7 @@ int16_t Undo(Search& s) {
   return mover;
 }
 
-void SetDepthCommand(Search& s) {
+void SetDepthCommand(Console& s) {
   std::printf("depth= ");
   std::fflush(stdout);
   long v = 0;
@@ -210,7 +211,7 @@ void SetDepthCommand(Search& s) {
   if (ReadNumber(&v)) s.MaxSearchDepth = Clamp(v, 1, 29);
 }
 
-void SetContemptCommand(Search& s) {
+void SetContemptCommand(Console& s) {
   std::printf("contempt= ");
   std::fflush(stdout);
   long v = 0;
@@ -218,7 +219,7 @@ void SetContemptCommand(Search& s) {
   if (ReadNumber(&v)) s.contempt = Clamp(v, -kMateRange, kMateRange);
 }
 
-void ShowPositionValues(Search& s) {
+void ShowPositionValues(Console& s) {
   ExaminePosition(s.eval, s.pos);
   for (int16_t sq = 0; sq < 64; ++sq) {
     if (s.pos.color[sq] == ColorNone) {
@@ -234,10 +235,10 @@ void ShowPositionValues(Search& s) {
   std::printf("\nScore= %d\n", score);
 }
 
-void DebugValues(Search& s) {
-  if (xboard_mode) return;
+void DebugValues(Console& s) {
+  if (s.xboard_mode) return;
   ExaminePosition(s.eval, s.pos);
-  ShowMessage("Enter piece: ");
+  ShowMessage(s, "Enter piece: ");
   std::fflush(stdout);
   char word[kWordSize];
   if (!ReadWord(word, sizeof word)) return;
@@ -262,7 +263,7 @@ void DebugValues(Search& s) {
   std::printf("Score= %d", score);
 }
 
-void TestSpeed(Search& s) {
+void TestSpeed(Console& s) {
   const auto t0 = std::chrono::steady_clock::now();
   long count = 0;
   for (int i = 0; i < 10000; ++i) {

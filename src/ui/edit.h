@@ -5,16 +5,16 @@
 
 namespace quorvane {
 
-struct Search;
+struct Console;
 
-void EditBoard(Search& s);
+void EditBoard(Console& s);
 // Takes back the last ply of the game; returns the colour of the piece moved back (the side
 // to move again), ColorNone when nothing was taken back (or no piece was).
-int16_t Undo(Search& s);
-void SetDepthCommand(Search& s);
-void SetContemptCommand(Search& s);
-void ShowPositionValues(Search& s);  // "p"
-void DebugValues(Search& s);         // "debug"
-void TestSpeed(Search& s);           // "test"
+int16_t Undo(Console& s);
+void SetDepthCommand(Console& s);
+void SetContemptCommand(Console& s);
+void ShowPositionValues(Console& s);  // "p"
+void DebugValues(Console& s);         // "debug"
+void TestSpeed(Console& s);           // "test"
 
 }  // namespace quorvane

@@ -2,8 +2,6 @@
 
 namespace quorvane {
 
-PlayFlags playFlags;
-Protocol protocol;
 volatile std::sig_atomic_t quit = 0;
 volatile std::sig_atomic_t bothsides = 0;
 volatile std::sig_atomic_t stopSearch = 0;

@@ -1,4 +1,5 @@
-// The classic front end's play flags and display settings.
+// The classic front end's play flags and display settings (kept in its object, see console.h),
+// and the flags the interrupt handlers write.
 #pragma once
 
 #include <csignal>
@@ -22,22 +23,10 @@ struct Protocol {
   int32_t analyze_on = 0;
 };
 
-extern PlayFlags playFlags;
-extern Protocol protocol;
-
 // Also written by the interrupt handlers.
 extern volatile std::sig_atomic_t quit;
 extern volatile std::sig_atomic_t bothsides;
 // An interrupt while the engine thinks: the classic reporter tells the search to stop.
 extern volatile std::sig_atomic_t stopSearch;
-
-inline constexpr auto& mate = playFlags.mate;
-inline constexpr auto& force = playFlags.force;
-inline constexpr auto& post = playFlags.post;
-inline constexpr auto& easy = playFlags.easy;
-inline constexpr auto& beep = playFlags.beep;
-inline constexpr auto& reverse = playFlags.reverse;
-inline constexpr auto& xboard_mode = protocol.xboard_mode;
-inline constexpr auto& analyze_on = protocol.analyze_on;
 
 }  // namespace quorvane

@@ -1,10 +1,12 @@
 #include "ui/game.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "board/board.h"
 #include "search/clock.h"
 #include "search/engine.h"
+#include "ui/console.h"
 #include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/platform.h"
@@ -12,8 +14,6 @@
 namespace quorvane {
 
 namespace {
-
-GameStart gameStart;
 
 GameStart CurrentAsStart(const Search& s, GameStart::Kind kind) {
   GameStart start;
@@ -101,10 +101,10 @@ void TakeBack(GameStart& start, const GameRecord& rec) {
 
 }  // namespace
 
-void NewGame(Search& s) {
+void NewGame(Console& s) {
   bothsides = 0;
   quit = 0;
-  playFlags = PlayFlags{};  // mate, force, reverse off; post, beep, easy on
+  s.playFlags() = PlayFlags{};  // mate, force, reverse off; post, beep, easy on
   ResetSettings(s);
   s.et0 = 0;
   s.NodeCnt = 0;
@@ -128,36 +128,38 @@ void NewGame(Search& s) {
   GetOpenings(s.book());
 }
 
-void RememberNewGame(Search& s) { gameStart = CurrentAsStart(s, GameStart::New); }
+void RememberNewGame(Console& s) { s.gameStart = CurrentAsStart(s, GameStart::New); }
 
-void RememberEditedStart(Search& s) { gameStart = CurrentAsStart(s, GameStart::Edited); }
+void RememberEditedStart(Console& s) { s.gameStart = CurrentAsStart(s, GameStart::Edited); }
 
-void RememberLoadedStart(Search& s) {
+void RememberLoadedStart(Console& s) {
   GameStart start = CurrentAsStart(s, GameStart::Loaded);
   const int last = std::min<int>(s.GameCnt, kGameListSize - 1);
   for (int i = last; i >= 0; --i) TakeBack(start, s.GameList[i]);
-  gameStart = start;
+  s.gameStart = start;
 }
 
-const GameStart& GameBegan() { return gameStart; }
+const GameStart& GameBegan(const Console& s) { return s.gameStart; }
 
-namespace {
-int (*uciEntry)(Search&) = nullptr;
-bool uciRequested = false;
-}  // namespace
-
-void OfferUci(int (*uciMain)(Search&)) {
-  uciEntry = uciMain;
-  uciRequested = false;
+void OfferUci(Console& s, int (*uciMain)(Search&)) {
+  s.uciEntry = uciMain;
+  s.uciRequested = false;
 }
 
-bool UciRequested() { return uciRequested; }
+bool UciRequested(const Console& s) { return s.uciRequested; }
 
-int HandOverToUci(Search& s) { return uciEntry(s); }
+int HandOverToUci(Console& s) {
+  // The console's prompt is still open on its line: the protocol starts on a fresh one.
+  if (!s.xboard_mode) {
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  return s.uciEntry(s);
+}
 
-void RequestUci() {
-  if (uciEntry == nullptr) return;  // no UCI front end here: the word is ignored, as before
-  uciRequested = true;
+void RequestUci(Console& s) {
+  if (s.uciEntry == nullptr) return;  // no UCI front end here: the word is ignored, as before
+  s.uciRequested = true;
   quit = 1;
 }
 

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "board/board.h"
 #include "board/placement.h"
 #include "board/state.h"
 #include "search/clock.h"
 #include "search/engine.h"
+#include "ui/console.h"
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/game.h"
@@ -139,7 +141,7 @@ RecordRead ReadRecordRest(NumberReader& in, GameRecord& rec) {
 
 // Reads the records into g; false when one is impossible or there are more than a game
 // holds.
-bool ReadRecords(Search& s, NumberReader& in, SavedGame& g) {
+bool ReadRecords(Console& s, NumberReader& in, SavedGame& g) {
   for (;;) {
     long long move = 0;
     if (in.Next(&move) != Field::Number) return true;
@@ -180,7 +182,7 @@ bool ValidGame(const SavedGame& g) {
 }
 
 // Puts the checked game in place of the current one.
-void InstallGame(Search& s, const SavedGame& g) {
+void InstallGame(Console& s, const SavedGame& g) {
   s.computer = static_cast<int16_t>(g.computerCode - 1);
   s.opponent = static_cast<int16_t>(g.opponentCode - 1);
   s.Game50 = static_cast<int16_t>(g.game50);
@@ -208,7 +210,7 @@ void InstallGame(Search& s, const SavedGame& g) {
 
 }  // namespace
 
-bool SaveGameTo(Search& s, const char* path, int* error, std::string* note) {
+bool SaveGameTo(Console& s, const char* path, int* error, std::string* note) {
   SafeFile f(path);
   f.Print("%d %d %d\n", s.computer + 1, s.opponent + 1, s.Game50);
   f.Print("%d %d %d %d\n", s.pos.castld[ColorWhite], s.pos.castld[ColorBlack],
@@ -232,7 +234,7 @@ bool SaveGameTo(Search& s, const char* path, int* error, std::string* note) {
   return ok;
 }
 
-bool LoadGameFrom(Search& s, const char* path, int* error) {
+bool LoadGameFrom(Console& s, const char* path, int* error) {
   errno = 0;
   std::FILE* f = std::fopen(path, "r");
   if (error != nullptr) *error = f == nullptr ? (errno != 0 ? errno : EIO) : 0;
@@ -242,8 +244,8 @@ bool LoadGameFrom(Search& s, const char* path, int* error) {
     s.Sdepth = 0;
     return false;
   }
-  static SavedGame g;  // large: kept out of the stack
-  g = SavedGame{};
+  const auto saved = std::make_unique<SavedGame>();  // large: kept off the stack
+  SavedGame& g = *saved;
   NumberReader in(f);
   bool ok = ReadHeader(in, g) && ReadRecords(s, in, g) && ValidGame(g);
   std::fclose(f);
@@ -257,7 +259,7 @@ bool LoadGameFrom(Search& s, const char* path, int* error) {
     if (!ok) s.pos = before;
   }
   if (!ok) {
-    ShowMessage("Bad game file");
+    ShowMessage(s, "Bad game file");
     return false;
   }
   InstallGame(s, g);
@@ -268,22 +270,22 @@ bool LoadGameFrom(Search& s, const char* path, int* error) {
   return true;
 }
 
-void SaveGame(Search& s, const char* name) {
+void SaveGame(Console& s, const char* name) {
   char path[kNameSize];
-  if (!ChooseFileName("save", name, path, sizeof path, kDefaultName)) return;
+  if (!ChooseFileName(s, "save", name, path, sizeof path, kDefaultName)) return;
   int error = 0;
   std::string note;
-  if (!SaveGameTo(s, path, &error, &note)) ShowFileFault("save", "write", path, error, note);
+  if (!SaveGameTo(s, path, &error, &note)) ShowFileFault(s, "save", "write", path, error, note);
 }
 
-void GetGame(Search& s, const char* name) {
+void GetGame(Console& s, const char* name) {
   char path[kNameSize];
-  if (!ChooseFileName("get", name, path, sizeof path, kDefaultName)) return;
+  if (!ChooseFileName(s, "get", name, path, sizeof path, kDefaultName)) return;
   int error = 0;
-  if (!LoadGameFrom(s, path, &error) && error != 0) ShowFileFault("get", "open", path, error);
+  if (!LoadGameFrom(s, path, &error) && error != 0) ShowFileFault(s, "get", "open", path, error);
 }
 
-bool ListGame(Search& s, int* error, std::string* note) {
+bool ListGame(Console& s, int* error, std::string* note) {
   SafeFile f("chess.lst");
   f.Print("\n");
   f.Print("       score  depth  nodes  time         ");
@@ -292,8 +294,8 @@ bool ListGame(Search& s, int* error, std::string* note) {
   for (int i = 0; i <= last; ++i) {
     const GameRecord& rec = s.GameList[i];
     f.Put(i % 2 == 0 ? "\n" : "         ");
-    notation = algbr(s.pos, MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
-    f.Print("%5s  %5d     %2d %6ld %5d", mvstr1, rec.gameScore, rec.searchDepth,
+    s.notation() = algbr(s.pos, MoveFrom(rec.packedMove), MoveTo(rec.packedMove), 0);
+    f.Print("%5s  %5d     %2d %6ld %5d", s.mvstr1, rec.gameScore, rec.searchDepth,
             static_cast<long>(rec.nodeCount), rec.elapsed);
   }
   f.Print("\n\n");
@@ -303,10 +305,10 @@ bool ListGame(Search& s, int* error, std::string* note) {
   return ok;
 }
 
-void ListCommand(Search& s) {
+void ListCommand(Console& s) {
   int error = 0;
   std::string note;
-  if (!ListGame(s, &error, &note)) ShowFileFault("list", "write", "chess.lst", error, note);
+  if (!ListGame(s, &error, &note)) ShowFileFault(s, "list", "write", "chess.lst", error, note);
 }
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/console.h"
 #include "ui/display.h"
 #include "ui/platform.h"
 
@@ -51,7 +52,7 @@ bool ReadNumber(long* value) {
   return ScanNumber(word, LONG_MIN, LONG_MAX, value);
 }
 
-bool ChooseFileName(const char* command, const char* given, char* name, int size,
+bool ChooseFileName(const Console& s, const char* command, const char* given, char* name, int size,
                     const char* defaultName) {
   bool tooLong = false;
   if (given != nullptr) {
@@ -63,7 +64,7 @@ bool ChooseFileName(const char* command, const char* given, char* name, int size
     if (!ReadWord(name, size, &tooLong)) std::snprintf(name, size, "%s", defaultName);
   }
   // A name cut short would name another file.
-  if (tooLong) ShowCommandFault(command, "File name too long");
+  if (tooLong) ShowCommandFault(s, command, "File name too long");
   return !tooLong;
 }
 

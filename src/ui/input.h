@@ -5,6 +5,8 @@
 
 namespace quorvane {
 
+struct Console;
+
 // Skips white space and reads one word of at most size-1 characters (the rest of a longer
 // word is read and dropped; tooLong, when given, tells whether that happened). False at end of
 // input or on an interrupt.
@@ -22,7 +24,7 @@ bool ReadNumber(long* value);
 // The file command works on: given (the name on its line) when there is one, else the word
 // typed after the prompt "Enter file name: " (defaultName when none can be read). False, with
 // a message, when the typed name is too long for size.
-bool ChooseFileName(const char* command, const char* given, char* name, int size,
+bool ChooseFileName(const Console& s, const char* command, const char* given, char* name, int size,
                     const char* defaultName);
 
 }  // namespace quorvane

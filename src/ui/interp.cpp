@@ -14,6 +14,7 @@
 #include "search/select.h"
 #include "search/tt.h"
 #include "ui/commands.h"
+#include "ui/console.h"
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
@@ -36,12 +37,12 @@ bool IsRank(char c) { return c >= '1' && c <= '8'; }
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Thinks on the expected reply while the user chooses a move.
-void Ponder(Search& s) {
+void Ponder(Console& s) {
   std::fflush(stdout);
   s.time0 = CurrentTime();
-  notation = algbr(s.pos, MoveFrom(s.hint), MoveTo(s.hint), 0);
+  s.notation() = algbr(s.pos, MoveFrom(s.hint), MoveTo(s.hint), 0);
   char word[8];
-  std::strcpy(word, mvstr1);
+  std::strcpy(word, s.mvstr1);
   const int16_t ep = s.pos.epsquare;
   uint16_t packed = 0;
   if (VerifyMove(s, word, kPonderMove, &packed)) {
@@ -61,7 +62,7 @@ int16_t PromotionPiece(char letter) {
 
 // The last move played a promotion: the queen it made becomes piece, and the lists, counts
 // and keys are recomputed. Take-back finds the pawn again through the record's flags.
-void Underpromote(Search& s, int16_t piece) {
+void Underpromote(Console& s, int16_t piece) {
   const GameRecord& rec = s.GameList[s.GameCnt];
   const int16_t to = MoveTo(rec.packedMove);
   if (!(rec.moveFlags & MovePromote) || to > 63 || s.pos.board[to] != PieceQueen) return;
@@ -72,13 +73,13 @@ void Underpromote(Search& s, int16_t piece) {
 // Takes the line's end off and, from a coordinate move, its promotion letter: at the console
 // every promotion makes a queen; an interface's knight, bishop or rook is made once the move
 // is played (returned, else PieceNone).
-int16_t TrimLine(char* line) {
+int16_t TrimLine(const Console& s, char* line) {
   size_t len = std::strlen(line);
   while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
   int16_t underpromotion = PieceNone;
   if (len >= 5 && IsFile(line[0]) && IsRank(line[1]) && IsFile(line[2]) && IsRank(line[3]) &&
       std::strchr("QqRrNnBb", line[4]) != nullptr) {
-    if (xboard_mode) underpromotion = PromotionPiece(line[4]);
+    if (s.xboard_mode) underpromotion = PromotionPiece(line[4]);
     line[--len] = '\0';
   }
   return underpromotion;
@@ -100,7 +101,7 @@ const char* FirstWord(const char* line, char* word) {
 
 // Offers the word as a move of the side to move (its first letter lowered); true when one was
 // played. A move other than the expected one drops the pondering result.
-bool TryMove(Search& s, const char* word, int16_t underpromotion) {
+bool TryMove(Console& s, const char* word, int16_t underpromotion) {
   char moveWord[kLineSize];
   std::snprintf(moveWord, sizeof moveWord, "%s", word);
   moveWord[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(moveWord[0])));
@@ -119,11 +120,11 @@ bool analysisStopped = false;
 
 }  // namespace
 
-void InputCommand(Search& s) {
+void InputCommand(Console& s) {
   s.player = s.opponent;
   quit = 0;
   s.ft = 0;
-  if (s.hint != 0 && easy == 0 && s.Book == nullptr && xboard_mode == 0) Ponder(s);
+  if (s.hint != 0 && s.easy == 0 && s.Book == nullptr && s.xboard_mode == 0) Ponder(s);
   InstallInterruptHandler(Die);
 
   char line[kLineSize];
@@ -131,14 +132,14 @@ void InputCommand(Search& s) {
   while (!quit) {
     if (analysisStopped) {
       analysisStopped = false;
-      if (AnalysisGoesOn()) {
+      if (AnalysisGoesOn(s)) {
         s.player = s.opponent;
         ResumeAnalysis(s);
       }
     }
-    if (!xboard_mode) std::printf("\nYour move is? ");
+    if (!s.xboard_mode) std::printf("\nYour move is? ");
     const ReadStatus status = ReadLine(line, kLineSize);
-    if (status != ReadStatus::Interrupted) analysisStopped = AnalysisGoesOn();
+    if (status != ReadStatus::Interrupted) analysisStopped = AnalysisGoesOn(s);
     if (status == ReadStatus::End) {
       quit = 1;  // the end of input ends the program, also while analysing
       break;
@@ -147,7 +148,7 @@ void InputCommand(Search& s) {
     // Read to its end, a line too long for the buffer is one bad line, ignored as a line of
     // junk is: none of its words is taken for a move or a command.
     if (status == ReadStatus::TooLong) continue;
-    const int16_t underpromotion = TrimLine(line);
+    const int16_t underpromotion = TrimLine(s, line);
     const char* start = FirstWord(line, word);
     if (start == nullptr) continue;
     s.player = s.opponent;
@@ -159,7 +160,7 @@ void InputCommand(Search& s) {
   }
 
   ElapsedTime(s, kTurnBoundary);
-  if (force) {
+  if (s.force) {
     s.computer = s.opponent;
     s.opponent = otherside[s.computer];
   }

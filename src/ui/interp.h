@@ -3,8 +3,8 @@
 
 namespace quorvane {
 
-struct Search;
+struct Console;
 
-void InputCommand(Search& s);
+void InputCommand(Console& s);
 
 }  // namespace quorvane

@@ -7,9 +7,9 @@
 
 namespace quorvane {
 
-struct Search;
+struct Console;
 
 // mode 0: play a typed move; 1: play a move for pondering; 2: take the pondering move back.
-int16_t VerifyMove(Search& s, const char* text, int16_t mode, PackedMove* packed);
+int16_t VerifyMove(Console& s, const char* text, int16_t mode, PackedMove* packed);
 
 }  // namespace quorvane

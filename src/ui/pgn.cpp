@@ -18,6 +18,7 @@
 #include "board/placement.h"
 #include "board/state.h"
 #include "search/engine.h"
+#include "ui/console.h"
 #include "ui/display.h"
 #include "ui/edit.h"
 #include "ui/flags.h"
@@ -51,14 +52,14 @@ struct ReplayState {
   SearchMemory memory;  // the generator's preferred moves
 };
 
-void Capture(const Search& s, ReplayState* saved) {
+void Capture(const Console& s, ReplayState* saved) {
   saved->pos = s.pos;
   saved->tree = s.tree();
   saved->game = s.game();
   saved->memory = s.memory();
 }
 
-void Restore(Search& s, const ReplayState& saved) {
+void Restore(Console& s, const ReplayState& saved) {
   s.pos = saved.pos;
   s.tree() = saved.tree;
   s.game() = saved.game;
@@ -67,12 +68,12 @@ void Restore(Search& s, const ReplayState& saved) {
 
 // Puts the remembered start on the board with an empty record; false when no side could
 // play from it.
-bool PlaceStart(Search& s) {
-  if (!PlacementIsSound(GameBegan().board, GameBegan().color)) return false;
-  s.pos.board = GameBegan().board;
-  s.pos.color = GameBegan().color;
-  s.pos.castld = GameBegan().castld;
-  s.pos.kingmoved = GameBegan().kingmoved;
+bool PlaceStart(Console& s) {
+  if (!PlacementIsSound(GameBegan(s).board, GameBegan(s).color)) return false;
+  s.pos.board = GameBegan(s).board;
+  s.pos.color = GameBegan(s).color;
+  s.pos.castld = GameBegan(s).castld;
+  s.pos.kingmoved = GameBegan(s).kingmoved;
   s.pos.Mvboard.fill(0);
   s.GameCnt = -1;
   s.Game50 = 0;
@@ -88,7 +89,7 @@ std::string SquareText(int sq) { return {FileChar(sq), RankChar(sq)}; }
 
 // The move's notation up to its target square, written before it is made. Another piece of
 // the same kind that may go to the same square calls for the file, else the rank, else both.
-std::string SanBeforeMove(Search& s, const MoveNode& m, const std::vector<MoveNode>& legal) {
+std::string SanBeforeMove(Console& s, const MoveNode& m, const std::vector<MoveNode>& legal) {
   const int from = m.fromSq;
   const int to = m.toSq;
   if (m.moveFlags & MoveCastle) return to > from ? "O-O" : "O-O-O";
@@ -121,7 +122,7 @@ std::string SanBeforeMove(Search& s, const MoveNode& m, const std::vector<MoveNo
 }
 
 // The rest, once the move is made: the piece a pawn became, then check or mate.
-std::string SanAfterMove(Search& s, const MoveNode& m, int16_t side) {
+std::string SanAfterMove(Console& s, const MoveNode& m, int16_t side) {
   std::string san;
   if (m.moveFlags & MovePromote) {
     san += '=';
@@ -135,7 +136,7 @@ std::string SanAfterMove(Search& s, const MoveNode& m, int16_t side) {
 
 // Plays the records from the position on the board, side first, and writes down each move.
 // False at the first record that is no legal move where it stands.
-bool ReplayRecords(Search& s, const std::vector<GameRecord>& records, int16_t side,
+bool ReplayRecords(Console& s, const std::vector<GameRecord>& records, int16_t side,
                    std::vector<std::string>* sans) {
   for (const GameRecord& rec : records) {
     const std::vector<MoveNode> legal =
@@ -155,7 +156,7 @@ bool ReplayRecords(Search& s, const std::vector<GameRecord>& records, int16_t si
 }
 
 // The result as far as the position tells it. Resignation or repetition would be told here.
-const char* GameResult(Search& s, int16_t toMove) {
+const char* GameResult(Console& s, int16_t toMove) {
   if (!HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), toMove, kMovePly)) {
     if (!SqAtakd(s.pos, s.pos.PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
     return toMove == ColorWhite ? "0-1" : "1-0";
@@ -188,7 +189,7 @@ std::string Tag(const char* name, const std::string& value) {
   return std::string("[") + name + " \"" + value + "\"]\n";
 }
 
-std::string Tags(const Search& s, const Game& g) {
+std::string Tags(const Console& s, const Game& g) {
   const std::string engine = std::string("Quorvane ") + kVersion;
   std::string tags;
   tags += Tag("Event", "Casual game");
@@ -235,7 +236,7 @@ std::string Movetext(const Game& g) {
 }
 
 // Replays the game from its start on the engine's board and puts everything back after.
-Game ReplayGame(Search& s, int16_t toMove) {
+Game ReplayGame(Console& s, int16_t toMove) {
   Game g;
   const int plies = s.GameCnt + 1 > 0 ? s.GameCnt + 1 : 0;
   g.startSide = plies % 2 == 0 ? toMove : otherside[toMove];
@@ -257,7 +258,7 @@ Game ReplayGame(Search& s, int16_t toMove) {
   }
   Restore(s, *saved);
 
-  g.setUp = GameBegan().kind != GameStart::New || g.startFen != kStandardFen;
+  g.setUp = GameBegan(s).kind != GameStart::New || g.startFen != kStandardFen;
   if (!replayed) {
     // Only the position is left: the game is given from here, with no moves.
     g.sans.clear();
@@ -272,13 +273,13 @@ Game ReplayGame(Search& s, int16_t toMove) {
 
 }  // namespace
 
-std::string GamePgn(Search& s) {
+std::string GamePgn(Console& s) {
   const int16_t toMove = s.opponent == ColorBlack ? ColorBlack : ColorWhite;
   const Game g = ReplayGame(s, toMove);
   return Tags(s, g) + "\n" + Movetext(g);
 }
 
-bool WritePgnTo(Search& s, const char* path, int* error, std::string* note) {
+bool WritePgnTo(Console& s, const char* path, int* error, std::string* note) {
   const std::string text = GamePgn(s);
   SafeFile f(path);
   f.Put(text);
@@ -288,14 +289,14 @@ bool WritePgnTo(Search& s, const char* path, int* error, std::string* note) {
   return ok;
 }
 
-void PgnCommand(Search& s, const char* name) {
+void PgnCommand(Console& s, const char* name) {
   // Under xboard a prompted name would swallow the interface's next command.
-  if (xboard_mode && name == nullptr) return;
+  if (s.xboard_mode && name == nullptr) return;
   char path[kNameSize];
-  if (!ChooseFileName("pgn", name, path, sizeof path, kDefaultName)) return;
+  if (!ChooseFileName(s, "pgn", name, path, sizeof path, kDefaultName)) return;
   int error = 0;
   std::string note;
-  if (!WritePgnTo(s, path, &error, &note)) ShowFileFault("pgn", "write", path, error, note);
+  if (!WritePgnTo(s, path, &error, &note)) ShowFileFault(s, "pgn", "write", path, error, note);
 }
 
 }  // namespace quorvane

@@ -18,6 +18,7 @@
 #include "search/select.h"
 #include "search/tt.h"
 #include "ui/command_line.h"
+#include "ui/console.h"
 #include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/game.h"
@@ -48,7 +49,7 @@ long ArgNumber(const char* text, long lo, long hi) {
 }
 
 // None: the defaults. One number: seconds per move. Two: moves and minutes, read like "level".
-void ReadClockNumbers(Search& s, const std::vector<std::string>& numbers) {
+void ReadClockNumbers(Console& s, const std::vector<std::string>& numbers) {
   if (numbers.size() == 1) {
     s.Level = static_cast<int32_t>(ArgNumber(numbers[0].c_str(), -1000000, 1000000));
   } else if (numbers.size() == 2) {
@@ -67,7 +68,7 @@ void ReadClockNumbers(Search& s, const std::vector<std::string>& numbers) {
 }
 
 // A fresh build or an unpacked copy finds its book beside the program.
-void FindBookBesideExecutable(Search& s, const char* argv0) {
+void FindBookBesideExecutable(Console& s, const char* argv0) {
   const std::string dir = ExecutableDirectory(argv0);
   if (!dir.empty()) SetBookBesideExecutable(s.book(), (dir + "quorvane.book").c_str());
 }
@@ -83,15 +84,15 @@ void PrintBanner() {
   std::printf("\n");
 }
 
-void MainLoop(Search& s) {
+void MainLoop(Console& s) {
   while (!quit) {
-    if (bothsides && !mate) {
+    if (bothsides && !s.mate) {
       EngineMove(s, s.opponent, kPlayMove);
     } else {
       InputCommand(s);
     }
     if (quit) break;
-    if (mate || force) continue;
+    if (s.mate || s.force) continue;
     EngineMove(s, s.computer, kPlayMove);
   }
 }
@@ -121,13 +122,13 @@ bool AnswerInsteadOfPlaying(const CommandLine& line, const std::vector<SubComman
 
 }  // namespace
 
-int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&),
+int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(Search&),
                const std::vector<SubCommand>& subCommands) {
   const CommandLine line = ParseCommandLine(
       std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), subCommands);
   int status = 0;
   if (AnswerInsteadOfPlaying(line, subCommands, &status)) return status;
-  OfferUci(uciMain);
+  OfferUci(s, uciMain);
   if (!AllocateHashTable(s.table())) return -1;
   SkipTheKeysDraws(s.eval.noise);
   s.Level = 0;
@@ -144,7 +145,7 @@ int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&),
   FindBookBesideExecutable(s, argc > 0 ? argv[0] : nullptr);
   NewGame(s);
   MainLoop(s);
-  if (UciRequested()) return HandOverToUci(s);
+  if (UciRequested(s)) return HandOverToUci(s);
   FreeHashTable(s.table());
   ExitChess(s);
   return 0;
@@ -152,10 +153,10 @@ int RunProgram(Search& s, int argc, char** argv, int (*uciMain)(Search&),
 
 int RunMain(int argc, char** argv, int (*uciMain)(Search&),
             const std::vector<SubCommand>& subCommands) {
-  const auto engine = std::make_unique<Search>();  // the program's one engine object
+  const auto engine = std::make_unique<Console>();  // the program's one engine object
   return RunProgram(*engine, argc, argv, uciMain, subCommands);
 }
 
-void ExitChess(Search& s) { ListGame(s); }
+void ExitChess(Console& s) { ListGame(s); }
 
 }  // namespace quorvane

@@ -10,6 +10,7 @@
 #include "search/select.h"
 #include "search/tt.h"
 #include "strong/score.h"
+#include "ui/console.h"
 #include "ui/display.h"
 #include "ui/flags.h"
 #include "ui/game.h"
@@ -23,8 +24,8 @@ namespace {
 
 // The strong search's score as its report shows it: under xboard a mate is 100000 + the moves
 // to mate (negative when mated), as xboard reads it; otherwise as the search gives it.
-int ShownScore(int score) {
-  if (!xboard_mode || !strong::IsMateScore(score)) return score;
+int ShownScore(const Console& s, int score) {
+  if (!s.xboard_mode || !strong::IsMateScore(score)) return score;
   const int plies = strong::kMate - (score > 0 ? score : -score);
   const int moves = (plies + 1) / 2;
   return score > 0 ? 100000 + moves : -(100000 + moves);
@@ -33,11 +34,11 @@ int ShownScore(int score) {
 // The console's and xboard's report of the engine's search, for one turn.
 class ClassicReporter : public SearchReporter {
  public:
-  explicit ClassicReporter(Search& s) : s_(s) {}
+  explicit ClassicReporter(Console& s) : s_(s) {}
   void SearchStarted(int16_t side) override {
-    const Search& s = s_;
+    const Console& s = s_;
     InstallInterruptHandler(TerminateSearch);
-    if (!xboard_mode) {
+    if (!s.xboard_mode) {
       std::printf("\nMove# %d    Target= %ld    Clock: %ld\n",
                   s.TCmoves - s.TimeControl.movesLeft[side] + 1, static_cast<long>(s.ResponseTime),
                   static_cast<long>(s.TimeControl.clockSeconds[side]));
@@ -49,11 +50,11 @@ class ClassicReporter : public SearchReporter {
   // The strong search's lines: the same layout, the time in hundredths of a second as
   // xboard reads it.
   void Progress(const SearchProgress& p) override {
-    std::printf("%2d%c  %5d %4ld %8lu   ", p.depth, p.mark, ShownScore(p.score),
+    std::printf("%2d%c  %5d %4ld %8lu   ", p.depth, p.mark, ShownScore(s_, p.score),
                 static_cast<long>(p.ms / 10), static_cast<unsigned long>(p.nodes));
     for (int i = 1; i <= 20 && p.line[i] != 0; ++i) {
-      notation = algbr(s_.pos, MoveFrom(p.line[i]), MoveTo(p.line[i]), 0);
-      std::printf("%s ", mvstr1);
+      s_.notation() = algbr(s_.pos, MoveFrom(p.line[i]), MoveTo(p.line[i]), 0);
+      std::printf("%s ", s_.mvstr1);
     }
     std::printf("\n");
   }
@@ -61,16 +62,16 @@ class ClassicReporter : public SearchReporter {
   bool StopNow() override { return stopSearch != 0; }
 
  private:
-  Search& s_;
+  Console& s_;
 };
 
 void Announce(const char* text) { std::printf("%s\n", text); }
 
 // The engine's move for xboard. The strong search names its promotion piece, as the protocol
 // asks; the classic line stays as it always was.
-void PrintXboardMove(const MoveDecision& d) {
+void PrintXboardMove(const Console& s, const MoveDecision& d) {
   const bool promotion = StrongSearchChosen() && (d.flags & MovePromote) != 0;
-  std::printf("move %s%s\n", mvstr1, promotion ? "q" : "");
+  std::printf("move %s%s\n", s.mvstr1, promotion ? "q" : "");
 }
 
 void PrintStatistics(const MoveStatistics& s) {
@@ -92,18 +93,18 @@ const char* ResultLine(DrawKind draw) {
 
 // The move line and the announcements, and what they mean for the play flags; true when an
 // announcement set force or mate.
-bool Announce(const MoveDecision& d) {
+bool Announce(Console& s, const MoveDecision& d) {
   switch (d.outcome) {
     case MoveOutcome::Resigned:
       Announce("resign");
-      force = 1;
+      s.force = 1;
       return true;
     case MoveOutcome::Moved:
-      if (xboard_mode) PrintXboardMove(d);
+      if (s.xboard_mode) PrintXboardMove(s, d);
       if (d.score == kMateNow) {
         Announce("Quorvane mates!");
-        if (!analyze_on) Announce("computer mates");
-        force = 1;
+        if (!s.analyze_on) Announce("computer mates");
+        s.force = 1;
         return true;
       } else if (d.score > kMateRange) {
         Announce("Quorvane will soon mate!");
@@ -111,19 +112,19 @@ bool Announce(const MoveDecision& d) {
       break;
     case MoveOutcome::Drawn:
       if (d.played) {
-        if (xboard_mode) PrintXboardMove(d);
+        if (s.xboard_mode) PrintXboardMove(s, d);
         Announce("game is a draw");
-        if (xboard_mode) Announce(ResultLine(d.draw));
-        force = 1;
+        if (s.xboard_mode) Announce(ResultLine(d.draw));
+        s.force = 1;
       } else {
         Announce("game is a draw");
-        if (xboard_mode && d.draw == DrawKind::Repetition) Announce(ResultLine(d.draw));
-        mate = force = 1;
+        if (s.xboard_mode && d.draw == DrawKind::Repetition) Announce(ResultLine(d.draw));
+        s.mate = s.force = 1;
       }
       return true;
     case MoveOutcome::Mated:
       Announce("resign");
-      mate = force = 1;
+      s.mate = s.force = 1;
       return true;
     case MoveOutcome::NoMove: break;
   }
@@ -132,11 +133,11 @@ bool Announce(const MoveDecision& d) {
 
 }  // namespace
 
-void EngineMove(Search& s, int16_t side, int16_t mode) {
-  if (mode != kPonder && xboard_mode && s.GameCnt >= kMaxGamePlies - 1) {
+void EngineMove(Console& s, int16_t side, int16_t mode) {
+  if (mode != kPonder && s.xboard_mode && s.GameCnt >= kMaxGamePlies - 1) {
     // No room for another move: say so rather than play past the record.
     std::printf("tellusererror Game record full\n");
-    force = 1;
+    s.force = 1;
     bothsides = 0;
     return;
   }
@@ -144,11 +145,11 @@ void EngineMove(Search& s, int16_t side, int16_t mode) {
   InstallReporter(s, &classic);
   TurnOptions options;
   // Under an interface's clock the engine's own move is timed in milliseconds.
-  options.msTiming = xboard_mode && s.TCflag != 0 && !analyze_on;
+  options.msTiming = s.xboard_mode && s.TCflag != 0 && !s.analyze_on;
   // Pondering and analysis give way to the next line of input.
-  options.listen = mode == kPonder || analyze_on != 0;
+  options.listen = mode == kPonder || s.analyze_on != 0;
   // Under xboard the analysed position belongs to the interface.
-  options.play = !(analyze_on && xboard_mode);
+  options.play = !(s.analyze_on && s.xboard_mode);
   stopSearch = 0;  // an interrupt from before the turn stops nothing
   const MoveDecision d = SelectChosenMove(s, side, mode, options);
   InstallReporter(s, nullptr);  // the reporter is this turn's
@@ -159,24 +160,24 @@ void EngineMove(Search& s, int16_t side, int16_t mode) {
   }
 
   if (d.played) {
-    notation =
+    s.notation() =
         algbr(s.pos, MoveFrom(d.move), MoveTo(d.move), static_cast<int16_t>(d.flags & MoveCastle));
   } else {
-    mvstr1[0] = '\0';
+    s.mvstr1[0] = '\0';
   }
-  if (!xboard_mode) {
+  if (!s.xboard_mode) {
     PrintStatistics(d.stats);
     UpdateDisplay(s, 0, 0, 1, 0);
-    std::printf("My move is: %s\n\n", mvstr1);
-    if (beep) std::printf("%c", 7);
+    std::printf("My move is: %s\n\n", s.mvstr1);
+    if (s.beep) std::printf("%c", 7);
   }
-  bool gameOver = Announce(d);
+  bool gameOver = Announce(s, d);
 
   if (d.score == kMateNow || d.score == kMated) {
-    mate = 1;
+    s.mate = 1;
     gameOver = true;
     s.hint = 0;
-  } else if (mate) {
+  } else if (s.mate) {
     s.hint = 0;
   }
   if (bothsides && d.outcome == MoveOutcome::Drawn &&
@@ -186,7 +187,7 @@ void EngineMove(Search& s, int16_t side, int16_t mode) {
   // Self-play ends with the game: a resignation or a mate leaves no side to move on alone.
   if (gameOver) bothsides = 0;
   // The console's game record ends at 300 plies; under an interface long games play on.
-  if (!xboard_mode && s.GameCnt > 290) quit = 1;
+  if (!s.xboard_mode && s.GameCnt > 290) quit = 1;
 }
 
 }  // namespace quorvane

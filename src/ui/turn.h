@@ -6,11 +6,11 @@
 
 namespace quorvane {
 
-struct Search;
+struct Console;
 
 // mode 1: play a move for side (also for "analyze" and "both"); mode 2: ponder. The classic
 // front end's reporter serves the turn: report lines, the console's move header, the
 // interrupt handler of a search, and the input that stops a listening search.
-void EngineMove(Search& s, int16_t side, int16_t mode);
+void EngineMove(Console& s, int16_t side, int16_t mode);
 
 }  // namespace quorvane

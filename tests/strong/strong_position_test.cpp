@@ -1,7 +1,7 @@
 // The strong search's own position: perft against the published counts (Chess960 included),
-// its legal moves against the classic board's at every node of random games, its key against
-// one worked out from scratch, castling by the king taking its rook on each wing, and the FENs
-// it refuses.
+// the sliders' table reach against the rays, its legal moves against the classic board's at
+// every node of random games, its key against one worked out from scratch, castling by the king
+// taking its rook on each wing, and the FENs it refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,6 +62,23 @@ TEST(StrongPosition, PerftMatchesThePublishedCounts) {
     uint64_t sum = 0;
     for (const strong::PerftLine& l : strong::PerftDivide(p, 1)) sum += l.nodes;
     EXPECT_EQ(sum, strong::Perft(p, 1)) << c.fen;
+  }
+}
+
+// The sliders' reach by table is the reach by rays, on every square, for boards from empty to
+// full.
+TEST(StrongPosition, SliderTablesAgreeWithTheRays) {
+  std::mt19937_64 rng(7);
+  for (int s = 0; s < 64; ++s) {
+    for (int k = 0; k < 300; ++k) {
+      SquareSet occ = rng();
+      if (k % 3 == 0) occ &= rng();
+      if (k % 3 == 1) occ &= rng() & rng();
+      ASSERT_EQ(strong::RookReach(s, occ), strong::RookReachByRays(s, occ)) << s;
+      ASSERT_EQ(strong::BishopReach(s, occ), strong::BishopReachByRays(s, occ)) << s;
+    }
+    EXPECT_EQ(strong::RookReach(s, 0), strong::RookReachByRays(s, 0));
+    EXPECT_EQ(strong::BishopReach(s, ~SquareSet{0}), strong::BishopReachByRays(s, ~SquareSet{0}));
   }
 }
 

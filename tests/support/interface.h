@@ -6,14 +6,21 @@
 
 #include "search/search_fixture.h"
 #include "support/engine_state.h"
+#include "ui/console.h"
 
 namespace quorvane::test {
 
-// Play flags and protocol at their defaults, then xboard mode on: no prompts or pictures.
-void QuietInterface();
+// The front end's object of the test's own, s (on the heap: it is large).
+struct ConsoleEngine {
+  std::unique_ptr<Console> owner = std::make_unique<Console>();
+  Console& s = *owner;
+};
 
-// A quiet search state on the test's engine object s.
-class FrontEndTest : public ::testing::Test, protected Engine {
+// Play flags and protocol at their defaults, then xboard mode on: no prompts or pictures.
+void QuietInterface(Console& s);
+
+// A quiet search state on the test's front end object s.
+class FrontEndTest : public ::testing::Test, protected ConsoleEngine {
  protected:
   void SetUp() override {
     ResetEngine(s);

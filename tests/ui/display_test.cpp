@@ -17,15 +17,15 @@
 namespace quorvane {
 namespace {
 
-class DisplayTest : public ::testing::Test, protected test::Engine {
+class DisplayTest : public ::testing::Test, protected test::ConsoleEngine {
  protected:
   void SetUp() override {
     test::ResetEngine(s);
-    test::QuietInterface();
+    test::QuietInterface(s);
   }
   void TearDown() override {
-    xboard_mode = 1;
-    reverse = 0;
+    s.xboard_mode = 1;
+    s.reverse = 0;
   }
 
   template <typename F>
@@ -49,11 +49,11 @@ const char kStartPicture[] =
     "\n";
 
 TEST_F(DisplayTest, BoardPictureInBothOrientations) {
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   EXPECT_EQ(Captured([&] { UpdateDisplay(s, 0, 0, 1, 0); }), kStartPicture);
 
   test::SetPosition(s, "w: Kg1 Qd1 Pa2 b: Kb8 Nc6 Ph7");
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   EXPECT_EQ(Captured([&] { UpdateDisplay(s, 0, 0, 1, 0); }),
             "\n"
             " - k - - - - - -\n"
@@ -65,7 +65,7 @@ TEST_F(DisplayTest, BoardPictureInBothOrientations) {
             " P - - - - - - -\n"
             " - - - Q - - K -\n"
             "\n");
-  reverse = 1;
+  s.reverse = 1;
   EXPECT_EQ(Captured([&] { UpdateDisplay(s, 0, 0, 1, 0); }),
             "\n"
             " - K - - Q - - -\n"
@@ -80,9 +80,9 @@ TEST_F(DisplayTest, BoardPictureInBothOrientations) {
 }
 
 TEST_F(DisplayTest, NoPictureWithoutRedrawOrUnderXboard) {
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   EXPECT_EQ(Captured([&] { UpdateDisplay(s, 12, 28, 0, 1); }), "");
-  xboard_mode = 1;
+  s.xboard_mode = 1;
   EXPECT_EQ(Captured([&] { UpdateDisplay(s, 0, 0, 1, 0); }), "");
 }
 
@@ -96,7 +96,7 @@ TEST_F(DisplayTest, ResultsLineFormat) {
   s.et = 3;
   s.NodeCnt = 12345;
   for (int mode = 0; mode < 2; ++mode) {  // printed in both modes
-    xboard_mode = mode;
+    s.xboard_mode = mode;
     EXPECT_EQ(Captured([&] { ShowResults(s, -35, line.data(), '&'); }),
               " 4&    -35    3    12345   e2e4 e7e5 \n");
   }
@@ -123,10 +123,10 @@ TEST_F(DisplayTest, ResultsShowAtMostTwentyMoves) {
 }
 
 TEST_F(DisplayTest, MessagesOnlyAtTheConsole) {
-  xboard_mode = 0;
-  EXPECT_EQ(Captured([&] { ShowMessage("Illegal Move!!"); }), "Illegal Move!!\n");
-  xboard_mode = 1;
-  EXPECT_EQ(Captured([&] { ShowMessage("Illegal Move!!"); }), "");
+  s.xboard_mode = 0;
+  EXPECT_EQ(Captured([&] { ShowMessage(s, "Illegal Move!!"); }), "Illegal Move!!\n");
+  s.xboard_mode = 1;
+  EXPECT_EQ(Captured([&] { ShowMessage(s, "Illegal Move!!"); }), "");
   EXPECT_EQ(Captured([&] { ShowHelp(s); }), "");
 }
 
@@ -157,7 +157,7 @@ const char kHelpHead[] =
     "quit      exit CHESS\n";
 
 TEST_F(DisplayTest, HelpTextAndItsStatusLines) {
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   struct Case {
     int16_t computer, easy, dither, hashflag, depth;
     int32_t level;
@@ -172,7 +172,7 @@ TEST_F(DisplayTest, HelpTextAndItsStatusLines) {
   };
   for (const Case& c : cases) {
     s.computer = c.computer;
-    easy = c.easy;
+    s.easy = c.easy;
     s.dither = c.dither;
     s.pos.hashflag = c.hashflag;
     s.MaxSearchDepth = c.depth;
@@ -180,7 +180,7 @@ TEST_F(DisplayTest, HelpTextAndItsStatusLines) {
     EXPECT_EQ(Captured([&] { ShowHelp(s); }), std::string(kHelpHead) + c.status);
   }
   s.computer = ColorBlack;
-  easy = 1;
+  s.easy = 1;
   s.dither = 0;
   s.pos.hashflag = 1;
   s.MaxSearchDepth = 29;

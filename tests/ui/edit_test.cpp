@@ -37,7 +37,7 @@ std::array<int16_t, 64> ColorsOf(Search& s, const std::string& text) {
   return s.pos.color;
 }
 
-void Edit(Search& s, const std::string& words) {
+void Edit(Console& s, const std::string& words) {
   FeedStdin(words);
   EditBoard(s);
 }
@@ -158,11 +158,11 @@ TEST_F(Editor, PositionNobodyCanPlayRestoresTheOldOne) {
     s.Sdepth = 3;
     s.pos.kingmoved = {1, 0};
     const GameState before = CaptureGameState(s);
-    xboard_mode = 0;
+    s.xboard_mode = 0;
     testing::internal::CaptureStdout();
     Edit(s, words);
     const std::string out = testing::internal::GetCapturedStdout();
-    xboard_mode = 1;
+    s.xboard_mode = 1;
     EXPECT_EQ(FirstDifference(before, CaptureGameState(s)), "") << words;
     const std::string tail = "Illegal position\n";
     EXPECT_EQ(out.substr(out.size() - std::min(out.size(), tail.size())), tail) << words;
@@ -174,7 +174,7 @@ TEST_F(Editor, PositionNobodyCanPlayRestoresTheOldOne) {
 }
 
 TEST_F(Editor, ConsoleShowsTheEditorsHelp) {
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   testing::internal::CaptureStdout();
   Edit(s, ".");
   const std::string out = testing::internal::GetCapturedStdout();
@@ -243,13 +243,13 @@ TEST_F(TakeBack, RestoresThePositionBeforeTheMove) {
     const int16_t count = s.GameCnt;
     PlayMove(s, c.move.side, c.move.from, c.move.to);
     ASSERT_FALSE(before == Now(s.pos)) << c.name;
-    mate = 1;
+    s.mate = 1;
     s.Sdepth = 3;
     Undo(s);
     EXPECT_TRUE(before == Now(s.pos)) << c.name;
     EXPECT_EQ(BoardInconsistency(s.pos), "") << c.name;
     EXPECT_EQ(s.GameCnt, count) << c.name;
-    EXPECT_EQ(mate, 0) << c.name;
+    EXPECT_EQ(s.mate, 0) << c.name;
     EXPECT_EQ(s.Sdepth, 0) << c.name;
     EXPECT_EQ(s.TimeControl.movesLeft[c.move.side], 11) << c.name;
     EXPECT_EQ(s.TimeControl.movesLeft[otherside[c.move.side]], 10) << c.name;
@@ -347,7 +347,7 @@ TEST_F(Dumps, SquareValuesOfTheStartingPosition) {
 }
 
 TEST_F(Dumps, DebugScoresOnePieceOnEverySquare) {
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   const auto boardBefore = s.pos.board;
   const auto colorBefore = s.pos.color;
   FeedStdin("wn\n");
@@ -374,7 +374,7 @@ TEST_F(Dumps, DebugScoresOnePieceOnEverySquare) {
   for (int i = 0; i < 64; ++i) zeros += "  0 ";
   EXPECT_EQ(out.substr(0, zeros.size()), zeros);
 
-  xboard_mode = 1;  // ignored under xboard: nothing read, nothing printed
+  s.xboard_mode = 1;  // ignored under xboard: nothing read, nothing printed
   FeedStdin("wn\n");
   testing::internal::CaptureStdout();
   DebugValues(s);
@@ -387,7 +387,7 @@ TEST_F(Dumps, DebugScoresOnePieceOnEverySquare) {
 TEST_F(Dumps, DebugScoresEveryPieceLetterOnEverySquare) {
   // A pawn has no value on the first or last rank (it can never stand there): those squares
   // print 0, and nothing reads outside a table (the sanitizer builds check that).
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   const std::string prompt = "Enter piece: \n";
   for (const char* word : {"wp", "bp", "wn", "bn", "wb", "bb", "wr", "br", "wq", "bq", "wk", "bk",
                            "WP", "bP", "w?", "b"}) {

@@ -24,8 +24,8 @@ class SelectMoveTest : public FrontEndTest {
  protected:
   void SetUp() override {
     FrontEndTest::SetUp();
-    test::QuietInterface();
-    beep = 0;
+    test::QuietInterface(s);
+    s.beep = 0;
   }
   // Plays one engine move for side and returns everything it printed.
   std::string Think(int16_t side, int16_t mode = 1) {
@@ -53,8 +53,8 @@ TEST_F(SelectMoveTest, MateInOneScores9998AndEndsTheGame) {
   EXPECT_EQ(s.Tree[0].moveScore, 9998);
   EXPECT_TRUE(s.Tree[0].moveFlags & MoveExact);
   EXPECT_TRUE(Has(out, "move a1a8\nQuorvane mates!\ncomputer mates\n")) << out;
-  EXPECT_EQ(mate, 1);
-  EXPECT_EQ(force, 1);
+  EXPECT_EQ(s.mate, 1);
+  EXPECT_EQ(s.force, 1);
   EXPECT_EQ(s.hint, 0);
   // The final score stops the deepening after one iteration.
   EXPECT_EQ(s.GameList[s.GameCnt].searchDepth, 1);
@@ -65,8 +65,8 @@ TEST_F(SelectMoveTest, MateInOneScores9998AndEndsTheGame) {
 TEST_F(SelectMoveTest, MateInAnalysisIsNotClaimedForTheComputer) {
   SetPosition(s, "w: Kg6 Ra1 b: Kg8");
   s.computer = ColorWhite;
-  xboard_mode = 0;
-  analyze_on = 1;
+  s.xboard_mode = 0;
+  s.analyze_on = 1;
   s.MaxSearchDepth = 2;
   test::StdinPipe quiet("");
   const std::string out = Think(ColorWhite);
@@ -85,8 +85,8 @@ TEST_F(SelectMoveTest, MateInTwoAnnouncesTheComingMate) {
   EXPECT_EQ(score, 9996) << LastMove();
   EXPECT_TRUE(Has(out, "Quorvane will soon mate!\n")) << out;
   EXPECT_FALSE(Has(out, "Quorvane mates!")) << out;
-  EXPECT_EQ(mate, 0);
-  EXPECT_EQ(force, 0);
+  EXPECT_EQ(s.mate, 0);
+  EXPECT_EQ(s.force, 0);
   // After the mating reply is played the engine finds the mate itself.
   PlayMoves(s, "a8a7", ColorBlack);
   Think(ColorWhite);
@@ -173,7 +173,7 @@ TEST_F(SelectMoveTest, FiftyMovesWithoutProgressIsADrawForLegalMovesOnly) {
   EXPECT_TRUE(s.Tree[0].moveFlags & MoveDraw);
   // Under an interface the claim comes with a result line it can check.
   EXPECT_TRUE(EndsWith(out, "\ngame is a draw\n1/2-1/2 {50 move rule}\n")) << out;
-  EXPECT_EQ(force, 1);
+  EXPECT_EQ(s.force, 1);
 }
 
 // Quiet records that never cancel out, so no repetition is seen: the game has gone count
@@ -204,7 +204,7 @@ TEST_F(SelectMoveTest, AtTheFiftyMoveMarkOnlyReversibleMovesAreDraws) {
     SetPosition(s, c.position);
     QuietRecords(s, 99);
     s.computer = ColorWhite;
-    force = mate = 0;
+    s.force = s.mate = 0;
     s.MaxSearchDepth = 3;
     const std::string out = Think(ColorWhite);
     ASSERT_EQ(s.GameCnt, 100) << c.position;
@@ -212,7 +212,7 @@ TEST_F(SelectMoveTest, AtTheFiftyMoveMarkOnlyReversibleMovesAreDraws) {
       EXPECT_EQ(LastMove(), c.best) << c.position;
     }
     EXPECT_EQ(Has(out, "game is a draw"), c.drawn) << c.position << "\n" << out;
-    EXPECT_EQ(force, c.drawn ? 1 : 0) << c.position;
+    EXPECT_EQ(s.force, c.drawn ? 1 : 0) << c.position;
     EXPECT_EQ((s.Tree[0].moveFlags & MoveDraw) != 0, c.drawn) << c.position;
   }
 }
@@ -237,8 +237,8 @@ TEST_F(SelectMoveTest, PlacementSeenWithTheOtherSideToMoveIsNoDrawByTheRules) {
   EXPECT_TRUE(s.Tree[0].moveFlags & MoveDraw);
   EXPECT_FALSE(Has(out, "game is a draw")) << out;
   EXPECT_FALSE(Has(out, "1/2-1/2")) << out;
-  EXPECT_EQ(force, 0);
-  EXPECT_EQ(mate, 0);
+  EXPECT_EQ(s.force, 0);
+  EXPECT_EQ(s.mate, 0);
 
   // White to move at the start placement, seen twice before (once with black to move): the
   // root is no repetition by the rules, so it is searched and a move is played.
@@ -248,7 +248,7 @@ TEST_F(SelectMoveTest, PlacementSeenWithTheOtherSideToMoveIsNoDrawByTheRules) {
   EXPECT_EQ(s.GameCnt, before + 1) << again;
   EXPECT_GT(s.NodeCnt, 0u);
   EXPECT_FALSE(Has(again, "game is a draw")) << again;
-  EXPECT_EQ(force, 0);
+  EXPECT_EQ(s.force, 0);
 }
 
 TEST_F(SelectMoveTest, MoveThatRepeatsAPositionThreeTimesIsAnnounced) {
@@ -262,7 +262,7 @@ TEST_F(SelectMoveTest, MoveThatRepeatsAPositionThreeTimesIsAnnounced) {
   const std::string out = Think(ColorBlack);
   ASSERT_EQ(LastMove(), "g8f6");
   EXPECT_TRUE(EndsWith(out, "move g8f6\ngame is a draw\n1/2-1/2 {Draw by repetition}\n")) << out;
-  EXPECT_EQ(force, 1);
+  EXPECT_EQ(s.force, 1);
 }
 
 TEST_F(SelectMoveTest, OnlyOneMoveThatDoesNotLoseStopsAtOnce) {
@@ -300,8 +300,8 @@ TEST_F(SelectMoveTest, NoScoredRootMovePlaysTheFirstLegalOne) {
   EXPECT_EQ(LastMove(), "a2b3");
   EXPECT_EQ(s.GameList[s.GameCnt].gameScore, 0);
   EXPECT_EQ(out, "move a2b3\n");
-  EXPECT_EQ(mate, 0);
-  EXPECT_EQ(force, 0);
+  EXPECT_EQ(s.mate, 0);
+  EXPECT_EQ(s.force, 0);
 }
 
 TEST_F(SelectMoveTest, KingThatCanBeTakenIsNeverTaken) {
@@ -326,9 +326,9 @@ TEST_F(SelectMoveTest, RootSeenTwiceIsADrawWithoutAMove) {
   EXPECT_EQ(s.GameCnt, 8);
   EXPECT_EQ(s.GameList[s.GameCnt].gameScore, before.gameScore);
   EXPECT_EQ(s.GameList[s.GameCnt].nodeCount, before.nodeCount);
-  EXPECT_EQ(mate, 1);
-  EXPECT_EQ(force, 1);
-  EXPECT_EQ(mvstr1[0], '\0');
+  EXPECT_EQ(s.mate, 1);
+  EXPECT_EQ(s.force, 1);
+  EXPECT_EQ(s.mvstr1[0], '\0');
 }
 
 TEST_F(SelectMoveTest, StalemateIsADrawNotAResignation) {
@@ -339,8 +339,8 @@ TEST_F(SelectMoveTest, StalemateIsADrawNotAResignation) {
   const std::string out = Think(ColorWhite);
   EXPECT_TRUE(EndsWith(out, "\ngame is a draw\n")) << out;
   EXPECT_EQ(s.GameCnt, -1);
-  EXPECT_EQ(mate, 1);
-  EXPECT_EQ(force, 1);
+  EXPECT_EQ(s.mate, 1);
+  EXPECT_EQ(s.force, 1);
 }
 
 TEST_F(SelectMoveTest, BookIsDroppedEvenWithoutAnyRootMove) {
@@ -356,7 +356,7 @@ TEST_F(SelectMoveTest, BookIsDroppedEvenWithoutAnyRootMove) {
   EXPECT_EQ(s.Book, nullptr);
   EXPECT_EQ(out, "game is a draw\n");
   EXPECT_EQ(s.GameCnt, -1);
-  EXPECT_EQ(mate, 1);
+  EXPECT_EQ(s.mate, 1);
 }
 
 TEST_F(SelectMoveTest, MatedEngineResignsWithoutAMove) {
@@ -367,13 +367,13 @@ TEST_F(SelectMoveTest, MatedEngineResignsWithoutAMove) {
   EXPECT_TRUE(EndsWith(out, "\nresign\n")) << out;
   EXPECT_FALSE(Has(out, "move")) << out;
   EXPECT_EQ(s.GameCnt, -1);
-  EXPECT_EQ(mate, 1);
-  EXPECT_EQ(force, 1);
+  EXPECT_EQ(s.mate, 1);
+  EXPECT_EQ(s.force, 1);
   EXPECT_EQ(s.hint, 0);
 }
 
 TEST_F(SelectMoveTest, ConsoleModePrintsTargetStatisticsAndMove) {
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   s.Level = 7;
   s.MaxSearchDepth = 1;
   PlayMoves(s, "e2e4", ColorWhite);
@@ -437,7 +437,7 @@ TEST_F(SelectMoveTest, PonderingPlaysNothingAndKeepsTheDepth) {
 
 TEST_F(SelectMoveTest, XboardAnalysisReportsButDoesNotPlay) {
   s.MaxSearchDepth = 3;
-  analyze_on = 1;
+  s.analyze_on = 1;
   const uint32_t key = s.pos.hashkey;
   test::StdinPipe quiet("");
   const std::string out = Think(ColorWhite);
@@ -457,7 +457,7 @@ TEST_F(SelectMoveTest, LosingBadlyResignsAfterMoving) {
   EXPECT_LT(s.GameList[0].gameScore, -1500);
   EXPECT_EQ(out.substr(out.size() - 7), "resign\n") << out;
   EXPECT_EQ(out.find("move "), std::string::npos) << out;
-  EXPECT_EQ(force, 1);
+  EXPECT_EQ(s.force, 1);
 }
 
 }  // namespace

@@ -37,14 +37,14 @@ struct GameState {
   std::vector<GameRecord> records;
 };
 
-inline GameState CaptureGameState(const Search& s) {
+inline GameState CaptureGameState(const Console& s) {
   const Position& p = s.pos;
   GameState state{p.board,       p.color,    p.Pindex,         p.Mvboard,
                   p.PieceList,   p.PawnCnt,  p.PieceCnt,       p.mtl,
                   p.pmtl,        p.castld,   p.kingmoved,      p.hashkey,
                   p.hashbd,      p.epsquare, s.GameCnt,        s.Game50,
                   s.computer,    s.opponent, s.TCflag,         s.OperatorTime,
-                  s.Sdepth,      mate,       s.MaxSearchDepth, s.contempt,
+                  s.Sdepth,      s.mate,     s.MaxSearchDepth, s.contempt,
                   s.TimeControl, {}};
   for (int i = 0; i <= s.GameCnt; ++i) state.records.push_back(s.GameList[i]);
   for (int sq = 0; sq < 64; ++sq) {
@@ -133,7 +133,7 @@ inline uint16_t PlayMove(Search& s, int16_t side, const std::string& from, const
 
 // Runs each test in a fresh working directory, since the listing is always "chess.lst", on an
 // engine object of its own.
-class TempDirTest : public ::testing::Test, protected Engine {
+class TempDirTest : public ::testing::Test, protected ConsoleEngine {
  protected:
   void SetUp() override {
     char buf[] = "/tmp/quorvane-files-XXXXXX";
@@ -150,7 +150,7 @@ class TempDirTest : public ::testing::Test, protected Engine {
   void ResetPlayState() {
     ResetEngine(s);
     ResetEngineState(s);
-    QuietInterface();
+    QuietInterface(s);
   }
   void TearDown() override {
     ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);

@@ -224,7 +224,7 @@ TEST_F(Files, BadFilesChangeNothing) {
 TEST_F(Files, BadFileIsReportedAtTheConsoleOnly) {
   WriteFile("bad.sav", "2 1 0\n");
   for (int mode : {0, 1}) {
-    xboard_mode = mode;
+    s.xboard_mode = mode;
     testing::internal::CaptureStdout();
     LoadGameFrom(s, "bad.sav");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), mode == 0 ? "Bad game file\n" : "");
@@ -297,7 +297,7 @@ TEST_F(Files, FileThatCannotBeOpenedStillReinitialisesAndRedraws) {
   ASSERT_NE(s.pos.epsquare, -1);
   s.Sdepth = 5;
   const auto boardBefore = s.pos.board;
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(LoadGameFrom(s, "no/such/file"));
   const std::string out = testing::internal::GetCapturedStdout();
@@ -430,7 +430,7 @@ TEST_F(Files, FileFaultsAreReportedAndLoseNothing) {
     ResetPlayState();
     PlaySampleGame(s);
     InitializeStats(s.pos);
-    xboard_mode = c.xboard;
+    s.xboard_mode = c.xboard;
     if (c.directory) {
       ASSERT_EQ(mkdir(c.file.c_str(), 0700), 0);
     }
@@ -581,7 +581,7 @@ TEST_F(Files, TakeBackThatWouldLoseAKingIsRefused) {
   WriteFile("odd.sav", Join(lines));
   ASSERT_TRUE(LoadGameFrom(s, "odd.sav"));
   const GameState before = CaptureGameState(s);
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   testing::internal::CaptureStdout();
   Undo(s);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Illegal position\n");

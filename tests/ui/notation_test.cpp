@@ -17,7 +17,7 @@
 namespace quorvane {
 namespace {
 
-class NotationTest : public ::testing::Test, protected test::Engine {
+class NotationTest : public ::testing::Test, protected test::ConsoleEngine {
  protected:
   void SetUp() override { Prepare(nullptr); }
 
@@ -27,7 +27,7 @@ class NotationTest : public ::testing::Test, protected test::Engine {
       test::SetPosition(s, position);
     } else {
       test::ResetEngine(s);
-      test::QuietInterface();
+      test::QuietInterface(s);
     }
     s.TrPnt[1] = 0;
     s.TrPnt[2] = 0;
@@ -71,11 +71,11 @@ TEST_F(NotationTest, AlgbrWritesTheThreeForms) {
       {"e1", "g1", 0, "e1g1", "kg1", "ke1g1"},
   };
   for (const Case& c : cases) {
-    notation =
+    s.notation() =
         algbr(s.pos, static_cast<int16_t>(Sq(c.from)), static_cast<int16_t>(Sq(c.to)), c.castle);
-    EXPECT_STREQ(mvstr1, c.s1) << c.from << c.to;
-    EXPECT_STREQ(mvstr2, c.s2) << c.from << c.to;
-    EXPECT_STREQ(mvstr3, c.s3) << c.from << c.to;
+    EXPECT_STREQ(s.mvstr1, c.s1) << c.from << c.to;
+    EXPECT_STREQ(s.mvstr2, c.s2) << c.from << c.to;
+    EXPECT_STREQ(s.mvstr3, c.s3) << c.from << c.to;
   }
 }
 
@@ -129,8 +129,8 @@ TEST_F(NotationTest, CastlingIsTypedAsTheKingsMove) {
   ASSERT_EQ(Play("e1c1"), 1);
   EXPECT_EQ(s.pos.board[Sq("c1")], PieceKing);
   EXPECT_EQ(s.pos.board[Sq("d1")], PieceRook);
-  EXPECT_STREQ(mvstr1, "e1c1");
-  EXPECT_STREQ(mvstr2, "kc1");  // the king's move, without the castling form
+  EXPECT_STREQ(s.mvstr1, "e1c1");
+  EXPECT_STREQ(s.mvstr2, "kc1");  // the king's move, without the castling form
   EXPECT_EQ(s.Game50, s.GameCnt);
 }
 
@@ -148,7 +148,7 @@ TEST_P(RefusalTest, LeavesPositionRecordAndClocksAlone) {
   const Refusal& r = GetParam();
   for (int mode = 0; mode < 2; ++mode) {
     Prepare(r.position);
-    xboard_mode = mode;
+    s.xboard_mode = mode;
     const auto before = s.pos.board;
     testing::internal::CaptureStdout();
     uint16_t packed = 1;
@@ -160,7 +160,7 @@ TEST_P(RefusalTest, LeavesPositionRecordAndClocksAlone) {
     EXPECT_EQ(s.TimeControl.clockSeconds[ColorWhite], 300);
     EXPECT_EQ(s.TimeControl.movesLeft[ColorWhite], 40);
   }
-  xboard_mode = 1;
+  s.xboard_mode = 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,9 +192,9 @@ TEST_F(NotationTest, EnPassantForms) {
   s.computer = ColorWhite;
   ASSERT_EQ(Play("d7d5"), 1);
   testing::internal::CaptureStdout();
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   EXPECT_EQ(Play("e6"), 0);
-  xboard_mode = 1;
+  s.xboard_mode = 1;
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ambiguous Move!\n");
   EXPECT_EQ(Play("e1f1"), 0);  // refused: the capture in passing stays possible
   ASSERT_EQ(Play("e5d6"), 1);
@@ -207,7 +207,7 @@ TEST_F(NotationTest, PlayedMoveIsRecordedAndCharged) {
   Prepare(nullptr);
   s.Game50 = -5;
   ASSERT_EQ(Play("g1f3"), 1);
-  EXPECT_STREQ(mvstr1, "g1f3");
+  EXPECT_STREQ(s.mvstr1, "g1f3");
   EXPECT_EQ(s.GameCnt, 0);
   EXPECT_EQ(s.Game50, -5);  // nothing irreversible: it stays where it was
   const GameRecord& rec = s.GameList[0];
@@ -244,12 +244,12 @@ TEST_F(NotationTest, FullRecordRefusesTypedMoves) {
   Prepare(nullptr);
   s.GameCnt = kMaxGameRecords - 1;
   s.Game50 = 0;
-  xboard_mode = 0;
+  s.xboard_mode = 0;
   testing::internal::CaptureStdout();
   EXPECT_EQ(Play("e2e4"), 0);
   EXPECT_EQ(Play("zz"), 0);  // a word that is no move says nothing
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Game record full\n");
-  xboard_mode = 1;
+  s.xboard_mode = 1;
   EXPECT_EQ(s.GameCnt, kMaxGameRecords - 1);
   EXPECT_EQ(s.pos.board[Sq("e2")], PiecePawn);
   s.GameCnt = kMaxGameRecords - 2;

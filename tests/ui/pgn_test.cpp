@@ -210,7 +210,7 @@ Scratch CaptureScratch(const Search& s) {
 
 // Writes the game twice and expects the same text and the state it found, to the last field;
 // returns the text.
-std::string ExpectUntouched(Search& s, const char* what) {
+std::string ExpectUntouched(Console& s, const char* what) {
   const GameState game = CaptureGameState(s);
   const Scratch scratch = CaptureScratch(s);
   const std::string first = GamePgn(s);

@@ -263,8 +263,8 @@ class XboardLevelTest : public FrontEndTest {
  protected:
   void SetUp() override {
     FrontEndTest::SetUp();
-    QuietInterface();
-    beep = 0;
+    QuietInterface(s);
+    s.beep = 0;
   }
   void TearDown() override { ChooseSearch(s, SearchKind::Classic); }
   // The level line's report.

@@ -35,6 +35,9 @@ class StrongEngine {
   // The helpers that had stopped searching before the last search ended.
   int IdleHelpersAtEnd() const { return threads_.IdleAtStop(); }
 
+  // A root the front end keeps itself, searched instead of the game's position (null: the
+  // game's). Only for searches that play nothing (TurnOptions::play false).
+  void SetRoot(const StrongPosition* root) { search_.SetRoot(root); }
   // The figures of the last search, all threads together; the main thread's alone.
   const SearchStats& Stats() const { return search_.Totals(); }
   const SearchStats& MainStats() const { return search_.Stats(); }

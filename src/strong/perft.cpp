@@ -1,5 +1,6 @@
 #include "strong/perft.h"
 
+#include "strong/move_picker.h"
 #include "strong/movegen.h"
 
 namespace quorvane::strong {
@@ -65,6 +66,19 @@ bool FindUciMove(const StrongPosition& p, const std::string& text, Move* out) {
     }
   }
   return false;
+}
+
+std::string LineText(const StrongPosition& p, const uint16_t* line, int most) {
+  StrongPosition q = p;
+  std::string text;
+  for (int i = 1; i <= most && line[i] != 0; ++i) {
+    Move m;
+    if (!MoveFromPacked(q, q.side, line[i], &m) || !q.IsLegal(m)) break;
+    text += ' ' + UciMove(m);
+    Undo u;
+    q.Make(m, u);
+  }
+  return text;
 }
 
 }  // namespace quorvane::strong

@@ -27,5 +27,8 @@ std::string UciMove(const Move& m);
 // The legal move that text names here, as UCI or Chess960 notation writes it (castling as the
 // king's two-square step or as the king taking its rook); false when there is none.
 bool FindUciMove(const StrongPosition& p, const std::string& text, Move* out);
+// A line of packed moves (index 1 on, ended by 0) played out from p, as UCI writes it, each
+// move with a space before it; it stops at the first move that is not legal there.
+std::string LineText(const StrongPosition& p, const uint16_t* line, int most);
 
 }  // namespace quorvane::strong

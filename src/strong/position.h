@@ -77,6 +77,10 @@ class StrongPosition {
   int RepeatedPliesAgo(int reach) const;
   bool FiftyMoves() const { return rule50 >= 100; }
 
+  // The keys of the positions played since it was set up, oldest first, this one last.
+  int HistoryCount() const { return historyCount_; }
+  uint64_t HistoryKey(int i) const { return history_[i]; }
+
   SquareSet All() const { return occupied[ColorWhite] | occupied[ColorBlack]; }
   int16_t PieceOn(int sq) const { return board[sq]; }
   // The key of everything but the pieces, worked out from scratch (the test of the kept one).

@@ -36,7 +36,16 @@ bool StrongSearch::Listed(const Move& m) const {
 // repetition can reach and whether each had stood before, the fifty-move count, the record's
 // length, and the score of a draw for each side.
 void StrongSearch::ReadRoot(int16_t side) {
-  const int n = GameKeys(*board_, side, keys_.data(), static_cast<int>(seenBefore_.size()));
+  const int capacity = static_cast<int>(seenBefore_.size());
+  int n = 0;
+  if (root_ != nullptr) {
+    // The positions since the last capture or pawn move, from the root's own history.
+    const int count = root_->HistoryCount();
+    const int first = std::max(count - 1 - root_->rule50, std::max(count - capacity, 0));
+    for (int i = first; i < count; ++i) keys_[n++] = root_->HistoryKey(i);
+  } else {
+    n = GameKeys(*board_, side, keys_.data(), capacity);
+  }
   rootIndex_ = n - 1;
   for (int i = 0; i < n; ++i) {
     seenBefore_[i] = false;
@@ -47,9 +56,14 @@ void StrongSearch::ReadRoot(int16_t side) {
       }
     }
   }
-  const Position& board = board_->pos();
-  rootRule50_ = std::max(board_->GameCnt() - board_->Game50(), 0);
-  pos_.SetFromBoard(board, side, CastlingRights(board), rootRule50_);
+  if (root_ != nullptr) {
+    rootRule50_ = root_->rule50;
+    pos_ = *root_;
+  } else {
+    const Position& board = board_->pos();
+    rootRule50_ = std::max(board_->GameCnt() - board_->Game50(), 0);
+    pos_.SetFromBoard(board, side, CastlingRights(board), rootRule50_);
+  }
   rootGameCnt_ = board_->GameCnt();
   for (int16_t c : {ColorWhite, ColorBlack}) drawScore_[c] = board_->DrawScore(c);
 }

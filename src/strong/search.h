@@ -78,6 +78,10 @@ class StrongSearch {
     control_ = control;
     publishedNodes_ = nodes;
   }
+  // A root the front end keeps itself (a Chess960 game, which the classic board cannot hold):
+  // searched instead of the game's position, with its own keys for repetitions; null: the
+  // game's position. It must outlive the searches that use it.
+  void SetRoot(const StrongPosition* root) { root_ = root; }
   // The main search's root, for a helper to search: the position and the game's keys.
   void ShareRootWith(StrongSearch& helper) const;
   // Forgets what was learned about moves (a new game, "Clear Hash").
@@ -164,7 +168,8 @@ class StrongSearch {
   const Frame& At(int ply) const { return stack_[ply + 2]; }
 
   std::optional<BoardAccess> board_;  // the main search's game; none in a helper
-  StrongPosition pos_;                // the search's own, set from the game at the root
+  const StrongPosition* root_ = nullptr;
+  StrongPosition pos_;  // the search's own, set from the game at the root
   int rootGameCnt_ = 0;
   int rootRule50_ = 0;
   std::array<int16_t, 2> drawScore_{};  // a draw's score for each side to move (contempt)

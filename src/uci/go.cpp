@@ -12,19 +12,20 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/perft.h"
+#include "engine/session.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/engine.h"
 #include "search/report.h"
 #include "search/select.h"
+#include "strong/movegen.h"
 #include "strong/perft.h"
 #include "strong/position_key.h"
 #include "uci/go_command.h"
 #include "uci/io.h"
 #include "uci/reporter.h"
 #include "uci/session.h"
-#include "ui/perft.h"
-#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -107,7 +108,7 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
 
 // Searches and returns the bestmove line. The position stays the GUI's: the move the search
 // plays is taken back.
-std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go,
+std::string SearchAndAnswer(EngineSession& s, UciReporter& reporter, const GoLimits& go,
                             const TurnOptions& options, bool useBook) {
   const int16_t side = session.sideToMove;
   s.computer = side;
@@ -141,6 +142,56 @@ std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go
   return text;
 }
 
+// "go" in a Chess960 game: the strong search on the Chess960 position; castling is sent as the
+// king taking its own rook. The classic search refuses it.
+void GoChess960(EngineSession& s, const GoCommand& cmd) {
+  const strong::StrongPosition& p = session.chess960Position;
+  if (!StrongSearchChosen(s)) {
+    Tell("the classic search plays standard chess only: Chess960 needs Search Strong");
+    Send("bestmove 0000");
+    return;
+  }
+  const GoLimits& go = cmd.limits;
+  const Budget budget = ComputeBudget(go, session.options.moveOverhead);
+  UciReporter reporter(s, go, budget, p.side);
+  strong::MoveList legal;
+  strong::GenerateLegal(p, legal);
+  if (legal.count == 0) {
+    Send(p.InCheck() ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+    reporter.WaitForRelease();
+    Send("bestmove 0000");
+    return;
+  }
+  std::vector<uint16_t> listed;
+  for (const std::string& w : cmd.searchMoves) {
+    strong::Move m;
+    if (strong::FindUciMove(p, w, &m)) {
+      listed.push_back(m.Packed());
+    } else {
+      Tell("searchmoves: " + w + " is no legal move here, ignored");
+    }
+  }
+  s.computer = p.side;
+  s.opponent = otherside[p.side];
+  s.contempt = static_cast<int16_t>(-session.options.contempt);
+  s.MaxSearchDepth = static_cast<int16_t>(go.depth > 0 ? std::min<int64_t>(go.depth, 29) : 29);
+  s.Sdepth = 0;
+  InstallReporter(s, &reporter);
+  ElapsedTime(s, kTurnBoundary);  // the turn starts now
+  const strong::SearchResult r = SearchStrongRoot(s, p, SearchOptions(go, budget, listed));
+  reporter.WaitForRelease();
+  InstallReporter(s, nullptr);
+  if (!r.hasMove) {
+    Send("bestmove 0000");
+    return;
+  }
+  std::string text = "bestmove " + strong::UciMove(r.best);
+  const std::string reply = strong::LineText(p, r.line.data(), 2);
+  const size_t second = reply.find(' ', 1);
+  if (second != std::string::npos) text += " ponder" + reply.substr(second);
+  Send(text);
+}
+
 // "go perft N": each root move's count, then the total, on the strong search's position set
 // from the GUI's; nothing is searched and no bestmove follows.
 void Perft(Search& s, const std::vector<std::string>& words) {
@@ -154,7 +205,11 @@ void Perft(Search& s, const std::vector<std::string>& words) {
     return;
   }
   strong::StrongPosition p;
-  p.SetFromBoard(s.pos, session.sideToMove, strong::CastlingRights(s.pos), s.GameCnt - s.Game50);
+  if (session.options.chess960) {
+    p = session.chess960Position;
+  } else {
+    p.SetFromBoard(s.pos, session.sideToMove, strong::CastlingRights(s.pos), s.GameCnt - s.Game50);
+  }
   uint64_t total = 0;
   for (const strong::PerftLine& line : strong::PerftDivide(p, static_cast<int>(depth))) {
     Send(line.move + ": " + std::to_string(line.nodes));
@@ -166,7 +221,7 @@ void Perft(Search& s, const std::vector<std::string>& words) {
 
 }  // namespace
 
-void Go(Search& s, const std::vector<std::string>& words) {
+void Go(EngineSession& s, const std::vector<std::string>& words) {
   if (words.size() >= 2 && words[1] == "perft") {
     Perft(s, words);
     return;
@@ -177,6 +232,10 @@ void Go(Search& s, const std::vector<std::string>& words) {
   if (!session.hasPosition) {
     Tell("no position to search: the last position command was refused");
     Send("bestmove 0000");
+    return;
+  }
+  if (session.options.chess960) {
+    GoChess960(s, cmd);
     return;
   }
   const GoLimits& go = cmd.limits;

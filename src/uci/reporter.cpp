@@ -9,16 +9,17 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/platform.h"
+#include "engine/session.h"
 #include "search/clock.h"
 #include "search/engine.h"
 #include "search/search.h"
 #include "search/select.h"
 #include "search/tt.h"
+#include "strong/perft.h"
 #include "strong/wdl.h"
 #include "uci/io.h"
 #include "uci/session.h"
-#include "ui/platform.h"
-#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -94,7 +95,8 @@ std::string UciMoveText(PackedMove move, uint16_t flags) {
   return text;
 }
 
-UciReporter::UciReporter(Search& s, const GoLimits& go, const Budget& ponderBudget, int16_t side)
+UciReporter::UciReporter(EngineSession& s, const GoLimits& go, const Budget& ponderBudget,
+                         int16_t side)
     : s_(s),
       go_(go),
       ponderBudget_(ponderBudget),
@@ -103,7 +105,7 @@ UciReporter::UciReporter(Search& s, const GoLimits& go, const Budget& ponderBudg
       startMs_(CurrentTimeMs()),
       lastCurrMoveMs_(startMs_),
       pondering_(go.ponder),
-      strong_(StrongSearchChosen()),
+      strong_(StrongSearchChosen(s)),
       material_(strong::WdlMaterial(s.pos.board)) {}
 
 void UciReporter::SendLine(const Line& line) const {
@@ -189,7 +191,10 @@ void UciReporter::ReportCurrentMove() {
 
 void UciReporter::Progress(const SearchProgress& p) {
   const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
-  const std::string pv = PvText(s_, p.line, side_);
+  // A Chess960 game's line is played out on its own position (the board cannot castle so).
+  const std::string pv = session.options.chess960
+                             ? strong::LineText(session.chess960Position, p.line, kMaxPly - 1)
+                             : PvText(s_, p.line, side_);
   if (pv.empty()) return;  // a score goes out only with its line
   std::string text = "info depth " + std::to_string(p.depth);
   text += " seldepth " + std::to_string(std::max(p.seldepth, p.depth));

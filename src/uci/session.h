@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board/types.h"
+#include "strong/position.h"
 
 namespace quorvane::uci {
 
@@ -19,6 +20,7 @@ struct Options {
   bool analyseMode = false;  // UCI_AnalyseMode: the client analyses, so no book moves
   bool showWdl = false;      // the strong search's lines carry "wdl W D L"
   int64_t multiPv = 1;       // the strong search reports this many best lines
+  bool chess960 = false;     // UCI_Chess960: positions and moves are Chess960's
 };
 
 struct Session {
@@ -28,6 +30,9 @@ struct Session {
   bool hasPosition = true;          // false after a refused "position": nothing to search
   bool quit = false;                // the program ends
   std::deque<std::string> pending;  // lines read during a search, for after it
+  // With UCI_Chess960 the position lives here (the classic board, which castles only the
+  // standard way, holds the same pieces without castling rights).
+  strong::StrongPosition chess960Position;
 };
 
 extern Session session;

@@ -11,13 +11,14 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/session.h"
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/engine.h"
 #include "search/tt.h"
+#include "strong/perft.h"
 #include "uci/io.h"
 #include "uci/session.h"
-#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -86,6 +87,9 @@ bool SetFen(Search& s, const std::string& fen) {
   std::string fault;
   if (!ParseFen(fen, &p, &fault, FenCastling::Drop) ||
       !SetFenPosition(s.pos, s.game(), p, &fault)) {
+    strong::StrongPosition c960;
+    std::string ignored;
+    if (c960.SetFen(fen, true, &ignored)) fault += "; it is a Chess960 position: set UCI_Chess960";
     Refuse(s, "bad FEN (" + fault + ")");
     return false;
   }
@@ -97,14 +101,73 @@ bool SetFen(Search& s, const std::string& fen) {
   return true;
 }
 
+constexpr const char* kStartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The classic board takes the Chess960 position's pieces, side, en passant and fifty-move count,
+// without its castling, which it cannot hold; the search reads the Chess960 position itself.
+bool MirrorOnBoard(Search& s, const strong::StrongPosition& p) {
+  std::string fen = p.Fen();
+  const size_t rights = fen.find(' ', fen.find(' ') + 1) + 1;
+  fen.replace(rights, fen.find(' ', rights) - rights, "-");
+  FenPosition f;
+  std::string fault;
+  return ParseFen(fen, &f, &fault) && SetFenPosition(s.pos, s.game(), f, &fault);
+}
+
+// "position ..." with UCI_Chess960: Shredder-FEN and X-FEN castling, castling sent as the king
+// taking its own rook.
+void SetChess960Position(Search& s, const std::vector<std::string>& w) {
+  size_t i = 1;
+  std::string fen;
+  if (i < w.size() && w[i] == "startpos") {
+    fen = kStartFen;
+    ++i;
+  } else if (i < w.size() && w[i] == "fen") {
+    for (++i; i < w.size() && w[i] != "moves"; ++i) fen += w[i] + " ";
+  } else {
+    Refuse(s, "position needs startpos or fen");
+    return;
+  }
+  strong::StrongPosition& p = session.chess960Position;
+  std::string fault;
+  if (!p.SetFen(fen, true, &fault)) {
+    Refuse(s, "bad FEN (" + fault + ")");
+    return;
+  }
+  if (i < w.size() && w[i] != "moves") {
+    Refuse(s, "unexpected word " + w[i] + " in position");
+    return;
+  }
+  for (++i; i < w.size(); ++i) {
+    strong::Move m;
+    if (p.HistoryCount() > kMaxGamePlies) {
+      Refuse(s, "game record full at move " + w[i]);
+      return;
+    }
+    if (!strong::FindUciMove(p, w[i], &m)) {
+      Refuse(s, "illegal move " + w[i]);
+      return;
+    }
+    strong::Undo undo;
+    p.Make(m, undo);
+  }
+  if (!MirrorOnBoard(s, p)) {
+    Refuse(s, "a position the classic board cannot hold");
+    return;
+  }
+  session.sideToMove = p.side;
+  session.fromStart = false;  // no book in Chess960
+  session.hasPosition = true;
+}
+
 }  // namespace
 
-void NewGame(Search& s) {
+void NewGame(EngineSession& s) {
   SetupStartingPosition(s.pos, s.game());
   s.memory() = SearchMemory{};
   static_cast<GameFacts&>(s.eval) = GameFacts{};
   AgeHashTable(s.table(), s.pos.hashflag);
-  ClearStrongSearch();
+  ClearStrongSearch(s);
   GetOpenings(s.book());
   session.sideToMove = ColorWhite;
   session.fromStart = true;
@@ -112,6 +175,10 @@ void NewGame(Search& s) {
 }
 
 void SetPositionCommand(Search& s, const std::vector<std::string>& w) {
+  if (session.options.chess960) {
+    SetChess960Position(s, w);
+    return;
+  }
   size_t i = 1;
   if (i < w.size() && w[i] == "startpos") {
     SetupStartingPosition(s.pos, s.game());

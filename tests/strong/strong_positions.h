@@ -14,7 +14,7 @@ namespace quorvane::test {
 // with a change meant to alter the strong search, and say so in the commit.
 constexpr unsigned long kStrongSignature = 295555;
 constexpr int kStrongDepth = 10;
-// The node count of "quorvane bench" (its own positions, at its depth: src/ui/bench.cpp),
+// The node count of "quorvane bench" (its own positions, at its depth: src/engine/bench.cpp),
 // which testers read as the strong search's signature. It changes with kStrongSignature.
 constexpr unsigned long kStrongBenchSignature = 1213773;
 

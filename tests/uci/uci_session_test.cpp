@@ -78,7 +78,7 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   const std::string out =
       Session("uci\nisready\nucinewgame\nposition startpos moves e2e4\ngo depth 2\nhelp\nbd");
   const std::vector<std::string> lines = UciLines(out);
-  ASSERT_GE(lines.size(), 16u) << out;
+  ASSERT_GE(lines.size(), 17u) << out;
   EXPECT_EQ(lines[0], "id name Quorvane 2.03 QM");
   EXPECT_TRUE(StartsWith(lines[1], "id author "));
   EXPECT_EQ(lines[2], "option name Hash type spin default 0 min 0 max " +
@@ -94,10 +94,11 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   EXPECT_EQ(lines[11], "option name UCI_AnalyseMode type check default false");
   EXPECT_EQ(lines[12], "option name MultiPV type spin default 1 min 1 max 256");
   EXPECT_EQ(lines[13], "option name UCI_ShowWDL type check default false");
-  EXPECT_EQ(lines[14], "uciok");
-  EXPECT_EQ(lines[15], "readyok");
+  EXPECT_EQ(lines[14], "option name UCI_Chess960 type check default false");
+  EXPECT_EQ(lines[15], "uciok");
+  EXPECT_EQ(lines[16], "readyok");
   // Console words are not commands here: no help, no board, no prompt.
-  for (size_t i = 16; i < lines.size(); ++i) {
+  for (size_t i = 17; i < lines.size(); ++i) {
     EXPECT_TRUE(StartsWith(lines[i], "info ") || StartsWith(lines[i], "bestmove "))
         << "line " << i << ": " << lines[i];
   }

@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "search/search_fixture.h"
 #include "strong/evaluation.h"
+#include "strong/nnue.h"
 #include "strong/strong_positions.h"
 
 namespace quorvane {
@@ -42,6 +43,32 @@ void BM_StrongFixedDepthSearch(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_StrongFixedDepthSearch)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same searches with the built-in network as the evaluation (and with the hand-made one
+// after, whatever the default), for the two speeds side by side in one run.
+void BM_StrongFixedDepthSearchEval(benchmark::State& state, const char* eval) {
+  std::string fault;
+  const std::string before = strong::nnue::EvalFileName();
+  if (!strong::nnue::SetEvalFile(eval, &fault)) {
+    state.SkipWithError(fault.c_str());
+    return;
+  }
+  uint64_t total = 0;
+  for (auto _ : state) {
+    total = 0;
+    for (const test::BenchPosition& p : test::kPositions) total += test::RunStrong(p).nodes;
+  }
+  strong::nnue::SetEvalFile(before, &fault);
+  state.counters["nodes"] = static_cast<double>(total);
+  state.counters["nodes/s"] =
+      benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_StrongFixedDepthSearchEval, network, strong::nnue::kBuiltIn)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StrongFixedDepthSearchEval, handmade, strong::nnue::kHandMade)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The strong evaluation of positions a few random moves from each bench position, as the search
 // meets them (the pawn cache holds their structures after the first round).

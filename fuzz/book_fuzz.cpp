@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto engine = fuzz::StartEngine();
   Console& s = *engine;
   s.xboard_mode = 1;
-  NewGame(s);  // no book in the working directory: Book stays empty
+  NewConsoleGame(s);  // no book in the working directory: Book stays empty
   if (s.Book != nullptr) fuzz::Fail("harness", "a book came from elsewhere");
 
   fuzz::WriteSandboxFile("quorvane.book", data, size);

@@ -13,7 +13,6 @@
 #include "uci/uci.h"
 #include "ui/command_line.h"
 #include "ui/console.h"
-#include "ui/search_choice.h"
 #include "ui/startup.h"
 
 namespace {
@@ -61,11 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteSandboxFile(input.c_str(), data, size);
   if (std::freopen(input.c_str(), "r", stdin) == nullptr) fuzz::Fail("harness", "no stdin");
   fuzz::ResetProcessState();
+  // A fresh session: every input starts with the classic search and its defaults, as the
+  // program does.
   const auto engine = fuzz::StartEngine();
-  // Every input starts with the classic search and its defaults, as the program does.
-  ChooseSearch(*engine, SearchKind::Classic);
-  SetStrongThreads(1);
-  SetStrongTableSize(0);
 
   std::vector<std::string> words = {"quorvane"};
   words.insert(words.end(), args.begin(), args.end());

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto engine = fuzz::StartEngine();
   Console& s = *engine;
   s.xboard_mode = 1;
-  NewGame(s);
+  NewConsoleGame(s);
 
   const GameState before = GameState::Take(s);
   fuzz::WriteSandboxFile("game", data, size);

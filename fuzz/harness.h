@@ -36,7 +36,7 @@ void SetConfined(bool on);
 // A fresh engine object for one input, as start-up makes it (the table allocated).
 std::unique_ptr<Console> StartEngine();
 
-// Puts back what a fresh process starts with in the front end, in the state NewGame does not
+// Puts back what a fresh process starts with in the front end, in the state NewConsoleGame does not
 // reset.
 void ResetProcessState();
 

@@ -2,9 +2,9 @@
 // begins with "uci".
 #include <vector>
 
+#include "engine/bench.h"
+#include "engine/perft.h"
 #include "uci/uci.h"
-#include "ui/bench.h"
-#include "ui/perft.h"
 #include "ui/startup.h"
 
 namespace {

@@ -9,8 +9,13 @@ network is the engine's (src/strong/nnue.h): 768 inputs per side, HIDDEN clipped
 side, one output; it predicts score / 400. The loss is the mean squared difference, in win
 probability, between the prediction and a target mixing the search's score and the game's
 result:  target = L * sigmoid(score / S) + (1 - L) * result,  prediction = sigmoid(400 * out / S),
-S fitted so that sigmoid(score / S) best predicts the results. The last 2% of each file (whole
-games, mostly) is kept aside to show that the fit generalises.
+S fitted so that sigmoid(score / S) best predicts the results. Half of each batch is taken
+mirrored left to right (--no-mirror: none). The last 2% of each file (whole games, mostly) is
+kept aside to show that the fit generalises.
+
+With --on-hce the network learns a correction to the hand-made evaluation written in the
+records (bytes 30-31): the prediction is sigmoid((hce + 400 * out) / S), and the file says so
+(version 2), so that the engine adds the two.
 
 The exported file is what the engine reads (header "QVNN", shape, payload size and an FNV-1a
 hash of the payload; int16 weights). With --fixture, a few held-out positions are written as
@@ -31,14 +36,15 @@ import numpy as np
 os.environ.setdefault("OMP_WAIT_POLICY", "PASSIVE")
 import torch  # noqa: E402  (after the setting it reads)
 
-INPUTS, HIDDEN, QA, QB, SCALE, VERSION = 768, 256, 255, 1024, 400, 1
+INPUTS, HIDDEN, QA, QB, SCALE = 768, 256, 255, 1024, 400
+VERSION, VERSION_ON_HCE = 1, 2
 PAD = INPUTS  # the index of "no piece" in a row of inputs
 # Quantisation bounds: no accumulator sum leaves int16 with 32 pieces, no output sum int32.
 W1_LIMIT = 32767 / QA / 33
 W2_LIMIT = 4.0
 
 RECORD = np.dtype([("occupied", "<u8"), ("pieces", "u1", 16), ("score", "<i2"),
-                   ("result", "u1"), ("side", "u1"), ("ply", "<u2"), ("zero", "<u2")])
+                   ("result", "u1"), ("side", "u1"), ("ply", "<u2"), ("hce", "<i2")])
 assert RECORD.itemsize == 32
 
 
@@ -63,7 +69,7 @@ def decode(records):
     white[rows, slot] = (color * 6 + piece) * 64 + squares
     black[rows, slot] = ((1 - color) * 6 + piece) * 64 + (squares ^ 56)
     return (white, black, records["side"].astype(np.int64), records["score"].astype(np.float32),
-            records["result"].astype(np.float32) / 2)
+            records["result"].astype(np.float32) / 2, records["hce"].astype(np.float32))
 
 
 class Net(torch.nn.Module):
@@ -124,13 +130,13 @@ def fnv1a(data):
     return h
 
 
-def export(q, path):
+def export(q, path, version):
     w1, b1, w2, b2 = q
     for a in (w1, b1, w2):
         assert np.abs(a).max() <= 32767
     payload = (w1.astype("<i2").tobytes() + b1.astype("<i2").tobytes() +
                w2.astype("<i2").tobytes() + struct.pack("<i", b2))
-    header = b"QVNN" + struct.pack("<8I", VERSION, INPUTS, HIDDEN, SCALE, QA, QB, len(payload),
+    header = b"QVNN" + struct.pack("<8I", version, INPUTS, HIDDEN, SCALE, QA, QB, len(payload),
                                    fnv1a(payload))
     with open(path + ".tmp", "wb") as f:
         f.write(header + payload)
@@ -200,6 +206,10 @@ def main():
     ap.add_argument("--limit", type=int, default=0, help="use at most this many positions")
     ap.add_argument("--fixture", help="write held-out positions with the exporter's scores")
     ap.add_argument("--init", help="start from this network file")
+    ap.add_argument("--on-hce", action="store_true",
+                    help="learn a correction to the hand-made evaluation (the records' own)")
+    ap.add_argument("--no-mirror", dest="mirror", action="store_false",
+                    help="do not train on positions mirrored left to right as well")
     args = ap.parse_args()
 
     torch.set_num_threads(args.threads)
@@ -220,8 +230,14 @@ def main():
     if args.limit:
         train = train[: args.limit]
     t0 = time.time()
-    tw, tb, ts, tscore, tres = decode(train)
-    vw, vb, vs, vscore, vres = decode(val)
+    tw, tb, ts, tscore, tres, thce = decode(train)
+    vw, vb, vs, vscore, vres, vhce = decode(val)
+    if not args.on_hce:
+        thce[:] = 0
+        vhce[:] = 0
+    elif not thce.any():
+        sys.exit("--on-hce: the records hold no hand-made evaluation (quorvane_selfplay --annotate)")
+    version = VERSION_ON_HCE if args.on_hce else VERSION
     scale, base = fit_scale(tscore.astype(np.float64), tres.astype(np.float64))
     print("files %d  train %d  held out %d  decoded in %.0f s" % (len(files), len(train), len(val),
                                                                   time.time() - t0))
@@ -232,6 +248,9 @@ def main():
         return args.lam * torch.sigmoid(score / scale) + (1 - args.lam) * res
 
     net = Net()
+    if args.on_hce:
+        with torch.no_grad():
+            net.out.weight.normal_(0, 0.002)  # starts as the hand-made evaluation
     if args.init:
         read_net(args.init, net)
     opt = torch.optim.Adam(net.parameters(), lr=args.lr)
@@ -240,6 +259,7 @@ def main():
 
     tw_t, tb_t = torch.from_numpy(tw), torch.from_numpy(tb)
     ts_t, tscore_t, tres_t = torch.from_numpy(ts), torch.from_numpy(tscore), torch.from_numpy(tres)
+    thce_t = torch.from_numpy(thce)
 
     def val_loss(model):
         with torch.no_grad():
@@ -248,10 +268,15 @@ def main():
                 sl = slice(i, i + 65536)
                 out = model(torch.from_numpy(vw[sl]).long(), torch.from_numpy(vb[sl]).long(),
                             torch.from_numpy(vs[sl]))
-                p = torch.sigmoid(out * SCALE / scale)
+                p = torch.sigmoid((out * SCALE + torch.from_numpy(vhce[sl])) / scale)
                 t = target(torch.from_numpy(vscore[sl]), torch.from_numpy(vres[sl]))
                 total += float(((p - t) ** 2).sum())
             return total / max(len(vw), 1)
+
+    # The board mirrored left to right is as good a position (castling, which the inputs do not
+    # see, aside): half of each batch is taken mirrored.
+    def mirrored(x):
+        return torch.where(x == PAD, x, x ^ 7)
 
     for epoch in range(args.epochs):
         t0 = time.time()
@@ -259,8 +284,12 @@ def main():
         total = 0.0
         for i in range(0, len(train), args.batch):
             idx = perm[i:i + args.batch]
-            out = net(tw_t[idx].long(), tb_t[idx].long(), ts_t[idx])
-            p = torch.sigmoid(out * SCALE / scale)
+            w, b = tw_t[idx].long(), tb_t[idx].long()
+            if args.mirror:
+                half = len(idx) // 2
+                w[:half], b[:half] = mirrored(w[:half]), mirrored(b[:half])
+            out = net(w, b, ts_t[idx])
+            p = torch.sigmoid((out * SCALE + thce_t[idx]) / scale)
             loss = ((p - target(tscore_t[idx], tres_t[idx])) ** 2).mean()
             opt.zero_grad()
             loss.backward()
@@ -271,10 +300,10 @@ def main():
         print("epoch %2d  train %.6f  held out %.6f  %.0f s" %
               (epoch + 1, total / len(train), val_loss(net), time.time() - t0))
         sys.stdout.flush()
-        export(quantize(net), args.out)
+        export(quantize(net), args.out, version)
 
     q = quantize(net)
-    export(q, args.out)
+    export(q, args.out, version)
     # The quantized network against the float one on the held-out positions.
     n = min(len(vw), 20000)
     ints = integer_eval(q, vw[:n], vb[:n], vs[:n])

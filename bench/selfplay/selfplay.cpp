@@ -5,6 +5,8 @@
 //
 //   quorvane_selfplay --out PREFIX [--threads T] [--games G] [--nodes N] [--seed S]
 //                     [--random-plies R] [--net FILE]
+//   quorvane_selfplay --annotate IN OUT   copies the records of IN with the hand-made
+//                                         evaluation of each written in (bytes 30-31)
 //
 // Thread t plays the games g < G with g % T == t and appends them to PREFIX.t<t>.bin, one whole
 // game at a time (a run stopped in the middle loses only the games under way). A game depends
@@ -21,7 +23,8 @@
 //  26  uint8   the game's result from the side to move's view: 0 lost, 1 drawn, 2 won
 //  27  uint8   the side to move: 0 white, 1 black
 //  28  uint16  the ply of the game (0: the starting position)
-//  30  uint16  0
+//  30  int16   the hand-made static evaluation, side to move's view (0 in records written
+//              before it was kept: --annotate fills it in)
 // Kept: not in check, the search's move neither a capture nor a promotion, no mate score, and
 // past the random plies.
 #include <algorithm>
@@ -38,8 +41,10 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/fen.h"
 #include "search/engine.h"
 #include "strong/board_access.h"
+#include "strong/evaluation.h"
 #include "strong/movegen.h"
 #include "strong/nnue.h"
 #include "strong/search.h"
@@ -65,7 +70,7 @@ struct Record {
   uint8_t result;
   uint8_t side;
   uint16_t ply;
-  uint16_t zero;
+  int16_t handMade;
 };
 static_assert(sizeof(Record) == 32, "the record is 32 bytes");
 
@@ -210,6 +215,8 @@ class Player {
       }
       if (!IsMateScore(r.score) && !board_.InCheck(side_) && r.best.IsQuiet()) {
         out.push_back(Pack(board_.pos(), side_, r.score, ply_));
+        out.back().handMade = static_cast<int16_t>(
+            std::clamp(handMade_.HandMade(FromBoard(board_.pos(), side_), side_), -32000, 32000));
       }
       Play(r.best, r.score);
     }
@@ -225,6 +232,7 @@ class Player {
   BoardAccess board_;
   TranspositionTable table_;
   StrongSearch search_;
+  Evaluator handMade_;
   int16_t side_ = ColorWhite;
   int ply_ = 0;
 };
@@ -262,6 +270,54 @@ void Worker(const Options& o, int t) {
   std::fclose(f);
 }
 
+// The records of in, the hand-made evaluation of each filled in, to out.
+int Annotate(const char* in, const char* out) {
+  FILE* f = std::fopen(in, "rb");
+  FILE* g = f != nullptr ? std::fopen(out, "wb") : nullptr;
+  if (f == nullptr || g == nullptr) {
+    std::fprintf(stderr, "cannot open %s\n", f == nullptr ? in : out);
+    if (f != nullptr) std::fclose(f);
+    return 1;
+  }
+  auto s = std::make_unique<Search>();
+  Evaluator evaluator;
+  Record r;
+  uint64_t n = 0, refused = 0;
+  while (std::fread(&r, sizeof r, 1, f) == 1) {
+    FenPosition fp;
+    fp.board.fill(PieceNone);
+    fp.color.fill(ColorNone);
+    int k = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+      if (!(r.occupied >> sq & 1)) continue;
+      const int code = (r.pieces[k / 2] >> (4 * (k % 2))) & 15;
+      ++k;
+      fp.board[sq] = static_cast<int16_t>(code & 7);
+      fp.color[sq] = static_cast<int16_t>(code >> 3);
+    }
+    fp.sideToMove = r.side;
+    std::string fault;
+    if (k > 32 || !SetFenPosition(s->pos, s->game(), fp, &fault)) {
+      ++refused;
+      continue;
+    }
+    r.handMade = static_cast<int16_t>(
+        std::clamp(evaluator.HandMade(FromBoard(s->pos, r.side), r.side), -32000, 32000));
+    if (std::fwrite(&r, sizeof r, 1, g) != 1) {
+      std::fprintf(stderr, "cannot write %s\n", out);
+      std::fclose(f);
+      std::fclose(g);
+      return 1;
+    }
+    ++n;
+  }
+  std::fclose(f);
+  std::fclose(g);
+  std::printf("%lu records annotated, %lu refused\n", static_cast<unsigned long>(n),
+              static_cast<unsigned long>(refused));
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: quorvane_selfplay --out PREFIX [--threads T] [--games G] [--nodes N]\n"
@@ -279,6 +335,7 @@ bool Number(const char* text, uint64_t lo, uint64_t hi, uint64_t* out) {
 
 int Main(int argc, char** argv) {
   Options o;
+  if (argc == 4 && std::strcmp(argv[1], "--annotate") == 0) return Annotate(argv[2], argv[3]);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return Usage();

@@ -135,8 +135,10 @@ const Evaluator::PawnEntry& Evaluator::Pawns(const StrongPosition& p) {
 }
 
 int Evaluator::Evaluate(const StrongPosition& p, int16_t side) {
-  if (const nnue::Network* net = nnue::Active()) return network_.Evaluate(*net, p, side);
-  return HandMade(p, side);
+  const nnue::Network* net = nnue::Active();
+  if (net == nullptr) return HandMade(p, side);
+  const int learned = network_.Evaluate(*net, p, side);
+  return net->onHandMade ? HandMade(p, side) + learned : learned;
 }
 
 int Evaluator::HandMade(const StrongPosition& p, int16_t side) {

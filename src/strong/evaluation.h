@@ -18,7 +18,8 @@ class Evaluator {
  public:
   Evaluator();
 
-  // The score for side to move, in centipawns: the network's when one is in use.
+  // The score for side to move, in centipawns: the network's when one is in use (added to the
+  // hand-made one's for a network that corrects it).
   int Evaluate(const StrongPosition& p, int16_t side);
   // The hand-made evaluation alone.
   int HandMade(const StrongPosition& p, int16_t side);

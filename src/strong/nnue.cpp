@@ -214,12 +214,12 @@ bool Parse(const uint8_t* data, size_t size, Network* out, std::string* fault) {
   const uint32_t version = ReadU32(data + 4), inputs = ReadU32(data + 8),
                  hidden = ReadU32(data + 12), scale = ReadU32(data + 16), qa = ReadU32(data + 20),
                  qb = ReadU32(data + 24), payload = ReadU32(data + 28), hash = ReadU32(data + 32);
-  if (version != kVersion || inputs != kInputs || hidden != kHidden || scale != kScale ||
-      qa != kQA || qb != kQB) {
+  if ((version != kVersion && version != kVersionOnHandMade) || inputs != kInputs ||
+      hidden != kHidden || scale != kScale || qa != kQA || qb != kQB) {
     *fault = "a network of another shape (version " + std::to_string(version) + ", " +
              std::to_string(inputs) + " inputs, " + std::to_string(hidden) + " hidden units); " +
-             "this program reads version " + std::to_string(kVersion) + ", " +
-             std::to_string(kInputs) + " inputs, " + std::to_string(kHidden) + " hidden units";
+             "this program reads versions 1 and 2, " + std::to_string(kInputs) + " inputs, " +
+             std::to_string(kHidden) + " hidden units";
     return false;
   }
   if (payload != kPayloadBytes || size != kFileBytes) {
@@ -241,6 +241,7 @@ bool Parse(const uint8_t* data, size_t size, Network* out, std::string* fault) {
     for (int i = 0; i < kHidden; ++i, p += 2) net->w2[h][i] = ReadI16(p);
   }
   net->b2 = static_cast<int32_t>(ReadU32(p));
+  net->onHandMade = version == kVersionOnHandMade;
   // No unit's sum may leave int16 with 32 pieces on the board, nor the output's leave int32.
   for (int i = 0; i < kHidden; ++i) {
     int largest = 0;

@@ -12,7 +12,10 @@
 // move added and removed, so a search can keep one a ply and update it in make/unmake.
 //
 // The network file (what the trainer exports), little-endian:
-//   "QVNN" | uint32 version (1) | uint32 inputs (768) | uint32 hidden | uint32 scale |
+// A network may instead learn a correction to the hand-made evaluation (version 2): its score is
+// then added to that evaluation's.
+//
+//   "QVNN" | uint32 version (1, 2) | uint32 inputs (768) | uint32 hidden | uint32 scale |
 //   uint32 QA | uint32 QB | uint32 payload bytes | uint32 FNV-1a hash of the payload |
 //   payload: int16 w1[inputs][hidden], int16 b1[hidden], int16 w2[2][hidden], int32 b2
 #pragma once
@@ -33,7 +36,8 @@ constexpr int kHidden = 256;
 constexpr int kQA = 255;
 constexpr int kQB = 1024;
 constexpr int kScale = 400;
-constexpr int kVersion = 1;
+constexpr int kVersion = 1;            // the network's score alone
+constexpr int kVersionOnHandMade = 2;  // added to the hand-made evaluation's
 constexpr size_t kHeaderBytes = 36;
 constexpr size_t kPayloadBytes = 2 * (kInputs * kHidden + kHidden + 2 * kHidden) + 4;
 constexpr size_t kFileBytes = kHeaderBytes + kPayloadBytes;
@@ -43,6 +47,7 @@ struct Network {
   alignas(64) std::array<int16_t, kHidden> b1;
   alignas(64) std::array<std::array<int16_t, kHidden>, 2> w2;  // [0]: the side to move's units
   int32_t b2 = 0;
+  bool onHandMade = false;  // a correction to the hand-made evaluation (version 2)
 };
 
 struct Accumulator {
@@ -104,6 +109,6 @@ const std::string& EvalFileName();
 constexpr const char* kBuiltIn = "<built-in>";
 constexpr const char* kHandMade = "<internal-hce>";
 // The evaluation a program starts with.
-constexpr const char* kDefaultEvalFile = kHandMade;
+constexpr const char* kDefaultEvalFile = kBuiltIn;
 
 }  // namespace quorvane::strong::nnue

@@ -12,6 +12,8 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/perft.h"
+#include "engine/session.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/engine.h"
@@ -24,8 +26,6 @@
 #include "uci/io.h"
 #include "uci/reporter.h"
 #include "uci/session.h"
-#include "ui/perft.h"
-#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -108,7 +108,7 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
 
 // Searches and returns the bestmove line. The position stays the GUI's: the move the search
 // plays is taken back.
-std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go,
+std::string SearchAndAnswer(EngineSession& s, UciReporter& reporter, const GoLimits& go,
                             const TurnOptions& options, bool useBook) {
   const int16_t side = session.sideToMove;
   s.computer = side;
@@ -144,9 +144,9 @@ std::string SearchAndAnswer(Search& s, UciReporter& reporter, const GoLimits& go
 
 // "go" in a Chess960 game: the strong search on the Chess960 position; castling is sent as the
 // king taking its own rook. The classic search refuses it.
-void GoChess960(Search& s, const GoCommand& cmd) {
+void GoChess960(EngineSession& s, const GoCommand& cmd) {
   const strong::StrongPosition& p = session.chess960Position;
-  if (!StrongSearchChosen()) {
+  if (!StrongSearchChosen(s)) {
     Tell("the classic search plays standard chess only: Chess960 needs Search Strong");
     Send("bestmove 0000");
     return;
@@ -221,7 +221,7 @@ void Perft(Search& s, const std::vector<std::string>& words) {
 
 }  // namespace
 
-void Go(Search& s, const std::vector<std::string>& words) {
+void Go(EngineSession& s, const std::vector<std::string>& words) {
   if (words.size() >= 2 && words[1] == "perft") {
     Perft(s, words);
     return;

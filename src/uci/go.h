@@ -5,13 +5,13 @@
 #include <vector>
 
 namespace quorvane {
-struct Search;
+struct EngineSession;
 }  // namespace quorvane
 
 namespace quorvane::uci {
 
 // Every "go" ends in exactly one bestmove: "bestmove 0000" when there is no position or no
 // legal move; an infinite or ponder search sends it only after "stop" or "ponderhit".
-void Go(Search& s, const std::vector<std::string>& words);
+void Go(EngineSession& s, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

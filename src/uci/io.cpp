@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "ui/platform.h"
+#include "engine/platform.h"
 
 namespace quorvane::uci {
 

@@ -2,13 +2,13 @@
 
 #include <thread>
 
+#include "engine/session.h"
 #include "search/engine.h"
 #include "search/tt.h"
 #include "strong/nnue.h"
 #include "strong/threads.h"
 #include "uci/io.h"
 #include "uci/session.h"
-#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -40,13 +40,13 @@ bool ReadCheck(const std::string& value, bool* to) {
 
 // The size goes to the table of the search in use; the other search keeps a small one, so the
 // memory taken is about what was asked for.
-bool ApplyHash(Search& s, int64_t mb) {
-  if (StrongSearchChosen()) return SetStrongTableSize(mb) && ResizeHashTable(s.table(), 0);
-  return ResizeHashTable(s.table(), static_cast<int>(mb)) && SetStrongTableSize(1);
+bool ApplyHash(EngineSession& s, int64_t mb) {
+  if (StrongSearchChosen(s)) return SetStrongTableSize(s, mb) && ResizeHashTable(s.table(), 0);
+  return ResizeHashTable(s.table(), static_cast<int>(mb)) && SetStrongTableSize(s, 1);
 }
 
 // A refused allocation keeps the table there was.
-void SetHash(Search& s, const std::string& value) {
+void SetHash(EngineSession& s, const std::string& value) {
   int64_t mb = 0;
   if (!ReadNumber(value, 0, kMaxHashMegabytes, &mb)) {
     Tell("bad value for Hash: " + value);
@@ -61,16 +61,16 @@ void SetHash(Search& s, const std::string& value) {
 }
 
 // Threads above one while the classic search plays: it says that it uses one.
-void TellClassicThreads() {
-  if (StrongSearchChosen() || StrongThreads() <= 1) return;
-  Tell("the classic search uses one thread; Threads " + std::to_string(StrongThreads()) +
+void TellClassicThreads(const EngineSession& s) {
+  if (StrongSearchChosen(s) || StrongThreads(s) <= 1) return;
+  Tell("the classic search uses one thread; Threads " + std::to_string(StrongThreads(s)) +
        " applies to the strong search");
 }
 
 // The strong search's options that the classic search has no use for, while it plays: each
 // one set is named, and the classic search's reports and moves stay as they are.
-void TellClassicIgnores() {
-  if (StrongSearchChosen()) return;
+void TellClassicIgnores(const EngineSession& s) {
+  if (StrongSearchChosen(s)) return;
   if (session.options.showWdl) {
     Tell("UCI_ShowWDL applies to the strong search; the classic search's lines stay as they are");
   }
@@ -80,15 +80,15 @@ void TellClassicIgnores() {
 }
 
 // The search that plays; the Hash size moves to its table.
-void SetSearch(Search& s, const std::string& value) {
+void SetSearch(EngineSession& s, const std::string& value) {
   const std::string v = Lower(value);
   if (v != "classic" && v != "strong") {
     Tell("bad value for Search: " + value);
     return;
   }
   ChooseSearch(s, v == "strong" ? SearchKind::Strong : SearchKind::Classic);
-  TellClassicThreads();
-  TellClassicIgnores();
+  TellClassicThreads(s);
+  TellClassicIgnores(s);
   if (!ApplyHash(s, session.options.hashMb)) {
     Tell("no memory for a Hash of " + std::to_string(session.options.hashMb) +
          " MB for this search; its table stays as it was");
@@ -96,18 +96,19 @@ void SetSearch(Search& s, const std::string& value) {
 }
 
 // Set between searches (a setoption that arrives during one waits for its end).
-void SetThreads(const std::string& value) {
+void SetThreads(EngineSession& s, const std::string& value) {
   int64_t n = 0;
   if (!ReadNumber(value, 1, strong::kMaxThreads, &n)) {
     Tell("bad value for Threads: " + value + " (1 to " + std::to_string(strong::kMaxThreads) +
-         "); Threads stays " + std::to_string(StrongThreads()));
+         "); Threads stays " + std::to_string(StrongThreads(s)));
     return;
   }
-  if (!SetStrongThreads(static_cast<int>(n))) {
-    Tell("could not start " + value + " threads; Threads stays " + std::to_string(StrongThreads()));
+  if (!SetStrongThreads(s, static_cast<int>(n))) {
+    Tell("could not start " + value + " threads; Threads stays " +
+         std::to_string(StrongThreads(s)));
     return;
   }
-  TellClassicThreads();
+  TellClassicThreads(s);
   const unsigned cores = std::thread::hardware_concurrency();
   if (cores > 0 && n > static_cast<int64_t>(cores)) {
     Tell("Threads " + std::to_string(n) + " is more than the " + std::to_string(cores) +
@@ -128,8 +129,8 @@ void SetEvalFile(const std::string& value) {
 
 }  // namespace
 
-void Handshake() {
-  Send("id name " + EngineName());
+void Handshake(const EngineSession& s) {
+  Send("id name " + EngineName(s));
   Send("id author the Quorvane developers");
   Send("option name Hash type spin default 0 min 0 max " + std::to_string(kMaxHashMegabytes));
   Send("option name Clear Hash type button");
@@ -139,7 +140,7 @@ void Handshake() {
   Send("option name Move Overhead type spin default 30 min 0 max 5000");
   // Started with --search=strong, the search in use is the default a GUI is told of.
   Send(std::string("option name Search type combo default ") +
-       (StrongSearchChosen() ? "Strong" : "Classic") + " var Classic var Strong");
+       (StrongSearchChosen(s) ? "Strong" : "Classic") + " var Classic var Strong");
   Send("option name Threads type spin default 1 min 1 max " + std::to_string(strong::kMaxThreads));
   Send(std::string("option name EvalFile type string default ") + strong::nnue::kDefaultEvalFile);
   Send("option name UCI_AnalyseMode type check default false");
@@ -149,7 +150,7 @@ void Handshake() {
   Send("uciok");
 }
 
-void SetOption(Search& s, const std::vector<std::string>& words) {
+void SetOption(EngineSession& s, const std::vector<std::string>& words) {
   std::string name, value;
   SplitOption(words, &name, &value);
   const std::string id = Lower(name);
@@ -161,11 +162,11 @@ void SetOption(Search& s, const std::vector<std::string>& words) {
   } else if (id == "clear hash") {
     // Every entry reads as wiped, at no cost whatever the size.
     AgeHashTable(s.table(), s.pos.hashflag);
-    ClearStrongSearch();
+    ClearStrongSearch(s);
   } else if (id == "search") {
     SetSearch(s, value);
   } else if (id == "threads") {
-    SetThreads(value);
+    SetThreads(s, value);
   } else if (id == "evalfile") {
     SetEvalFile(value);
   } else if (id == "ownbook") {
@@ -184,7 +185,7 @@ void SetOption(Search& s, const std::vector<std::string>& words) {
       return;
     }
     o.multiPv = v;
-    TellClassicIgnores();
+    TellClassicIgnores(s);
   } else if (id == "uci_chess960") {
     const bool was = o.chess960;
     ok = ReadCheck(value, &o.chess960);
@@ -193,12 +194,12 @@ void SetOption(Search& s, const std::vector<std::string>& words) {
       session.chess960Position = strong::FromBoard(s.pos, session.sideToMove);
       session.chess960Position.chess960 = true;
     }
-    if (ok && o.chess960 && !StrongSearchChosen()) {
+    if (ok && o.chess960 && !StrongSearchChosen(s)) {
       Tell("the classic search plays standard chess only: Chess960 needs Search Strong");
     }
   } else if (id == "uci_showwdl") {
     ok = ReadCheck(value, &o.showWdl);
-    if (ok) TellClassicIgnores();
+    if (ok) TellClassicIgnores(s);
   } else if (id == "move overhead") {
     ok = ReadNumber(value, 0, 5000, &v);
     if (ok) o.moveOverhead = v;

@@ -5,15 +5,15 @@
 #include <vector>
 
 namespace quorvane {
-struct Search;
+struct EngineSession;
 }  // namespace quorvane
 
 namespace quorvane::uci {
 
 // The id lines, the options and "uciok".
-void Handshake();
+void Handshake(const EngineSession& s);
 
 // setoption name <id...> [value <x...>], already split into words.
-void SetOption(Search& s, const std::vector<std::string>& words);
+void SetOption(EngineSession& s, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

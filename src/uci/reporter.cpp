@@ -9,6 +9,8 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/platform.h"
+#include "engine/session.h"
 #include "search/clock.h"
 #include "search/engine.h"
 #include "search/search.h"
@@ -18,8 +20,6 @@
 #include "strong/wdl.h"
 #include "uci/io.h"
 #include "uci/session.h"
-#include "ui/platform.h"
-#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -95,7 +95,8 @@ std::string UciMoveText(PackedMove move, uint16_t flags) {
   return text;
 }
 
-UciReporter::UciReporter(Search& s, const GoLimits& go, const Budget& ponderBudget, int16_t side)
+UciReporter::UciReporter(EngineSession& s, const GoLimits& go, const Budget& ponderBudget,
+                         int16_t side)
     : s_(s),
       go_(go),
       ponderBudget_(ponderBudget),
@@ -104,7 +105,7 @@ UciReporter::UciReporter(Search& s, const GoLimits& go, const Budget& ponderBudg
       startMs_(CurrentTimeMs()),
       lastCurrMoveMs_(startMs_),
       pondering_(go.ponder),
-      strong_(StrongSearchChosen()),
+      strong_(StrongSearchChosen(s)),
       material_(strong::WdlMaterial(s.pos.board)) {}
 
 void UciReporter::SendLine(const Line& line) const {

@@ -10,6 +10,7 @@
 #include "uci/time_budget.h"
 
 namespace quorvane {
+struct EngineSession;
 struct Search;
 }  // namespace quorvane
 
@@ -31,7 +32,7 @@ class UciReporter : public SearchReporter {
  public:
   // s: the engine object that searches; side: the side to move at the root; ponderBudget:
   // the time the search gets from "ponderhit" on.
-  UciReporter(Search& s, const GoLimits& go, const Budget& ponderBudget, int16_t side);
+  UciReporter(EngineSession& s, const GoLimits& go, const Budget& ponderBudget, int16_t side);
 
   void Iteration(int16_t score, const uint16_t* line, char mark) override;
   bool StopNow() override;

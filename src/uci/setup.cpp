@@ -11,6 +11,7 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/session.h"
 #include "eval/weights.h"
 #include "search/book.h"
 #include "search/engine.h"
@@ -18,7 +19,6 @@
 #include "strong/perft.h"
 #include "uci/io.h"
 #include "uci/session.h"
-#include "ui/search_choice.h"
 
 namespace quorvane::uci {
 
@@ -162,12 +162,12 @@ void SetChess960Position(Search& s, const std::vector<std::string>& w) {
 
 }  // namespace
 
-void NewGame(Search& s) {
+void NewGame(EngineSession& s) {
   SetupStartingPosition(s.pos, s.game());
   s.memory() = SearchMemory{};
   static_cast<GameFacts&>(s.eval) = GameFacts{};
   AgeHashTable(s.table(), s.pos.hashflag);
-  ClearStrongSearch();
+  ClearStrongSearch(s);
   GetOpenings(s.book());
   session.sideToMove = ColorWhite;
   session.fromStart = true;

@@ -5,13 +5,14 @@
 #include <vector>
 
 namespace quorvane {
+struct EngineSession;
 struct Search;
 }  // namespace quorvane
 
 namespace quorvane::uci {
 
 // The start position, an empty record, fresh memory, the table wiped, the book read again.
-void NewGame(Search& s);
+void NewGame(EngineSession& s);
 
 // "position ...", already split into words. A position the engine refuses (a bad FEN, an
 // illegal move, a record too long) leaves none: "go" then answers at once with no move, so

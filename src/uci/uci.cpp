@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/bench.h"
+#include "engine/platform.h"
+#include "engine/session.h"
 #include "search/book.h"
 #include "search/engine.h"
 #include "search/tt.h"
@@ -11,9 +14,6 @@
 #include "uci/options.h"
 #include "uci/session.h"
 #include "uci/setup.h"
-#include "ui/bench.h"
-#include "ui/game.h"
-#include "ui/platform.h"
 
 namespace quorvane::uci {
 
@@ -39,12 +39,12 @@ void Bench(const std::vector<std::string>& w) {
   if (!RunBench(settings, Send, &error)) Tell("bench: " + error);
 }
 
-void Execute(Search& s, const std::string& line) {
+void Execute(EngineSession& s, const std::string& line) {
   const std::vector<std::string> w = Words(line);
   if (w.empty()) return;
   const std::string& cmd = w[0];
   if (cmd == "uci") {
-    Handshake();
+    Handshake(s);
   } else if (cmd == "isready") {
     Send("readyok");
   } else if (cmd == "ucinewgame") {
@@ -67,11 +67,11 @@ void Execute(Search& s, const std::string& line) {
 
 }  // namespace
 
-int RunUci(Search& s) {
+int RunUci(EngineSession& s) {
   session = Session{};
   InstallInterruptHandler(catch_sigint);  // an interface's interrupt does not end the program
   uci::NewGame(s);
-  Handshake();
+  Handshake(s);
   std::string line;
   while (!session.quit && NextLine(&line)) Execute(s, line);
   FreeBook(s.book());

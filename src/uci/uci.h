@@ -2,13 +2,13 @@
 #pragma once
 
 namespace quorvane {
-struct Search;
+struct EngineSession;
 }  // namespace quorvane
 
 namespace quorvane::uci {
 
 // Speaks UCI on standard input and output until "quit" or the end of input; the "uci" line
 // that led here has been read already, and is answered first. Returns the exit status.
-int RunUci(Search& s);
+int RunUci(EngineSession& s);
 
 }  // namespace quorvane::uci

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "ui/version.h"
+#include "engine/version.h"
 
 namespace quorvane {
 

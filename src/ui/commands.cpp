@@ -10,6 +10,8 @@
 #include "board/board.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/platform.h"
+#include "engine/session.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/engine.h"
@@ -24,8 +26,6 @@
 #include "ui/input.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
-#include "ui/platform.h"
-#include "ui/search_choice.h"
 #include "ui/turn.h"
 
 namespace quorvane {
@@ -35,9 +35,9 @@ namespace {
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The xboard engine can be told it sees these features only; each is one line.
-void PrintFeatures() {
+void PrintFeatures(const Console& s) {
   std::printf("\nfeature colors=1\n");
-  std::printf("feature myname=\"%s\"\n", EngineName().c_str());
+  std::printf("feature myname=\"%s\"\n", EngineName(s).c_str());
   std::printf("feature time=1\n");
   std::printf("feature pause=0\n");
   std::printf("feature sigint=0\n");
@@ -45,7 +45,7 @@ void PrintFeatures() {
   std::printf("feature reuse=0\n");
   std::printf("feature analyze=1\n");
   // The strong search takes the interface's "cores"; the classic one has one thread.
-  if (StrongSearchChosen()) std::printf("feature smp=1\n");
+  if (StrongSearchChosen(s)) std::printf("feature smp=1\n");
   std::printf("feature done=1\n");
 }
 
@@ -127,7 +127,7 @@ bool Is(const char* word, const char* keyword) { return std::strcmp(word, keywor
 }  // namespace
 
 bool AnalysisGoesOn(const Console& s) {
-  return s.analyze_on && s.xboard_mode && StrongSearchChosen();
+  return s.analyze_on && s.xboard_mode && StrongSearchChosen(s);
 }
 
 void ResumeAnalysis(Console& s) { AnalyzeCommand(s); }
@@ -201,8 +201,8 @@ bool StopKey(Console&, const char*, const char*) {
   return false;
 }
 
-bool Protover(Console&, const char*, const char*) {
-  PrintFeatures();
+bool Protover(Console& s, const char*, const char*) {
+  PrintFeatures(s);
   return false;
 }
 
@@ -239,7 +239,7 @@ bool UndoOne(Console& s, const char*, const char*) {
 }
 
 bool New(Console& s, const char*, const char*) {
-  NewGame(s);
+  NewConsoleGame(s);
   return false;
 }
 
@@ -404,15 +404,15 @@ bool Pgn(Console& s, const char*, const char* line) {
 // "cores N": the threads of the strong search, 1..256, from its next search on. Anything else
 // is refused with an error line and the threads stay as they were. The classic search has one
 // thread: for it the word is ignored, as any word that is no command.
-bool Cores(Console&, const char*, const char* line) {
-  if (!StrongSearchChosen()) return false;
+bool Cores(Console& s, const char*, const char* line) {
+  if (!StrongSearchChosen(s)) return false;
   const char* p = line + std::strlen("cores");
   while (IsBlank(*p)) ++p;
   char* end = nullptr;
   errno = 0;
   const long n = std::strtol(p, &end, 10);
   const bool whole = end != p && errno == 0 && (*end == '\0' || IsBlank(*end));
-  if (!whole || n < 1 || n > strong::kMaxThreads || !SetStrongThreads(static_cast<int>(n))) {
+  if (!whole || n < 1 || n > strong::kMaxThreads || !SetStrongThreads(s, static_cast<int>(n))) {
     std::printf("Error (bad number of cores): %s\n", line);
   }
   return false;

@@ -1,6 +1,6 @@
-// The console and xboard front end's object: the engine object it plays on, with what the front
-// end keeps between commands. The program makes one and passes it down; nothing of it lives at
-// namespace scope, so two front ends in one process keep apart.
+// The console and xboard front end's object: the engine session it plays through, with what the
+// front end keeps between commands. The program makes one and passes it down; nothing of it lives
+// at namespace scope, so two front ends in one process keep apart.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/movetext.h"
+#include "engine/session.h"
 #include "search/engine.h"
 #include "ui/flags.h"
 
@@ -33,12 +34,12 @@ struct PonderedMove {
 // Like the engine object's areas, the front end's are bases, so the flags read as members
 // (s.force, s.xboard_mode, s.mvstr1); the accessors name an area where it is reset or copied
 // whole.
-struct Console : Search, PlayFlags, Protocol, MoveText {
+struct Console : EngineSession, PlayFlags, Protocol, MoveText {
   GameStart gameStart;
   PonderedMove pondered;
   // The UCI front end that may take over (none: the "uci" word is ignored), and whether a
   // "uci" line asked it to.
-  int (*uciEntry)(Search&) = nullptr;
+  int (*uciEntry)(EngineSession&) = nullptr;
   bool uciRequested = false;
 
   PlayFlags& playFlags() { return *this; }

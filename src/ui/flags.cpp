@@ -2,7 +2,6 @@
 
 namespace quorvane {
 
-volatile std::sig_atomic_t quit = 0;
 volatile std::sig_atomic_t bothsides = 0;
 volatile std::sig_atomic_t stopSearch = 0;
 

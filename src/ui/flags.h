@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdint>
 
+#include "engine/platform.h"  // quit
+
 namespace quorvane {
 
 // Reset by a new game.
@@ -23,8 +25,7 @@ struct Protocol {
   int32_t analyze_on = 0;
 };
 
-// Also written by the interrupt handlers.
-extern volatile std::sig_atomic_t quit;
+// Also written by the interrupt handlers (and quit, the platform's).
 extern volatile std::sig_atomic_t bothsides;
 // An interrupt while the engine thinks: the classic reporter tells the search to stop.
 extern volatile std::sig_atomic_t stopSearch;

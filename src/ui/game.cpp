@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "board/board.h"
+#include "engine/platform.h"
 #include "search/clock.h"
 #include "search/engine.h"
 #include "ui/console.h"
 #include "ui/display.h"
 #include "ui/flags.h"
-#include "ui/platform.h"
 
 namespace quorvane {
 
@@ -63,7 +63,7 @@ bool LooksLikePromotion(const GameRecord& rec, int16_t side, int16_t piece, int 
 }
 
 // Takes one record back on the copy: the mover returns, the taken piece reappears.
-void TakeBack(GameStart& start, const GameRecord& rec) {
+void UnplayOnStart(GameStart& start, const GameRecord& rec) {
   const int from = MoveFrom(rec.packedMove);
   const int to = MoveTo(rec.packedMove);
   if (from > 63 || to > 63) return;
@@ -101,7 +101,7 @@ void TakeBack(GameStart& start, const GameRecord& rec) {
 
 }  // namespace
 
-void NewGame(Console& s) {
+void NewConsoleGame(Console& s) {
   bothsides = 0;
   quit = 0;
   s.playFlags() = PlayFlags{};  // mate, force, reverse off; post, beep, easy on
@@ -135,13 +135,13 @@ void RememberEditedStart(Console& s) { s.gameStart = CurrentAsStart(s, GameStart
 void RememberLoadedStart(Console& s) {
   GameStart start = CurrentAsStart(s, GameStart::Loaded);
   const int last = std::min<int>(s.GameCnt, kGameListSize - 1);
-  for (int i = last; i >= 0; --i) TakeBack(start, s.GameList[i]);
+  for (int i = last; i >= 0; --i) UnplayOnStart(start, s.GameList[i]);
   s.gameStart = start;
 }
 
 const GameStart& GameBegan(const Console& s) { return s.gameStart; }
 
-void OfferUci(Console& s, int (*uciMain)(Search&)) {
+void OfferUci(Console& s, int (*uciMain)(EngineSession&)) {
   s.uciEntry = uciMain;
   s.uciRequested = false;
 }
@@ -164,8 +164,6 @@ void RequestUci(Console& s) {
 }
 
 // The handlers re-install a handler and store whole flags, nothing else.
-void catch_sigint(int) { InstallInterruptHandler(catch_sigint); }
-
 void Die(int) {
   InstallInterruptHandler(catch_sigint);
   quit = 1;

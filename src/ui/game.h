@@ -6,11 +6,11 @@ namespace quorvane {
 
 struct Console;
 struct GameStart;
-struct Search;
+struct EngineSession;
 
 // The engine object at the start of a new game: the starting position, the settings and the
 // play flags of a new game, a fresh record, the book read again.
-void NewGame(Console& s);
+void NewConsoleGame(Console& s);
 
 void RememberNewGame(Console& s);
 void RememberEditedStart(Console& s);
@@ -18,15 +18,15 @@ void RememberLoadedStart(Console& s);
 const GameStart& GameBegan(const Console& s);
 
 // The UCI front end that may take over (none: the "uci" word is ignored); set by the program.
-void OfferUci(Console& s, int (*uciMain)(Search&));
+void OfferUci(Console& s, int (*uciMain)(EngineSession&));
 // Set by the "uci" command when a UCI front end is there to take over; the reading ends.
 void RequestUci(Console& s);
 bool UciRequested(const Console& s);
 int HandOverToUci(Console& s);
 
-// The handlers re-install a handler and store whole flags, nothing else: ignored; "quit"
-// while a command is awaited; "stop the search" while the engine thinks.
-void catch_sigint(int sig);
+// The handlers re-install a handler and store whole flags, nothing else (catch_sigint, which
+// ignores an interrupt, is the platform's): "quit" while a command is awaited; "stop the
+// search" while the engine thinks.
 void Die(int sig);
 void TerminateSearch(int sig);
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/platform.h"
 #include "ui/console.h"
 #include "ui/display.h"
-#include "ui/platform.h"
 
 namespace quorvane {
 

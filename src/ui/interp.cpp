@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "board/letters.h"
 #include "board/state.h"
+#include "engine/platform.h"
 #include "search/book.h"
 #include "search/clock.h"
 #include "search/engine.h"
@@ -22,7 +23,6 @@
 #include "ui/gamefile.h"
 #include "ui/notation.h"
 #include "ui/pgn.h"
-#include "ui/platform.h"
 #include "ui/turn.h"
 
 namespace quorvane {

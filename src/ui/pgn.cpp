@@ -17,6 +17,7 @@
 #include "board/movegen.h"
 #include "board/placement.h"
 #include "board/state.h"
+#include "engine/version.h"
 #include "search/engine.h"
 #include "ui/console.h"
 #include "ui/display.h"
@@ -25,7 +26,6 @@
 #include "ui/game.h"
 #include "ui/input.h"
 #include "ui/safefile.h"
-#include "ui/version.h"
 
 namespace quorvane {
 

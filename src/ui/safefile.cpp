@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "ui/platform.h"
+#include "engine/platform.h"
 
 namespace quorvane {
 

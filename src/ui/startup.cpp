@@ -9,6 +9,9 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/state.h"
+#include "engine/platform.h"
+#include "engine/session.h"
+#include "engine/version.h"
 #include "eval/score.h"
 #include "eval/weights.h"
 #include "search/book.h"
@@ -25,10 +28,7 @@
 #include "ui/gamefile.h"
 #include "ui/input.h"
 #include "ui/interp.h"
-#include "ui/platform.h"
-#include "ui/search_choice.h"
 #include "ui/turn.h"
-#include "ui/version.h"
 
 namespace quorvane {
 
@@ -122,7 +122,7 @@ bool AnswerInsteadOfPlaying(const CommandLine& line, const std::vector<SubComman
 
 }  // namespace
 
-int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(Search&),
+int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(EngineSession&),
                const std::vector<SubCommand>& subCommands) {
   const CommandLine line = ParseCommandLine(
       std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), subCommands);
@@ -134,7 +134,7 @@ int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(Search&),
   s.Level = 0;
   s.TCflag = 0;
   s.OperatorTime = 0;
-  s.time0 = CurrentTime();  // a control from the command line starts the clock before NewGame
+  s.time0 = CurrentTime();  // a control from the command line starts the clock before the new game
   s.time0Ms = CurrentTimeMs();
   if (line.searchGiven) ChooseSearch(s, line.search);
   ReadClockNumbers(s, line.numbers);
@@ -143,7 +143,7 @@ int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(Search&),
   PrintBanner();
   if (s.Level == 0 && s.TCflag == 0) s.Level = 5;
   FindBookBesideExecutable(s, argc > 0 ? argv[0] : nullptr);
-  NewGame(s);
+  NewConsoleGame(s);
   MainLoop(s);
   if (UciRequested(s)) return HandOverToUci(s);
   FreeHashTable(s.table());
@@ -151,7 +151,7 @@ int RunProgram(Console& s, int argc, char** argv, int (*uciMain)(Search&),
   return 0;
 }
 
-int RunMain(int argc, char** argv, int (*uciMain)(Search&),
+int RunMain(int argc, char** argv, int (*uciMain)(EngineSession&),
             const std::vector<SubCommand>& subCommands) {
   const auto engine = std::make_unique<Console>();  // the program's one engine object
   return RunProgram(*engine, argc, argv, uciMain, subCommands);

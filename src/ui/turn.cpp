@@ -4,6 +4,8 @@
 
 #include "board/board.h"
 #include "board/state.h"
+#include "engine/platform.h"
+#include "engine/session.h"
 #include "search/clock.h"
 #include "search/engine.h"
 #include "search/report.h"
@@ -15,8 +17,6 @@
 #include "ui/flags.h"
 #include "ui/game.h"
 #include "ui/notation.h"
-#include "ui/platform.h"
-#include "ui/search_choice.h"
 
 namespace quorvane {
 
@@ -70,7 +70,7 @@ void Announce(const char* text) { std::printf("%s\n", text); }
 // The engine's move for xboard. The strong search names its promotion piece, as the protocol
 // asks; the classic line stays as it always was.
 void PrintXboardMove(const Console& s, const MoveDecision& d) {
-  const bool promotion = StrongSearchChosen() && (d.flags & MovePromote) != 0;
+  const bool promotion = StrongSearchChosen(s) && (d.flags & MovePromote) != 0;
   std::printf("move %s%s\n", s.mvstr1, promotion ? "q" : "");
 }
 

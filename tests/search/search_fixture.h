@@ -26,7 +26,7 @@
 
 namespace quorvane::test {
 
-// Everything a search reads that NewGame or the interpreter would otherwise set.
+// Everything a search reads that a new game or the interpreter would otherwise set.
 inline void ResetSearchState(Search& s) { ASSERT_TRUE(PrepareQuietSearch(s)); }
 
 // Plays moves in coordinate form ("e2e4 g8f6") from the current position, side first.

@@ -14,6 +14,7 @@
 
 #include "board/fen.h"
 #include "strong/board_access.h"
+#include "strong/evaluation.h"
 #include "strong/movegen.h"
 #include "strong/nnue.h"
 #include "strong_fixture.h"
@@ -236,11 +237,21 @@ TEST(StrongNnueTest, FileThatIsNoNetworkIsRefusedAndTheNetworkKept) {
   ASSERT_NE(nnue::Active(), nullptr);
   EXPECT_NE(nnue::Active(), &nnue::Embedded());
   EXPECT_EQ(nnue::EvaluateFresh(*nnue::Active(), strong::FromBoard(e.s.pos, side), side), builtIn);
+  // The same weights as a correction to the hand-made evaluation: the two scores are added.
+  std::string correction = good;
+  correction[4] = static_cast<char>(nnue::kVersionOnHandMade);
+  WriteFile(dir + "/correction.nnue", correction);
+  EXPECT_TRUE(nnue::SetEvalFile(dir + "/correction.nnue", &fault)) << fault;
+  strong::Evaluator evaluator;
+  const strong::StrongPosition board = strong::FromBoard(e.s.pos, side);
+  EXPECT_EQ(evaluator.Evaluate(board, side), evaluator.HandMade(board, side) + builtIn);
   EXPECT_TRUE(nnue::SetEvalFile(nnue::kHandMade, &fault));
   EXPECT_EQ(nnue::Active(), nullptr);
+  EXPECT_EQ(evaluator.Evaluate(board, side), evaluator.HandMade(board, side));
   EXPECT_TRUE(nnue::SetEvalFile(nnue::kDefaultEvalFile, &fault));
   for (const auto& c : cases) std::remove((dir + "/" + c.name + ".nnue").c_str());
   std::remove((dir + "/copy.nnue").c_str());
+  std::remove((dir + "/correction.nnue").c_str());
   std::remove(dir.c_str());
 }
 

@@ -22,7 +22,7 @@ struct Engine {
 // alone).
 void ResetEngineState(Search& s);
 
-// Everything a search reads that NewGame or the interpreter would otherwise set: the state
+// Everything a search reads that a new game or the interpreter would otherwise set: the state
 // above reset, the table allocated, no book, a clock that never ends a search. False when the
 // table cannot be allocated.
 bool PrepareQuietSearch(Search& s);

@@ -90,7 +90,7 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   EXPECT_EQ(lines[7], "option name Move Overhead type spin default 30 min 0 max 5000");
   EXPECT_EQ(lines[8], "option name Search type combo default Classic var Classic var Strong");
   EXPECT_EQ(lines[9], "option name Threads type spin default 1 min 1 max 256");
-  EXPECT_EQ(lines[10], "option name EvalFile type string default <internal-hce>");
+  EXPECT_EQ(lines[10], "option name EvalFile type string default <built-in>");
   EXPECT_EQ(lines[11], "option name UCI_AnalyseMode type check default false");
   EXPECT_EQ(lines[12], "option name MultiPV type spin default 1 min 1 max 256");
   EXPECT_EQ(lines[13], "option name UCI_ShowWDL type check default false");

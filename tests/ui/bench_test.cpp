@@ -1,7 +1,7 @@
 // "bench" as engine testers run it: its node counts are the searches' signatures, the same on
 // every run and in both front ends, with the two last lines they read; bad arguments are named
 // and nothing is searched.
-#include "ui/bench.h"
+#include "engine/bench.h"
 
 #include <gtest/gtest.h>
 

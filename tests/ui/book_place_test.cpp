@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/platform.h"
 #include "support/engine_run.h"
-#include "ui/platform.h"
 
 namespace quorvane::test {
 namespace {

@@ -1,7 +1,7 @@
 // perft as engine authors run it, on the command line and in UCI mode: each root move's count
 // and "Nodes searched: N" from any position; bad depths and positions are named and nothing
 // is counted.
-#include "ui/perft.h"
+#include "engine/perft.h"
 
 #include <gtest/gtest.h>
 

@@ -10,13 +10,13 @@
 
 #include "board/board.h"
 #include "board/types.h"
+#include "engine/session.h"
 #include "referee.h"
 #include "support/engine_run.h"
 #include "support/interface.h"
 #include "support/position.h"
 #include "ui/commands.h"
 #include "ui/flags.h"
-#include "ui/search_choice.h"
 #include "ui/turn.h"
 
 namespace quorvane::test {

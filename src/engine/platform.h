@@ -1,6 +1,7 @@
 // The few things that differ between the Linux and the Windows console programs.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,11 @@ void MakeStreamsUnbuffered();
 
 // Installs handler for the keyboard interrupt. An interrupted read is not restarted.
 void InstallInterruptHandler(void (*handler)(int));
+// The handler that ignores an interrupt: it re-installs itself and does nothing else.
+void catch_sigint(int sig);
+
+// The program is to end; also written by an interrupt handler, and a pending read ends.
+extern volatile std::sig_atomic_t quit;
 
 // Reads one whole line of any length, up to its newline, and keeps at most its first size-1
 // characters in buf (the newline is not kept). A line longer than that, not counting its line
@@ -28,7 +34,7 @@ bool InputWaiting();
 // it (or ReadLine), so that InputWaiting sees what is still to be read.
 int ReadInputChar();
 
-// Files written whole or not at all (ui/safefile.cpp):
+// Files written whole or not at all (the console's safefile.cpp):
 // the file that a write to path replaces: path itself, or the file a symbolic link names;
 std::string FileToReplace(const char* path);
 // true when path is a regular file or names nothing yet (a new file may replace it); a

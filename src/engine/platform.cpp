@@ -1,5 +1,5 @@
 // Everything that differs between the Linux and the Windows builds lives here.
-#include "ui/platform.h"
+#include "engine/platform.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "board/state.h"
-#include "ui/flags.h"
 
 #ifdef _WIN32
 #include <conio.h>
@@ -30,6 +29,10 @@
 #endif
 
 namespace quorvane {
+
+volatile std::sig_atomic_t quit = 0;
+
+void catch_sigint(int) { InstallInterruptHandler(catch_sigint); }
 
 namespace {
 // Longer program paths are not looked up by the system (argv[0] is used instead).

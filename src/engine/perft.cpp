@@ -1,4 +1,4 @@
-#include "ui/perft.h"
+#include "engine/perft.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/search_choice.h"
+#include "engine/session.h"
 
 namespace quorvane {
 

@@ -1,4 +1,4 @@
-#include "ui/bench.h"
+#include "engine/bench.h"
 
 #include <chrono>
 #include <cstdio>

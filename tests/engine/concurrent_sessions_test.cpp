@@ -1,0 +1,93 @@
+// Engine sessions in one process, each on a thread of its own, one playing the strong search
+// and the other the classic one (or both the strong one): the choice of search, the strong
+// engine, its table and its threads belong to each session, so every search a session plays
+// visits exactly the nodes, and plays the move, that it does when the session runs alone.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/session.h"
+#include "search/bench_positions.h"
+#include "strong/engine.h"
+#include "strong/strong_positions.h"
+
+namespace quorvane::test {
+namespace {
+
+constexpr int kStrongDepth = 8;
+
+struct Played {
+  std::vector<uint32_t> nodes;
+  std::vector<uint16_t> moves;
+  bool operator==(const Played& o) const { return nodes == o.nodes && moves == o.moves; }
+};
+
+// Every bench position played through one session with the search of kind: the classic one
+// at each position's own depth, the strong one to kStrongDepth from a cleared table.
+Played PlayAll(SearchKind kind) {
+  const auto s = std::make_unique<EngineSession>();
+  ChooseSearch(*s, kind);
+  Played played;
+  for (const BenchPosition& p : kPositions) {
+    const int16_t side = Prepare(*s, p);
+    if (kind == SearchKind::Strong) s->MaxSearchDepth = kStrongDepth;
+    ClearStrongSearch(*s);
+    const MoveDecision d = SelectChosenMove(*s, side, kPlayMove, {});
+    played.nodes.push_back(d.stats.nodes);
+    played.moves.push_back(d.move);
+  }
+  return played;
+}
+
+TEST(ConcurrentSessions, EachSearchesOnItsOwnThreadAsItDoesAlone) {
+  const Played classic = PlayAll(SearchKind::Classic);
+  const Played strong = PlayAll(SearchKind::Strong);
+
+  // Alone, each session plays its search node for node: the classic one its signature, the
+  // strong one what a fresh strong engine finds.
+  unsigned long total = 0;
+  for (uint32_t n : classic.nodes) total += n;
+  EXPECT_EQ(total, kSearchSignature);
+  for (size_t i = 0; i < std::size(kPositions); ++i) {
+    const StrongRun alone = RunStrong(kPositions[i], kStrongDepth);
+    EXPECT_EQ(strong.nodes[i], alone.nodes) << "position " << i;
+    EXPECT_EQ(strong.moves[i], alone.move) << "position " << i;
+  }
+  EXPECT_NE(classic.nodes, strong.nodes);  // the two sessions did play different searches
+
+  struct Pair {
+    SearchKind first, second;
+  };
+  for (const Pair& pair : {Pair{SearchKind::Strong, SearchKind::Classic},
+                           Pair{SearchKind::Strong, SearchKind::Strong}}) {
+    Played first, second;
+    std::thread a([&] { first = PlayAll(pair.first); });
+    std::thread b([&] { second = PlayAll(pair.second); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(first == (pair.first == SearchKind::Strong ? strong : classic));
+    EXPECT_TRUE(second == (pair.second == SearchKind::Strong ? strong : classic));
+  }
+}
+
+// The choice is the session's: choosing the strong search in one leaves another's as it was,
+// and each names itself accordingly.
+TEST(ConcurrentSessions, TheChoiceIsEachSessionsOwn) {
+  const auto a = std::make_unique<EngineSession>();
+  const auto b = std::make_unique<EngineSession>();
+  ChooseSearch(*a, SearchKind::Strong);
+  EXPECT_TRUE(SetStrongThreads(*a, 2));
+  EXPECT_TRUE(StrongSearchChosen(*a));
+  EXPECT_FALSE(StrongSearchChosen(*b));
+  EXPECT_EQ(StrongThreads(*a), 2);
+  EXPECT_EQ(StrongThreads(*b), 1);
+  EXPECT_EQ(EngineName(*a), EngineName(*b) + " Strong");
+  EXPECT_FALSE(SetStrongThreads(*b, 0));
+  EXPECT_EQ(StrongThreads(*b), 1);
+}
+
+}  // namespace
+}  // namespace quorvane::test

@@ -46,6 +46,9 @@ struct TurnOptions {
   int mateMoves = 0;
   // The strong search reports this many best lines, each with a root move of its own.
   int multiPv = 1;
+  // The strong search plays at about this rating on Stockfish's UCI_Elo scale; 0: at full
+  // strength.
+  int limitElo = 0;
   // The nodes of all threads together the strong search may visit; 0: no limit. (The classic
   // search leaves a node limit to its front end's reporter.)
   uint64_t maxNodes = 0;

@@ -4,6 +4,7 @@
 
 #include "search/report.h"
 #include "strong/movegen.h"
+#include "strong/strength.h"
 
 namespace quorvane::strong {
 
@@ -153,6 +154,14 @@ MoveDecision StrongEngine::SelectMove(int16_t side, int16_t mode, const TurnOpti
   limits.mateMoves = options.mateMoves;
   limits.multiPv = options.multiPv;
   limits.maxNodes = options.maxNodes;
+  const StrengthLimit weaker = LimitForElo(options.limitElo);
+  if (options.limitElo > 0) {
+    // A few lines to choose among, and the nodes a player of that strength might see.
+    limits.shownLines = options.multiPv;
+    limits.multiPv = std::max(options.multiPv, weaker.lines);
+    limits.maxNodes =
+        options.maxNodes > 0 ? std::min(options.maxNodes, weaker.nodes) : weaker.nodes;
+  }
   last_ = search_.Run(side, limits);
   turnMs_ = search_.ElapsedMs();
   if (mode == kPonder) return MoveDecision{};
@@ -166,6 +175,13 @@ MoveDecision StrongEngine::SelectMove(int16_t side, int16_t mode, const TurnOpti
   if (!last_.hasMove) {
     if (board_.InCheck(side)) return NoMove(side, MoveOutcome::Mated, DrawKind::None, kMated);
     return NoMove(side, MoveOutcome::Drawn, DrawKind::Stalemate, 0);
+  }
+  if (options.limitElo > 0) {
+    const int k = ChooseLine(last_.lineScores.data(), last_.lineCount, weaker, rng_);
+    if (k > 0) {
+      board_.SetHint(0);  // the reply expected was to another move
+      return Play(side, last_.lineMoves[k], last_.lineScores[k], last_.depth, false);
+    }
   }
   return Play(side, last_.best, last_.score, last_.depth, false);
 }

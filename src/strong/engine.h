@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 #include "search/select.h"
 #include "strong/board_access.h"
@@ -57,7 +58,8 @@ class StrongEngine {
   SearchThreads threads_;  // after the table they share, before the search that runs them
   StrongSearch search_;
   SearchResult last_;
-  int64_t turnMs_ = 0;  // the length of the last turn's search
+  int64_t turnMs_ = 0;                        // the length of the last turn's search
+  std::mt19937 rng_{std::random_device{}()};  // the weaker player's choices (UCI_LimitStrength)
 };
 
 }  // namespace quorvane::strong

@@ -193,7 +193,9 @@ bool StrongSearch::SkipDepth(int depth) const {
 // One line of an iteration: the moves from first on, in aspiration windows around previous
 // (a full window without one) until the score falls inside.
 int StrongSearch::SearchLine(int first, int previous) {
-  const int multipv = limits_.multiPv > 1 ? first + 1 : 0;
+  const int shown = limits_.shownLines > 0 ? limits_.shownLines : limits_.multiPv;
+  const bool reported = first < shown;  // lines searched only to choose among are not shown
+  const int multipv = shown > 1 ? first + 1 : 0;
   int delta = 16 + std::abs(previous) / 60;
   int alpha = -kInfinite, beta = kInfinite;
   if (rootDepth_ >= 4 && !IsMateScore(previous)) {
@@ -208,10 +210,10 @@ int StrongSearch::SearchLine(int first, int previous) {
     if (score <= alpha) {
       beta = (alpha + beta) / 2;
       alpha = std::max(score - delta, -kInfinite);
-      if (late) Report(score, '-', rootMoves_[first].line, multipv);
+      if (late && reported) Report(score, '-', rootMoves_[first].line, multipv);
     } else if (score >= beta) {
       beta = std::min(score + delta, kInfinite);
-      if (late) Report(score, '+', rootMoves_[first].line, multipv);
+      if (late && reported) Report(score, '+', rootMoves_[first].line, multipv);
     } else {
       break;
     }
@@ -221,17 +223,17 @@ int StrongSearch::SearchLine(int first, int previous) {
 }
 
 // MultiPV: the lines after the first, each the best of the moves not in a line yet, kept in
-// the order of their scores (so the first line is the best, and its move is played). False
-// when the search was stopped.
-bool StrongSearch::SearchMoreLines(int lines) {
+// the order of their scores (so the first line is the best, and its move is played). The
+// lines completed: all of them, unless the search was stopped.
+int StrongSearch::SearchMoreLines(int lines) {
   for (int pv = 1; pv < lines; ++pv) {
     const RootMove& rm = rootMoves_[pv];
     SearchLine(pv, rm.previous > -kInfinite ? rm.previous : kInfinite);
-    if (stop_) return false;
+    if (stop_) return pv;
     std::stable_sort(rootMoves_.begin(), rootMoves_.begin() + pv + 1,
                      [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
   }
-  return true;
+  return lines;
 }
 
 void StrongSearch::IterativeDeepening() {
@@ -249,20 +251,24 @@ void StrongSearch::IterativeDeepening() {
     if (stop_) break;
     const int lines = helper_ == 0 ? std::min(limits_.multiPv, rootCount_) : 1;
     if (lines > 1) {
-      const RootMove firstLine = rootMoves_[0];
-      if (!SearchMoreLines(lines)) {
-        // Stopped in a later line: the first one of this depth is whole, and it is played.
-        completed_ = firstLine;
+      const int done = SearchMoreLines(lines);
+      if (done < lines) {
+        // Stopped in a later line: the lines before it are whole, and the best of them is
+        // played.
+        completed_ = rootMoves_[0];
         completedDepth_ = rootDepth_;
+        completedLines_ = done;
         break;
       }
       score = rootMoves_[0].score;
     }
     completed_ = rootMoves_[0];
     completedDepth_ = rootDepth_;
+    completedLines_ = lines;
     previous = score;
-    if (lines > 1) {
-      for (int k = 0; k < lines; ++k) Report(rootMoves_[k].score, '.', rootMoves_[k].line, k + 1);
+    const int shown = limits_.shownLines > 0 ? std::min(limits_.shownLines, lines) : lines;
+    if (shown > 1) {
+      for (int k = 0; k < shown; ++k) Report(rootMoves_[k].score, '.', rootMoves_[k].line, k + 1);
     } else {
       Report(score, '.', completed_.line);
     }
@@ -278,6 +284,21 @@ void StrongSearch::IterativeDeepening() {
   // A stopped iteration that found a better move than the last completed one plays it.
   tookIterationBest_ = stop_ && haveIterationBest_ && iterationBest_.score > completed_.score;
   if (tookIterationBest_) completed_ = iterationBest_;
+}
+
+// The lines of the last completed iteration, when its first is the move played (a stopped
+// iteration may have found a better one: that move alone, then).
+void StrongSearch::KeepLines(SearchResult& result) const {
+  const int n = std::min(completedLines_, kResultLines);
+  result.lineCount = 1;
+  result.lineMoves[0] = result.best;
+  result.lineScores[0] = result.score;
+  if (n < 1 || !(rootMoves_[0].move == result.best) || tookIterationBest_) return;
+  for (int k = 1; k < n; ++k) {
+    result.lineMoves[k] = rootMoves_[k].move;
+    result.lineScores[k] = rootMoves_[k].score;
+  }
+  result.lineCount = n;
 }
 
 bool StrongSearch::Parallel() const { return threads_ != nullptr && threads_->Helpers() > 0; }
@@ -305,7 +326,7 @@ SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
     StartControl();
   }
   checkMask_ = control_->CheckMask();
-  rootDepth_ = completedDepth_ = 0;
+  rootDepth_ = completedDepth_ = completedLines_ = 0;
   tookIterationBest_ = false;
   PrepareRoot(side);
   if (parallel) threads_->Start(*this, side, limits_);
@@ -323,6 +344,7 @@ SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
   result.score = completed_.score;
   result.depth = completedDepth_;
   result.line = completed_.line;
+  KeepLines(result);
   totals_ = stats_;
   int reportDepth = tookIterationBest_ ? rootDepth_ : completedDepth_;
   bool report = stop_;  // the last line tells what the search saw in all, every thread's nodes
@@ -339,7 +361,8 @@ SearchResult StrongSearch::Run(int16_t side, const SearchLimits& limits) {
     }
   }
   if (report && reportDepth >= 1) {
-    Report(reportDepth, result.score, '.', result.line, limits_.multiPv > 1 ? 1 : 0);
+    const int shown = limits_.shownLines > 0 ? limits_.shownLines : limits_.multiPv;
+    Report(reportDepth, result.score, '.', result.line, shown > 1 ? 1 : 0);
   }
   if (board_) board_->PublishNodes(totals_.nodes);
   return result;

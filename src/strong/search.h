@@ -33,9 +33,12 @@ struct SearchLimits {
   // Only these root moves (packed) are searched; none: all of them.
   const uint16_t* rootMoves = nullptr;
   int rootMoveCount = 0;
-  int mateMoves = 0;  // the search ends once it mates in this many moves or fewer; 0: never
-  int multiPv = 1;    // the main search finds this many best lines (helpers: one)
+  int mateMoves = 0;   // the search ends once it mates in this many moves or fewer; 0: never
+  int multiPv = 1;     // the main search finds this many best lines (helpers: one)
+  int shownLines = 0;  // of those, the lines reported (0: all)
 };
+
+constexpr int kResultLines = 8;  // the best lines a result keeps
 
 // A principal variation from index 1, ended by 0, as the reports read it.
 using Line = std::array<uint16_t, kMaxPly + 2>;
@@ -46,6 +49,10 @@ struct SearchResult {
   int score = 0;
   int depth = 0;  // of the last completed iteration
   Line line{};
+  // The best lines of that iteration, best first (the first is best): their moves and scores.
+  int lineCount = 0;
+  std::array<Move, kResultLines> lineMoves{};
+  std::array<int, kResultLines> lineScores{};
 };
 
 struct SearchStats {
@@ -121,7 +128,8 @@ class StrongSearch {
   bool Listed(const Move& m) const;  // a root move the search may take
   void IterativeDeepening();
   int SearchLine(int first, int previous);
-  bool SearchMoreLines(int lines);
+  int SearchMoreLines(int lines);
+  void KeepLines(SearchResult& result) const;
   int SearchRoot(int alpha, int beta, int depth, int first = 0);
   void Report(int score, char mark, const Line& line, int multipv = 0) {
     Report(rootDepth_, score, mark, line, multipv);
@@ -197,6 +205,7 @@ class StrongSearch {
   int rootCount_ = 0;
   int currentRoot_ = -1;    // the root move being searched, for the front end's reports
   RootMove completed_;      // the best of the last completed iteration
+  int completedLines_ = 0;  // how many of rootMoves_ were its lines
   RootMove iterationBest_;  // a better move found by the running iteration
   bool haveIterationBest_ = false;
   bool tookIterationBest_ = false;  // the move played is the stopped iteration's

@@ -102,6 +102,7 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
   options.rootMoveCount = static_cast<int>(listed.size());
   options.mateMoves = static_cast<int>(go.mate);
   options.multiPv = static_cast<int>(session.options.multiPv);
+  options.limitElo = session.options.limitStrength ? static_cast<int>(session.options.uciElo) : 0;
   options.maxNodes = go.nodes > 0 ? static_cast<uint64_t>(go.nodes) : 0;
   return options;
 }

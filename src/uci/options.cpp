@@ -6,6 +6,7 @@
 #include "search/engine.h"
 #include "search/tt.h"
 #include "strong/nnue.h"
+#include "strong/strength.h"
 #include "strong/threads.h"
 #include "uci/io.h"
 #include "uci/session.h"
@@ -77,6 +78,11 @@ void TellClassicIgnores(const EngineSession& s) {
   if (session.options.multiPv > 1) {
     Tell("MultiPV applies to the strong search; the classic search reports its one line");
   }
+  if (session.options.limitStrength) {
+    Tell(
+        "UCI_LimitStrength applies to the strong search; the classic search plays as it always "
+        "has");
+  }
 }
 
 // The search that plays; the Hash size moves to its table.
@@ -147,6 +153,9 @@ void Handshake(const EngineSession& s) {
   Send("option name MultiPV type spin default 1 min 1 max " + std::to_string(kMaxMultiPv));
   Send("option name UCI_ShowWDL type check default false");
   Send("option name UCI_Chess960 type check default false");
+  Send("option name UCI_LimitStrength type check default false");
+  Send("option name UCI_Elo type spin default " + std::to_string(strong::kMinElo) + " min " +
+       std::to_string(strong::kMinElo) + " max " + std::to_string(strong::kMaxElo));
   Send("uciok");
 }
 
@@ -197,6 +206,16 @@ void SetOption(EngineSession& s, const std::vector<std::string>& words) {
     if (ok && o.chess960 && !StrongSearchChosen(s)) {
       Tell("the classic search plays standard chess only: Chess960 needs Search Strong");
     }
+  } else if (id == "uci_limitstrength") {
+    ok = ReadCheck(value, &o.limitStrength);
+    if (ok) TellClassicIgnores(s);
+  } else if (id == "uci_elo") {
+    if (!ReadNumber(value, strong::kMinElo, strong::kMaxElo, &v)) {
+      Tell("bad value for UCI_Elo: " + value + " (" + std::to_string(strong::kMinElo) + " to " +
+           std::to_string(strong::kMaxElo) + "); UCI_Elo stays " + std::to_string(o.uciElo));
+      return;
+    }
+    o.uciElo = v;
   } else if (id == "uci_showwdl") {
     ok = ReadCheck(value, &o.showWdl);
     if (ok) TellClassicIgnores(s);

@@ -17,10 +17,12 @@ struct Options {
   // As UCI engines read it: positive avoids draws (a draw scores -contempt for the engine).
   int64_t contempt = 0;
   int64_t moveOverhead = 30;
-  bool analyseMode = false;  // UCI_AnalyseMode: the client analyses, so no book moves
-  bool showWdl = false;      // the strong search's lines carry "wdl W D L"
-  int64_t multiPv = 1;       // the strong search reports this many best lines
-  bool chess960 = false;     // UCI_Chess960: positions and moves are Chess960's
+  bool analyseMode = false;    // UCI_AnalyseMode: the client analyses, so no book moves
+  bool showWdl = false;        // the strong search's lines carry "wdl W D L"
+  int64_t multiPv = 1;         // the strong search reports this many best lines
+  bool chess960 = false;       // UCI_Chess960: positions and moves are Chess960's
+  bool limitStrength = false;  // the strong search plays at about the rating uciElo
+  int64_t uciElo = 1350;
 };
 
 struct Session {

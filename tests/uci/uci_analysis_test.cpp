@@ -1,6 +1,6 @@
 // What analysis GUIs ask of the strong search beyond a move: the chances of its scores
-// (UCI_ShowWDL), several best lines (MultiPV), and the options the classic search has no use
-// for named and left alone.
+// (UCI_ShowWDL), several best lines (MultiPV), a weaker player (UCI_LimitStrength, UCI_Elo),
+// and the options the classic search has no use for named and left alone.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -12,6 +12,7 @@
 #include "board/gamemove.h"
 #include "board/movetext.h"
 #include "search/engine.h"
+#include "strong/strength.h"
 #include "support/engine_run.h"
 #include "support/engine_state.h"
 
@@ -202,11 +203,69 @@ TEST(UciAnalysisTest, MultiPvLinesAreDistinctOrderedAndLegal) {
   }
 }
 
+// The weaker player still answers every search with a legal move, keeps to a small node count,
+// and shows the lines asked for, not the ones it chooses among.
+TEST(UciAnalysisTest, LimitedStrengthPlaysLegalMovesOnFewNodes) {
+  struct Case {
+    int elo;
+    int multipv;
+  } cases[] = {{1350, 1}, {1800, 1}, {2200, 2}};
+  const char* fens[] = {
+      "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2",
+      "r1bq1rk1/ppp1bppp/2n5/3pP1B1/2B5/2N5/PPPQ1PPP/R3R1K1 b - - 0 1",
+      "8/5pkp/p5p1/8/RP6/2r3P1/5PKP/8 w - - 0 1",
+  };
+  for (const Case& c : cases) {
+    for (const char* fen : fens) {
+      const std::string out =
+          Converse(std::string(kStrong) + "setoption name UCI_LimitStrength value true\n" +
+                   "setoption name UCI_Elo value " + std::to_string(c.elo) + "\n" +
+                   "setoption name MultiPV value " + std::to_string(c.multipv) + "\nposition fen " +
+                   fen + "\ngo wtime 60000 btime 60000\n");
+      const size_t at = out.rfind("bestmove ");
+      ASSERT_NE(at, std::string::npos) << out;
+      std::istringstream in(out.substr(at + 9));
+      std::string move;
+      in >> move;
+      EXPECT_TRUE(LegalLine(fen, {move})) << c.elo << " " << fen << ": " << move;
+      const std::vector<std::string> lines = InfoLinesWithScore(out);
+      ASSERT_FALSE(lines.empty());
+      // The node limit, passed by little (the first depth is always finished).
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(lines.back(), m, std::regex(" nodes (\\d+) ")));
+      const uint64_t limit = strong::LimitForElo(c.elo).nodes;
+      EXPECT_LE(std::stoull(m[1]), limit + limit / 8 + 2000) << c.elo << " " << fen;
+      for (const std::string& l : lines) {
+        if (c.multipv == 1) {
+          EXPECT_EQ(l.find("multipv"), std::string::npos) << l;
+        } else {
+          EXPECT_TRUE(std::regex_search(l, std::regex(" multipv [12] "))) << l;
+        }
+      }
+    }
+  }
+  const std::string bad = Converse(
+      "uci\nsetoption name UCI_Elo value 1349\nsetoption name UCI_Elo value 2851\n"
+      "setoption name UCI_Elo value strong\nsetoption name UCI_LimitStrength value yes\n");
+  for (const char* v : {"1349", "2851", "strong"}) {
+    EXPECT_NE(bad.find(std::string("info string bad value for UCI_Elo: ") + v +
+                       " (1350 to 2850); UCI_Elo stays 1350"),
+              std::string::npos)
+        << bad;
+  }
+  EXPECT_NE(bad.find("info string bad value for UCI_LimitStrength: yes"), std::string::npos);
+}
+
 TEST(UciAnalysisTest, ClassicSearchNamesTheOptionsItCannotUse) {
   const std::string plain = Converse("uci\nposition startpos moves e2e4\ngo depth 4\n");
   const std::string asked = Converse(
       "uci\nsetoption name UCI_ShowWDL value true\nsetoption name MultiPV value 3\n"
+      "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1500\n"
       "position startpos moves e2e4\ngo depth 4\n");
+  EXPECT_NE(asked.find("info string UCI_LimitStrength applies to the strong search; the "
+                       "classic search plays as it always has\n"),
+            std::string::npos)
+      << asked;
   EXPECT_NE(asked.find("info string UCI_ShowWDL applies to the strong search; the classic "
                        "search's lines stay as they are\n"),
             std::string::npos)

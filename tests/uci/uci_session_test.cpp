@@ -78,7 +78,7 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   const std::string out =
       Session("uci\nisready\nucinewgame\nposition startpos moves e2e4\ngo depth 2\nhelp\nbd");
   const std::vector<std::string> lines = UciLines(out);
-  ASSERT_GE(lines.size(), 17u) << out;
+  ASSERT_GE(lines.size(), 19u) << out;
   EXPECT_EQ(lines[0], "id name Quorvane 2.03 QM");
   EXPECT_TRUE(StartsWith(lines[1], "id author "));
   EXPECT_EQ(lines[2], "option name Hash type spin default 0 min 0 max " +
@@ -95,10 +95,12 @@ TEST(UciTest, HandshakeThenNothingButUci) {
   EXPECT_EQ(lines[12], "option name MultiPV type spin default 1 min 1 max 256");
   EXPECT_EQ(lines[13], "option name UCI_ShowWDL type check default false");
   EXPECT_EQ(lines[14], "option name UCI_Chess960 type check default false");
-  EXPECT_EQ(lines[15], "uciok");
-  EXPECT_EQ(lines[16], "readyok");
+  EXPECT_EQ(lines[15], "option name UCI_LimitStrength type check default false");
+  EXPECT_EQ(lines[16], "option name UCI_Elo type spin default 1350 min 1350 max 2850");
+  EXPECT_EQ(lines[17], "uciok");
+  EXPECT_EQ(lines[18], "readyok");
   // Console words are not commands here: no help, no board, no prompt.
-  for (size_t i = 17; i < lines.size(); ++i) {
+  for (size_t i = 19; i < lines.size(); ++i) {
     EXPECT_TRUE(StartsWith(lines[i], "info ") || StartsWith(lines[i], "bestmove "))
         << "line " << i << ": " << lines[i];
   }

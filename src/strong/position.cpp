@@ -474,14 +474,6 @@ bool StrongPosition::GivesCheck(const Move& m) const {
          (diagonal && (BishopReach(k, occ) & diagonal));
 }
 
-int StrongPosition::RepeatedPliesAgo(int reach) const {
-  const int limit = std::min(reach, historyCount_ - 1);
-  for (int i = 4; i <= limit; i += 2) {
-    if (history_[historyCount_ - 1 - i] == key) return i;
-  }
-  return 0;
-}
-
 StrongPosition FromBoard(const Position& board, int16_t sideToMove) {
   StrongPosition p;
   p.SetFromBoard(board, sideToMove, CastlingRights(board), 0);

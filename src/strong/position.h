@@ -71,10 +71,7 @@ class StrongPosition {
   // move goes to.
   Move CastlingMove(int wing) const;
 
-  // Draws by the rules: the position has stood before within the reach of the fifty-move
-  // count (and since the last null move, at most reach plies back); and 100 plies without a
-  // capture or pawn move.
-  int RepeatedPliesAgo(int reach) const;
+  // 100 plies without a capture or pawn move.
   bool FiftyMoves() const { return rule50 >= 100; }
 
   // The keys of the positions played since it was set up, oldest first, this one last.

@@ -11,7 +11,6 @@
 
 namespace quorvane {
 struct EngineSession;
-struct Search;
 }  // namespace quorvane
 
 namespace quorvane::uci {
@@ -64,7 +63,7 @@ class UciReporter : public SearchReporter {
   void Serve(const std::string& line);
   void PonderHit();
 
-  Search& s_;
+  EngineSession& s_;
   GoLimits go_;
   Budget ponderBudget_;
   int16_t side_;

@@ -37,6 +37,8 @@ struct PonderedMove {
 struct Console : EngineSession, PlayFlags, Protocol, MoveText {
   GameStart gameStart;
   PonderedMove pondered;
+  // A line came while an analysis that goes on after it was running (the line stopped it).
+  bool analysisStopped = false;
   // The UCI front end that may take over (none: the "uci" word is ignored), and whether a
   // "uci" line asked it to.
   int (*uciEntry)(EngineSession&) = nullptr;

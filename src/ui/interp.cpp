@@ -115,9 +115,6 @@ bool TryMove(Console& s, const char* word, int16_t underpromotion) {
   return moved;
 }
 
-// A line came while an analysis that goes on after it was running (the line stopped it).
-bool analysisStopped = false;
-
 }  // namespace
 
 void InputCommand(Console& s) {
@@ -130,8 +127,8 @@ void InputCommand(Console& s) {
   char line[kLineSize];
   char word[kLineSize];
   while (!quit) {
-    if (analysisStopped) {
-      analysisStopped = false;
+    if (s.analysisStopped) {
+      s.analysisStopped = false;
       if (AnalysisGoesOn(s)) {
         s.player = s.opponent;
         ResumeAnalysis(s);
@@ -139,7 +136,7 @@ void InputCommand(Console& s) {
     }
     if (!s.xboard_mode) std::printf("\nYour move is? ");
     const ReadStatus status = ReadLine(line, kLineSize);
-    if (status != ReadStatus::Interrupted) analysisStopped = AnalysisGoesOn(s);
+    if (status != ReadStatus::Interrupted) s.analysisStopped = AnalysisGoesOn(s);
     if (status == ReadStatus::End) {
       quit = 1;  // the end of input ends the program, also while analysing
       break;
@@ -155,7 +152,7 @@ void InputCommand(Console& s) {
     const bool moved = TryMove(s, word, underpromotion);
     const bool ends = ExecuteCommand(s, word, start);
     // "analyze" itself has searched until the next line, which resumes it in turn.
-    if (std::strcmp(word, "analyze") == 0) analysisStopped = false;
+    if (std::strcmp(word, "analyze") == 0) s.analysisStopped = false;
     if (ends || moved) break;
   }
 

@@ -53,9 +53,9 @@ void ClearBoard(Console& s) {
   s.pos.color.fill(ColorNone);
 }
 
-// Ends an edit: the new position starts a fresh game record, or, when no side to move
-// could play it, the old position comes back untouched.
-void FinishEdit(Console& s, const Position& before) {
+// True when some side to move could play the board as it stands (its counters then made
+// anew); otherwise the position before comes back untouched and the console says so.
+bool PlayableOrRestored(Console& s, const Position& before) {
   bool playable = PlacementIsSound(s.pos.board, s.pos.color);
   if (playable) {
     InitializeStats(s.pos);
@@ -64,8 +64,14 @@ void FinishEdit(Console& s, const Position& before) {
   if (!playable) {
     s.pos = before;
     ShowMessage(s, "Illegal position");
-    return;
   }
+  return playable;
+}
+
+// Ends an edit: the new position starts a fresh game record, or, when no side to move
+// could play it, the old position comes back untouched.
+void FinishEdit(Console& s, const Position& before) {
+  if (!PlayableOrRestored(s, before)) return;
   // A king away from home can no longer castle.
   if (s.pos.board[4] != PieceKing) s.pos.kingmoved[ColorWhite] = 10;
   if (s.pos.board[60] != PieceKing) s.pos.kingmoved[ColorBlack] = 10;
@@ -176,16 +182,7 @@ int16_t Undo(Console& s) {
   }
   // Records read from a file need not fit the board they came with; a take-back that
   // would leave a position nobody can play from is refused.
-  bool playable = PlacementIsSound(s.pos.board, s.pos.color);
-  if (playable) {
-    InitializeStats(s.pos);
-    playable = !BothKingsAttacked(s.pos);
-  }
-  if (!playable) {
-    s.pos = before;
-    ShowMessage(s, "Illegal position");
-    return ColorNone;
-  }
+  if (!PlayableOrRestored(s, before)) return ColorNone;
   if (!castling) {
     s.pos.Mvboard[from] -= 1;
     s.pos.Mvboard[to] -= 1;

@@ -158,25 +158,16 @@ function fitCell(list) {
 // power first.
 function cubic(xs, ys, ws) {
   const n = 4;
-  const m = Array.from({ length: n }, () => Array(n + 1).fill(0));
+  const A = Array.from({ length: n }, () => Array(n).fill(0));
+  const y = Array(n).fill(0);
   for (let k = 0; k < xs.length; ++k) {
     const p = [xs[k] ** 3, xs[k] ** 2, xs[k], 1];
     for (let i = 0; i < n; ++i) {
-      for (let j = 0; j < n; ++j) m[i][j] += ws[k] * p[i] * p[j];
-      m[i][n] += ws[k] * p[i] * ys[k];
+      for (let j = 0; j < n; ++j) A[i][j] += ws[k] * p[i] * p[j];
+      y[i] += ws[k] * p[i] * ys[k];
     }
   }
-  for (let i = 0; i < n; ++i) {
-    let pivot = i;
-    for (let r = i + 1; r < n; ++r) if (Math.abs(m[r][i]) > Math.abs(m[pivot][i])) pivot = r;
-    [m[i], m[pivot]] = [m[pivot], m[i]];
-    for (let r = 0; r < n; ++r) {
-      if (r === i) continue;
-      const f = m[r][i] / m[i][i];
-      for (let c = i; c <= n; ++c) m[r][c] -= f * m[i][c];
-    }
-  }
-  return m.map((row, i) => row[n] / row[i]);
+  return solve(A, y);
 }
 
 const poly = (c, x) => ((c[0] * x + c[1]) * x + c[2]) * x + c[3];

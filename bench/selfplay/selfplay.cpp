@@ -135,12 +135,12 @@ class Player {
 
   int LegalMoves(Move* moves) {
     MoveList list;
-    GenerateCaptures(board_.pos(), side_, list);
+    GenerateNoisy(board_.pos(), side_, list);
     GenerateQuiets(board_, side_, list);
     int n = 0;
     for (int i = 0; i < list.count; ++i) {
       const Move& m = list.items[i].move;
-      MoveUndo undo;
+      StrongUndo undo;
       board_.Make(side_, m.Node(), undo);
       if (!board_.InCheck(side_)) moves[n++] = m;
       board_.Unmake(side_, m.Node(), undo);
@@ -149,7 +149,7 @@ class Player {
   }
 
   void Play(const Move& m, int score) {
-    MoveUndo undo;
+    StrongUndo undo;
     board_.Make(side_, m.Node(), undo);
     board_.RecordMove(m.Node(), static_cast<int16_t>(std::clamp(score, -32000, 32000)), 0, 0);
     side_ = otherside[side_];
@@ -230,7 +230,7 @@ class Player {
   const Options& o_;
   std::unique_ptr<Search> s_;
   BoardAccess board_;
-  TranspositionTable table_;
+  StrongTable table_;
   StrongSearch search_;
   Evaluator handMade_;
   int16_t side_ = ColorWhite;

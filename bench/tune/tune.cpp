@@ -87,7 +87,7 @@ bool InCheck(const Position& p, int16_t side) {
 
 bool HasWinningCapture(const Position& p, int16_t side) {
   MoveList list;
-  GenerateCaptures(p, side, list);
+  GenerateNoisy(p, side, list);
   for (int i = 0; i < list.count; ++i) {
     if (SeeAtLeast(p, list.items[i].move, 1)) return true;
   }

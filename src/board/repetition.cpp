@@ -22,7 +22,7 @@ bool Holds(const Scratch& s, int sq, int16_t piece, int16_t side) {
 }
 
 // Castling rights as the generator grants them: king and rook at home and never moved.
-int CastlingRights(const Position& pos, const Scratch& s) {
+int ScratchCastlingRights(const Position& pos, const Scratch& s) {
   int rights = 0;
   for (int16_t side : {ColorWhite, ColorBlack}) {
     const int home = side == ColorWhite ? 4 : 60;
@@ -40,7 +40,7 @@ int CastlingRights(const Position& pos, const Scratch& s) {
 
 bool SamePosition(const Position& pos, const Scratch& a, const Scratch& b) {
   return a.side == b.side && a.board == b.board && a.color == b.color &&
-         CastlingRights(pos, a) == CastlingRights(pos, b);
+         ScratchCastlingRights(pos, a) == ScratchCastlingRights(pos, b);
 }
 
 // Takes back one reversible move on the scratch copy; false when the record is not such a
@@ -66,7 +66,7 @@ bool TakeBack(Scratch& s, const GameRecord& rec) {
 
 // True when the side to move could take en passant right after the double step of the
 // record: the only way the right can differ between positions that are otherwise alike.
-bool EnPassantOpen(const Scratch& s, const GameRecord& rec) {
+bool EnPassantCapturePossible(const Scratch& s, const GameRecord& rec) {
   const int f = MoveFrom(rec.packedMove) & 63;
   const int t = MoveTo(rec.packedMove) & 63;
   if (s.board[t] != PiecePawn || (f - t != 16 && t - f != 16)) return false;
@@ -91,7 +91,7 @@ int PositionOccurrences(const Position& pos, const GameHistory& game, int16_t si
   for (int i = last; i >= first; --i) {
     if (i < 0 || i >= kGameListSize || !TakeBack(s, game.GameList[i])) break;
     const bool afterDoubleStep =
-        i - 1 >= 0 && i - 1 == game.Game50 && EnPassantOpen(s, game.GameList[i - 1]);
+        i - 1 >= 0 && i - 1 == game.Game50 && EnPassantCapturePossible(s, game.GameList[i - 1]);
     if (!afterDoubleStep && SamePosition(pos, s, now)) ++count;
   }
   return count;

@@ -222,7 +222,7 @@ bool RunStrong(const char* fen, const BenchSettings& settings, PositionRun* run,
   options.budgetMs = kUnlimitedMs;
   options.hardMs = kUnlimitedMs;
   const auto start = std::chrono::steady_clock::now();
-  const MoveDecision d = engine->SelectMove(side, kPlayMove, options);
+  const MoveDecision d = engine->TakeTurn(side, kPlayMove, options);
   run->us = MicrosecondsSince(start);
   run->nodes = engine->Stats().nodes;
   run->move = d.move;

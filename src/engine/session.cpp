@@ -45,7 +45,7 @@ std::string EngineName(const EngineSession& s) {
 
 MoveDecision SelectChosenMove(EngineSession& s, int16_t side, int16_t mode,
                               const TurnOptions& options) {
-  if (StrongSearchChosen(s)) return Strong(s).SelectMove(side, mode, options);
+  if (StrongSearchChosen(s)) return Strong(s).TakeTurn(side, mode, options);
   return SelectMove(s, side, mode, options);
 }
 
@@ -74,7 +74,7 @@ strong::SearchResult SearchStrongRoot(EngineSession& s, const strong::StrongPosi
   TurnOptions o = options;
   o.play = false;
   engine.SetRoot(&root);
-  engine.SelectMove(root.side, kPlayMove, o);
+  engine.TakeTurn(root.side, kPlayMove, o);
   engine.SetRoot(nullptr);
   return engine.LastResult();
 }

@@ -13,14 +13,14 @@
 
 namespace quorvane::strong {
 
-void BoardAccess::Make(int16_t side, const MoveNode& move, MoveUndo& undo) {
+void BoardAccess::Make(int16_t side, const MoveNode& move, StrongUndo& undo) {
   undo.epsquare = s_.pos.epsquare;
   undo.toSquare = s_.pos.TOsquare;
   undo.incScore = s_.pos.INCscore;
   MakeMove(s_.pos, s_.game(), side, move, undo.board);
 }
 
-void BoardAccess::Unmake(int16_t side, const MoveNode& move, const MoveUndo& undo) {
+void BoardAccess::Unmake(int16_t side, const MoveNode& move, const StrongUndo& undo) {
   UnmakeMove(s_.pos, s_.game(), side, move, undo.board);
   s_.pos.epsquare = undo.epsquare;
   s_.pos.TOsquare = undo.toSquare;

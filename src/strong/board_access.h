@@ -17,7 +17,7 @@
 namespace quorvane::strong {
 
 // What making a move saved, for taking it back.
-struct MoveUndo {
+struct StrongUndo {
   quorvane::MoveUndo board;              // the board's own save values
   int16_t epsquare, toSquare, incScore;  // the last-move state, which unmaking clears
 };
@@ -45,8 +45,8 @@ class BoardAccess {
   SearchReporter& Reporter() const { return *s_.reporter; }
 
   // Moves: made and taken back with the board's own code; the last-move state is restored.
-  void Make(int16_t side, const MoveNode& move, MoveUndo& undo);
-  void Unmake(int16_t side, const MoveNode& move, const MoveUndo& undo);
+  void Make(int16_t side, const MoveNode& move, StrongUndo& undo);
+  void Unmake(int16_t side, const MoveNode& move, const StrongUndo& undo);
   bool Attacked(int16_t square, int16_t bySide) const;
   bool InCheck(int16_t side) const;
   // Castling to kingTo is allowed now (king and rook unmoved, squares free and safe).

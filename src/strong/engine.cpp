@@ -31,12 +31,12 @@ bool StrongEngine::SetThreads(int threads) {
 
 bool StrongEngine::FindLegal(int16_t side, uint16_t packed, Move* out) {
   MoveList list;
-  GenerateCaptures(board_.pos(), side, list);
+  GenerateNoisy(board_.pos(), side, list);
   GenerateQuiets(board_, side, list);
   for (int i = 0; i < list.count; ++i) {
     const Move& m = list.items[i].move;
     if (m.Packed() != packed) continue;
-    MoveUndo undo;
+    StrongUndo undo;
     board_.Make(side, m.Node(), undo);
     const bool legal = !board_.InCheck(side);
     board_.Unmake(side, m.Node(), undo);
@@ -47,13 +47,13 @@ bool StrongEngine::FindLegal(int16_t side, uint16_t packed, Move* out) {
   return false;
 }
 
-bool StrongEngine::HasLegalMove(int16_t side) {
+bool StrongEngine::SideCanMove(int16_t side) {
   MoveList list;
-  GenerateCaptures(board_.pos(), side, list);
+  GenerateNoisy(board_.pos(), side, list);
   GenerateQuiets(board_, side, list);
   for (int i = 0; i < list.count; ++i) {
     const MoveNode node = list.items[i].move.Node();
-    MoveUndo undo;
+    StrongUndo undo;
     board_.Make(side, node, undo);
     const bool legal = !board_.InCheck(side);
     board_.Unmake(side, node, undo);
@@ -67,7 +67,7 @@ DrawKind StrongEngine::DrawAfter(int16_t side) {
   const int16_t opp = otherside[side];
   if (board_.Occurrences(opp) >= 3) return DrawKind::Repetition;
   if (board_.FiftyMovesPassed()) return DrawKind::FiftyMoves;
-  if (!board_.InCheck(opp) && !HasLegalMove(opp)) return DrawKind::Stalemate;
+  if (!board_.InCheck(opp) && !SideCanMove(opp)) return DrawKind::Stalemate;
   return DrawKind::None;
 }
 
@@ -93,7 +93,7 @@ MoveDecision StrongEngine::Play(int16_t side, const Move& move, int score, int d
   MoveDecision d;
   d.score = static_cast<int16_t>(score);
   if (!book) d.stats = Statistics();  // a book move searched nothing
-  MoveUndo undo;
+  StrongUndo undo;
   board_.Make(side, move.Node(), undo);
   board_.RecordMove(move.Node(), d.score, static_cast<int16_t>(depth), d.stats.nodes);
   d.played = true;
@@ -121,7 +121,7 @@ MoveDecision StrongEngine::NoMove(int16_t side, MoveOutcome outcome, DrawKind dr
   return d;
 }
 
-MoveDecision StrongEngine::SelectMove(int16_t side, int16_t mode, const TurnOptions& options) {
+MoveDecision StrongEngine::TakeTurn(int16_t side, int16_t mode, const TurnOptions& options) {
   board_.ClearInterrupt();
   if (mode != kPonder) board_.SetPlayer(side);
   const TurnBudget budget = board_.StartTurn(side, mode, options);

@@ -21,7 +21,7 @@ class StrongEngine {
   explicit StrongEngine(BoardAccess board);
 
   // mode 1: play a move; mode 2: ponder (nothing is played). As SelectMove.
-  MoveDecision SelectMove(int16_t side, int16_t mode, const TurnOptions& options = {});
+  MoveDecision TakeTurn(int16_t side, int16_t mode, const TurnOptions& options = {});
 
   // The table in MB (0: the default size); false, with the old table kept, without memory.
   bool SetTableSize(int64_t megabytes);
@@ -49,12 +49,12 @@ class StrongEngine {
   MoveDecision NoMove(int16_t side, MoveOutcome outcome, DrawKind draw, int score);
   void Finish(int16_t side, MoveDecision& decision);
   bool FindLegal(int16_t side, uint16_t packed, Move* out);
-  bool HasLegalMove(int16_t side);
+  bool SideCanMove(int16_t side);
   DrawKind DrawAfter(int16_t side);
   MoveStatistics Statistics() const;
 
   BoardAccess board_;
-  TranspositionTable table_;
+  StrongTable table_;
   SearchThreads threads_;  // after the table they share, before the search that runs them
   StrongSearch search_;
   SearchResult last_;

@@ -43,7 +43,7 @@ bool MoveFromPacked(const StrongPosition& p, int16_t side, uint16_t packed, Move
     const bool diagonal = (PawnSets[side][from] & Bit(to)) != 0;
     if (capture) {
       if (!diagonal) return false;
-    } else if (diagonal && to == p.epsquare && EnPassantOpen(p, side)) {
+    } else if (diagonal && to == p.epsquare && EpSquareLive(p, side)) {
       flags = MoveEnPassant;
     } else if (to == from + 2 * step) {
       if (RelativeRank(side, from) != 1 || p.color[from + step] != ColorNone) return false;
@@ -192,7 +192,7 @@ bool MovePicker::Next(Move* out) {
       }
       case PickStage::kCaptures: {
         if (!generated_) {
-          GenerateCaptures(p_, side_, list_);
+          GenerateNoisy(p_, side_, list_);
           ScoreCaptures();
           generated_ = true;
         }
@@ -271,7 +271,7 @@ bool MovePicker::Next(Move* out) {
       }
       case PickStage::kEvasions: {
         if (!generated_) {
-          GenerateCaptures(p_, side_, list_);
+          GenerateNoisy(p_, side_, list_);
           GenerateQuiets(p_, list_);
           ScoreEvasions();
           generated_ = true;

@@ -180,7 +180,7 @@ SquareSet PieceReach(int piece, int16_t side, int s, SquareSet occ) {
 // An en passant capture needs the enemy pawn that just passed epsquare (as the board's own
 // generator asks); after one side has moved twice in a row there may be none.
 template <class P>
-bool EnPassantOpen(const P& p, int16_t side) {
+bool EpSquareLive(const P& p, int16_t side) {
   const int ep = p.epsquare;
   if (ep < 0 || ep > 63 || (Bit(ep) & (kRank1 | kRank8))) return false;
   const int behind = side == ColorWhite ? ep - 8 : ep + 8;
@@ -200,7 +200,7 @@ SquareSet AttackersOf(const P& p, int sq, SquareSet occ) {
 }
 
 template <class P>
-void GenerateCaptures(const P& p, int16_t side, MoveList& list) {
+void GenerateNoisy(const P& p, int16_t side, MoveList& list) {
   const int16_t xside = otherside[side];
   const SquareSet enemy = p.occupied[xside];
   const SquareSet empty = ~(p.occupied[side] | enemy);
@@ -214,7 +214,7 @@ void GenerateCaptures(const P& p, int16_t side, MoveList& list) {
     AddPawnMoves(list, ((pawns & ~kFileH) >> 7) & enemy, -7, MoveCapture);
     AddPawnMoves(list, (pawns >> 8) & empty & kRank1, -8, 0);
   }
-  if (EnPassantOpen(p, side)) {
+  if (EpSquareLive(p, side)) {
     for (SquareSet b = PawnSets[xside][p.epsquare] & pawns; b != 0; b &= b - 1) {
       list.Add(Move{static_cast<uint8_t>(LowestSquare(b)), static_cast<uint8_t>(p.epsquare),
                     MoveEnPassant});
@@ -264,7 +264,7 @@ void GenerateQuiets(const StrongPosition& p, MoveList& list) {
 
 void GenerateLegal(const StrongPosition& p, MoveList& list) {
   MoveList all;
-  GenerateCaptures(p, p.side, all);
+  GenerateNoisy(p, p.side, all);
   GenerateQuiets(p, all);
   list.count = 0;
   for (int i = 0; i < all.count; ++i) {
@@ -342,12 +342,12 @@ bool SeeAtLeast(const P& p, const Move& m, int threshold) {
 }
 
 // Both boards, the classic one and the strong search's own.
-template bool EnPassantOpen(const Position&, int16_t);
-template bool EnPassantOpen(const StrongPosition&, int16_t);
+template bool EpSquareLive(const Position&, int16_t);
+template bool EpSquareLive(const StrongPosition&, int16_t);
 template SquareSet AttackersOf(const Position&, int, SquareSet);
 template SquareSet AttackersOf(const StrongPosition&, int, SquareSet);
-template void GenerateCaptures(const Position&, int16_t, MoveList&);
-template void GenerateCaptures(const StrongPosition&, int16_t, MoveList&);
+template void GenerateNoisy(const Position&, int16_t, MoveList&);
+template void GenerateNoisy(const StrongPosition&, int16_t, MoveList&);
 template bool SeeAtLeast(const Position&, const Move&, int);
 template bool SeeAtLeast(const StrongPosition&, const Move&, int);
 

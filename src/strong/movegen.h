@@ -59,7 +59,7 @@ class StrongPosition;
 
 // Whether side may take en passant on epsquare: the enemy pawn that passed it stands behind.
 template <class P>
-bool EnPassantOpen(const P& p, int16_t side);
+bool EpSquareLive(const P& p, int16_t side);
 
 // The pieces of both sides that attack square sq with the pieces of occ on the board.
 template <class P>
@@ -67,7 +67,7 @@ SquareSet AttackersOf(const P& p, int sq, SquareSet occ);
 
 // Captures, en passant and every promotion (a pawn's step to the last rank makes a queen).
 template <class P>
-void GenerateCaptures(const P& p, int16_t side, MoveList& list);
+void GenerateNoisy(const P& p, int16_t side, MoveList& list);
 // The other moves, castling included.
 void GenerateQuiets(const BoardAccess& access, int16_t side, MoveList& list);
 void GenerateQuiets(const StrongPosition& p, MoveList& list);

@@ -97,7 +97,7 @@ void StrongSearch::PrepareRoot(int16_t side) {
   root.pliesFromNull = root.rule50;
 
   MoveList list;
-  GenerateCaptures(pos_, side, list);
+  GenerateNoisy(pos_, side, list);
   GenerateQuiets(pos_, list);
   TableData tt;
   ScoreMoves(list, 0, table_.Probe(root.key, &tt) ? tt.move : 0, false);

@@ -64,10 +64,10 @@ bool InsufficientMaterial(const StrongPosition& p) {
 
 }  // namespace
 
-StrongSearch::StrongSearch(BoardAccess board, TranspositionTable& table)
+StrongSearch::StrongSearch(BoardAccess board, StrongTable& table)
     : board_(board), table_(table), history_(std::make_unique<MoveHistory>()) {}
 
-StrongSearch::StrongSearch(TranspositionTable& table)
+StrongSearch::StrongSearch(StrongTable& table)
     : table_(table), history_(std::make_unique<MoveHistory>()) {}
 
 int64_t StrongSearch::ElapsedMs() const { return board_ ? board_->ThinkingMs() : 0; }
@@ -251,9 +251,9 @@ bool StrongSearch::Stopped() {
 
 // ---- nodes ---------------------------------------------------------------------------------
 
-bool StrongSearch::HasLegalMove(int16_t side) {
+bool StrongSearch::AnyLegalMove(int16_t side) {
   MoveList list;
-  GenerateCaptures(pos_, side, list);
+  GenerateNoisy(pos_, side, list);
   GenerateQuiets(pos_, list);
   for (int i = 0; i < list.count; ++i) {
     if (pos_.IsLegal(list.items[i].move)) return true;
@@ -265,7 +265,7 @@ bool StrongSearch::HasLegalMove(int16_t side) {
 // repetition: of a position of the search line, or a third occurrence of one of the game.
 bool StrongSearch::IsDraw(int ply) {
   const Frame& f = At(ply);
-  if (f.rule50 >= 100) return !f.inCheck || HasLegalMove(SideAt(ply));
+  if (f.rule50 >= 100) return !f.inCheck || AnyLegalMove(SideAt(ply));
   if (InsufficientMaterial(pos_)) return true;
   const int reach = std::min(f.rule50, f.pliesFromNull);
   for (int i = 4; i <= reach; i += 2) {

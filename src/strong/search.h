@@ -66,9 +66,9 @@ class SearchThreads;
 
 class StrongSearch {
  public:
-  StrongSearch(BoardAccess board, TranspositionTable& table);
+  StrongSearch(BoardAccess board, StrongTable& table);
   // A helper's search: it has no game of its own, only the root the main search shares.
-  explicit StrongSearch(TranspositionTable& table);
+  explicit StrongSearch(StrongTable& table);
 
   SearchResult Run(int16_t side, const SearchLimits& limits);
   // The main search runs these helpers beside it, from its start to its end, under their
@@ -149,7 +149,7 @@ class StrongSearch {
   int QuiesceNode(int alpha, int beta, int ply);
   int ProbCut(int probBeta, int depth, int ply, uint16_t tableMove, bool cutNode);
   bool IsDraw(int ply);
-  bool HasLegalMove(int16_t side);
+  bool AnyLegalMove(int16_t side);
   int Evaluate(int ply);
   // Moves.
   void Make(int ply, const Move& m);
@@ -182,7 +182,7 @@ class StrongSearch {
   int rootRule50_ = 0;
   std::array<int16_t, 2> drawScore_{};  // a draw's score for each side to move (contempt)
   int recordDepth_ = 0;                 // the moves made on the line (not the null moves)
-  TranspositionTable& table_;
+  StrongTable& table_;
   std::unique_ptr<MoveHistory> history_;
   Evaluator evaluator_;
   TimeManager time_;

@@ -8,7 +8,7 @@
 
 namespace quorvane::strong {
 
-bool TranspositionTable::Take(uint64_t count) {
+bool StrongTable::Take(uint64_t count) {
   static_assert(std::is_trivially_default_constructible<Bucket>::value &&
                     std::is_trivially_destructible<Bucket>::value,
                 "zeroed memory must be a table of empty buckets");
@@ -19,14 +19,14 @@ bool TranspositionTable::Take(uint64_t count) {
   return true;
 }
 
-void TranspositionTable::Release() {
+void StrongTable::Release() {
   FreeLarge(buckets_, static_cast<size_t>(count_) * sizeof(Bucket));
   buckets_ = nullptr;
   count_ = 0;
   megabytes_ = 0;
 }
 
-bool TranspositionTable::Resize(int64_t megabytes) {
+bool StrongTable::Resize(int64_t megabytes) {
   if (megabytes < 1) megabytes = 1;
   const uint64_t count = static_cast<uint64_t>(megabytes) * 1024 * 1024 / sizeof(Bucket);
   if (count == 0 || count > UINT32_MAX || count > SIZE_MAX / sizeof(Bucket)) return false;
@@ -43,12 +43,12 @@ bool TranspositionTable::Resize(int64_t megabytes) {
   return false;
 }
 
-void TranspositionTable::Clear() {
+void StrongTable::Clear() {
   ZeroLarge(buckets_, static_cast<size_t>(count_) * sizeof(Bucket));
   generation_ = 0;
 }
 
-uint64_t TranspositionTable::Pack(const TableData& d, uint8_t generation) {
+uint64_t StrongTable::Pack(const TableData& d, uint8_t generation) {
   return static_cast<uint64_t>(d.move) |
          static_cast<uint64_t>(static_cast<uint16_t>(d.score)) << 16 |
          static_cast<uint64_t>(static_cast<uint16_t>(d.eval)) << 32 |
@@ -56,7 +56,7 @@ uint64_t TranspositionTable::Pack(const TableData& d, uint8_t generation) {
          static_cast<uint64_t>(d.bound & 3) << 56 | static_cast<uint64_t>(generation) << 58;
 }
 
-TableData TranspositionTable::Unpack(uint64_t w) {
+TableData StrongTable::Unpack(uint64_t w) {
   TableData d;
   d.move = static_cast<uint16_t>(w);
   d.score = static_cast<int16_t>(static_cast<uint16_t>(w >> 16));
@@ -66,7 +66,7 @@ TableData TranspositionTable::Unpack(uint64_t w) {
   return d;
 }
 
-bool TranspositionTable::Probe(uint64_t key, TableData* out) const {
+bool StrongTable::Probe(uint64_t key, TableData* out) const {
   if (count_ == 0) return false;
   const Bucket& b = BucketOf(key);
   for (const Entry& e : b.entries) {
@@ -80,7 +80,7 @@ bool TranspositionTable::Probe(uint64_t key, TableData* out) const {
   return false;
 }
 
-void TranspositionTable::Store(uint64_t key, const TableData& data) {
+void StrongTable::Store(uint64_t key, const TableData& data) {
   if (count_ == 0) return;
   Bucket& b = const_cast<Bucket&>(BucketOf(key));
   Entry* victim = &b.entries[0];
@@ -116,7 +116,7 @@ void TranspositionTable::Store(uint64_t key, const TableData& data) {
   Put(victim->check, key ^ word);
 }
 
-int TranspositionTable::Hashfull() const {
+int StrongTable::Hashfull() const {
   const uint32_t sample = count_ < 250 ? count_ : 250;
   if (sample == 0) return 0;
   int used = 0;

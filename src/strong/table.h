@@ -22,12 +22,12 @@ struct TableData {
   Bound bound = kBoundNone;
 };
 
-class TranspositionTable {
+class StrongTable {
  public:
-  TranspositionTable() = default;
-  TranspositionTable(const TranspositionTable&) = delete;
-  TranspositionTable& operator=(const TranspositionTable&) = delete;
-  ~TranspositionTable() { Release(); }
+  StrongTable() = default;
+  StrongTable(const StrongTable&) = delete;
+  StrongTable& operator=(const StrongTable&) = delete;
+  ~StrongTable() { Release(); }
 
   // A table of about megabytes MB, emptied; the same size again keeps the table as it is. The
   // old table is freed before the new one is taken, so two never coexist. false without the

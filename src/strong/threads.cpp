@@ -5,7 +5,7 @@
 
 namespace quorvane::strong {
 
-SearchThreads::Helper::Helper(TranspositionTable& table, int index, SearchControl* control)
+SearchThreads::Helper::Helper(StrongTable& table, int index, SearchControl* control)
     : search(table) {
   search.BecomeHelper(index, control, &nodes);
 }

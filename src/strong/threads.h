@@ -23,7 +23,7 @@ constexpr int kMaxThreads = 256;
 
 class SearchThreads {
  public:
-  explicit SearchThreads(TranspositionTable& table) : table_(table) {}
+  explicit SearchThreads(StrongTable& table) : table_(table) {}
   SearchThreads(const SearchThreads&) = delete;
   SearchThreads& operator=(const SearchThreads&) = delete;
   ~SearchThreads() { Resize(0); }
@@ -57,7 +57,7 @@ class SearchThreads {
 
  private:
   struct Helper {
-    Helper(TranspositionTable& table, int index, SearchControl* control);
+    Helper(StrongTable& table, int index, SearchControl* control);
     StrongSearch search;
     std::atomic<uint64_t> nodes{0};
     SearchResult result;
@@ -69,7 +69,7 @@ class SearchThreads {
   void Loop(Helper& h);
   void Shrink(size_t count);
 
-  TranspositionTable& table_;
+  StrongTable& table_;
   std::vector<std::unique_ptr<Helper>> helpers_;
   SearchControl control_;
   // Guarded by mutex_: the search to start (round_ counts them), how many still run.

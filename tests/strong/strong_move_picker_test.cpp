@@ -30,7 +30,7 @@ using MoveKey = std::pair<uint16_t, uint16_t>;  // packed, flags
 
 std::map<MoveKey, int> Generated(Search& s, int16_t side) {
   strong::MoveList list;
-  strong::GenerateCaptures(s.pos, side, list);
+  strong::GenerateNoisy(s.pos, side, list);
   strong::GenerateQuiets(strong::BoardAccess(s), side, list);
   std::map<MoveKey, int> moves;
   for (int i = 0; i < list.count; ++i)

@@ -128,14 +128,14 @@ TEST(StrongNnueTest, CarriedAccumulatorEqualsRefreshAfterRandomGames) {
     for (const char* fen : starts) {
       int16_t side = test::SetFen(e.s, fen);
       nnue::LastPosition carried;
-      std::vector<std::pair<strong::Move, strong::MoveUndo>> line;
+      std::vector<std::pair<strong::Move, strong::StrongUndo>> line;
       for (int step = 0; step < 120; ++step) {
         strong::MoveList list;
-        strong::GenerateCaptures(board.pos(), side, list);
+        strong::GenerateNoisy(board.pos(), side, list);
         strong::GenerateQuiets(board, side, list);
         std::vector<strong::Move> legal;
         for (int i = 0; i < list.count; ++i) {
-          strong::MoveUndo undo;
+          strong::StrongUndo undo;
           board.Make(side, list.items[i].move.Node(), undo);
           if (!board.InCheck(side)) legal.push_back(list.items[i].move);
           board.Unmake(side, list.items[i].move.Node(), undo);
@@ -151,7 +151,7 @@ TEST(StrongNnueTest, CarriedAccumulatorEqualsRefreshAfterRandomGames) {
           nnue::Refresh(net, strong::FromBoard(board.pos(), side), before);
           std::vector<nnue::PieceSquare> was, is;
           const Position old = board.pos();
-          line.emplace_back(legal[rng() % legal.size()], strong::MoveUndo{});
+          line.emplace_back(legal[rng() % legal.size()], strong::StrongUndo{});
           board.Make(side, line.back().first.Node(), line.back().second);
           for (int sq = 0; sq < 64; ++sq) {
             const Position& p = board.pos();

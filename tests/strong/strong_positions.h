@@ -30,7 +30,7 @@ inline StrongRun RunStrong(Search& s, const BenchPosition& p, int depth = kStron
   s.MaxSearchDepth = static_cast<int16_t>(depth);
   auto engine = std::make_unique<strong::StrongEngine>(strong::BoardAccess(s));
   engine->SetTableSize(16);
-  const MoveDecision d = engine->SelectMove(side, kPlayMove);
+  const MoveDecision d = engine->TakeTurn(side, kPlayMove);
   return {engine->Stats().nodes, d.score, d.move};
 }
 

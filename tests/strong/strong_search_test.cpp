@@ -44,7 +44,7 @@ TEST_P(StrongTacticTest, FindsTheWinAtFixedDepth) {
   auto engine = FixedDepthEngine(s, t.depth);
   TurnOptions options;
   options.play = true;
-  const MoveDecision d = engine->SelectMove(side, kPlayMove, options);
+  const MoveDecision d = engine->TakeTurn(side, kPlayMove, options);
   ASSERT_TRUE(d.played) << t.name;
   EXPECT_EQ(Coordinates(d.move), t.best) << t.name;
   if (t.score != 0) {
@@ -99,7 +99,7 @@ TEST_P(StrongOddPositionTest, PlaysALegalMove) {
     const Position before = s.pos;
     const auto record = std::make_unique<GameHistory>(s.game());
     auto engine = FixedDepthEngine(s, depth);
-    const MoveDecision d = engine->SelectMove(side, kPlayMove);
+    const MoveDecision d = engine->TakeTurn(side, kPlayMove);
     ASSERT_TRUE(d.played) << o.name << " depth " << depth;
     const bool found = std::any_of(legal.begin(), legal.end(), [&](const MoveNode& n) {
       return PackMove(n.fromSq, n.toSq) == d.move;
@@ -123,7 +123,7 @@ TEST_F(StrongSearchTest, QueenAndKingDoNotStalemate) {
   // Most queen moves stalemate the bare king; the search sees the mate instead.
   const int16_t side = SetFen(s, "k7/8/1K6/8/8/8/8/2Q5 w - - 0 1");
   auto engine = FixedDepthEngine(s, 4);
-  const MoveDecision d = engine->SelectMove(side, kPlayMove);
+  const MoveDecision d = engine->TakeTurn(side, kPlayMove);
   ASSERT_TRUE(d.played);
   EXPECT_EQ(d.outcome, MoveOutcome::Moved);
   EXPECT_GT(d.score, kMateRange) << Coordinates(d.move);
@@ -140,7 +140,7 @@ TEST_F(StrongSearchTest, NoMoveWhenMatedOrStalemated) {
   for (const Case& c : cases) {
     const int16_t side = SetFen(s, c.fen);
     auto engine = FixedDepthEngine(s, 3);
-    const MoveDecision d = engine->SelectMove(side, kPlayMove);
+    const MoveDecision d = engine->TakeTurn(side, kPlayMove);
     EXPECT_FALSE(d.played) << c.fen;
     EXPECT_EQ(d.outcome, c.outcome) << c.fen;
   }

@@ -25,7 +25,7 @@ TEST(StrongTable, ResizingAllocatesOnlyForANewSizeAndFreesTheOldTableFirst) {
       {0, true, false},   // below the least: 1 MB
       {1, false, true},   // which is that size
   };
-  TranspositionTable table;
+  StrongTable table;
   ASSERT_TRUE(table.Resize(64));
   const uint64_t key = 0x9E3779B97F4A7C15ull;
   int64_t size = 64;
@@ -56,7 +56,7 @@ TEST(StrongTable, ResizingAllocatesOnlyForANewSizeAndFreesTheOldTableFirst) {
 }
 
 TEST(StrongTable, AClearedTableReadsEmptyAndFillsAgain) {
-  TranspositionTable table;
+  StrongTable table;
   ASSERT_TRUE(table.Resize(8));
   for (uint64_t k = 1; k <= 1000; ++k)
     table.Store(k * 0x9E3779B97F4A7C15ull, {1, 2, 3, 4, kBoundLower});
@@ -73,7 +73,7 @@ TEST(StrongTable, AClearedTableReadsEmptyAndFillsAgain) {
 
 // A size the machine cannot give is refused: the search keeps a table of the old size.
 TEST(StrongTable, ASizeBeyondReachKeepsTheOldSize) {
-  TranspositionTable table;
+  StrongTable table;
   ASSERT_TRUE(table.Resize(16));
   const LargeMemoryFigures before = LargeMemoryInUse();
   EXPECT_FALSE(table.Resize(int64_t{1} << 40));  // a terabyte, beyond 2^32 buckets

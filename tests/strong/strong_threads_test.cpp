@@ -57,7 +57,7 @@ TEST_F(StrongThreadsTest, EveryPositionGetsALegalMoveAndTheHelpersNodesCount) {
     auto engine = test::FixedDepthEngine(s, c.depth);
     ASSERT_TRUE(engine->SetThreads(4));
     const Position before = s.pos;
-    const MoveDecision d = engine->SelectMove(side, kPlayMove);
+    const MoveDecision d = engine->TakeTurn(side, kPlayMove);
     ASSERT_TRUE(d.played) << c.fen;
     s.pos = before;
     --s.GameCnt;
@@ -85,7 +85,7 @@ TEST_F(StrongThreadsTest, HelpersSearchOnUntilTheMainSearchEndsAFixedDepth) {
     auto engine = test::FixedDepthEngine(s, c.depth);
     ASSERT_TRUE(engine->SetThreads(4));
     for (int round = 0; round < 2; ++round) {
-      const MoveDecision d = engine->SelectMove(side, kPlayMove);
+      const MoveDecision d = engine->TakeTurn(side, kPlayMove);
       ASSERT_TRUE(d.played) << c.fen;
       EXPECT_EQ(engine->IdleHelpersAtEnd(), 0) << c.fen << " round " << round;
       EXPECT_GE(engine->LastResult().depth, c.depth) << c.fen;
@@ -110,7 +110,7 @@ TEST_F(StrongThreadsTest, StopEndsASearchWithoutLimitOnEveryThread) {
     reporter.stop = false;
     reporter.reports = 0;
     auto search =
-        std::async(std::launch::async, [&] { engine->SelectMove(side, kPlayMove, options); });
+        std::async(std::launch::async, [&] { engine->TakeTurn(side, kPlayMove, options); });
     // A few iterations deep, so that every helper is busy.
     while (reporter.reports < 6 &&
            search.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
@@ -157,7 +157,7 @@ TEST_F(StrongThreadsTest, MoreThreadsThanCoresKeepTheNodeLimitTheDeadlineAndTheS
   for (const uint64_t limit : {3000ull, 40000ull}) {
     options.budgetMs = options.hardMs = kNoLimit;
     options.maxNodes = limit;
-    engine->SelectMove(side, kPlayMove, options);
+    engine->TakeTurn(side, kPlayMove, options);
     const uint64_t nodes = engine->Stats().nodes;
     std::printf("%d threads on %d cores, go nodes %llu: %llu nodes\n", threads, cores,
                 static_cast<unsigned long long>(limit), static_cast<unsigned long long>(nodes));
@@ -172,7 +172,7 @@ TEST_F(StrongThreadsTest, MoreThreadsThanCoresKeepTheNodeLimitTheDeadlineAndTheS
   for (int round = 0; round < 3; ++round) {
     options.budgetMs = options.hardMs = 200;
     const auto start = std::chrono::steady_clock::now();
-    engine->SelectMove(side, kPlayMove, options);
+    engine->TakeTurn(side, kPlayMove, options);
     std::printf("%d threads on %d cores, a 200 ms search: %.1f ms\n", threads, cores,
                 MsSince(start));
     ASSERT_TRUE(engine->LastResult().hasMove);
@@ -184,7 +184,7 @@ TEST_F(StrongThreadsTest, MoreThreadsThanCoresKeepTheNodeLimitTheDeadlineAndTheS
     reporter.stop = false;
     reporter.reports = 0;
     auto search =
-        std::async(std::launch::async, [&] { engine->SelectMove(side, kPlayMove, options); });
+        std::async(std::launch::async, [&] { engine->TakeTurn(side, kPlayMove, options); });
     while (reporter.reports < 6 &&
            search.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
     }
@@ -218,7 +218,7 @@ TEST_F(StrongThreadsTest, TheLastReportOfAStoppedSearchCountsEveryThread) {
   for (const uint64_t limit : {20000ull, 100000ull}) {
     options.budgetMs = options.hardMs = 1000000000000LL;
     options.maxNodes = limit;
-    engine->SelectMove(side, kPlayMove, options);
+    engine->TakeTurn(side, kPlayMove, options);
     EXPECT_EQ(reporter.nodes.load(), engine->Stats().nodes) << limit;
   }
   InstallReporter(s, nullptr);
@@ -252,7 +252,7 @@ TEST(StrongThreads, OneThreadSearchesAsBefore) {
     engine->SetTableSize(16);
     ASSERT_TRUE(engine->SetThreads(4));
     ASSERT_TRUE(engine->SetThreads(1));
-    engine->SelectMove(side, kPlayMove);
+    engine->TakeTurn(side, kPlayMove);
     total += engine->Stats().nodes;
   }
   EXPECT_EQ(total, test::kStrongSignature);

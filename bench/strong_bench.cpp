@@ -48,17 +48,17 @@ BENCHMARK(BM_StrongFixedDepthSearch)->Iterations(3)->Unit(benchmark::kMillisecon
 // after, whatever the default), for the two speeds side by side in one run.
 void BM_StrongFixedDepthSearchEval(benchmark::State& state, const char* eval) {
   std::string fault;
-  const std::string before = strong::nnue::EvalFileName();
-  if (!strong::nnue::SetEvalFile(eval, &fault)) {
+  strong::nnue::EvalChoice choice;
+  if (!choice.Set(eval, &fault)) {
     state.SkipWithError(fault.c_str());
     return;
   }
   uint64_t total = 0;
   for (auto _ : state) {
     total = 0;
-    for (const test::BenchPosition& p : test::kPositions) total += test::RunStrong(p).nodes;
+    for (const test::BenchPosition& p : test::kPositions)
+      total += test::RunStrong(p, test::kStrongDepth, choice.Active()).nodes;
   }
-  strong::nnue::SetEvalFile(before, &fault);
   state.counters["nodes"] = static_cast<double>(total);
   state.counters["nodes/s"] =
       benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate);

@@ -61,6 +61,7 @@ struct Options {
   uint64_t seed = 1;
   int randomPlies = 8;
   std::string net;
+  const nnue::Network* network = &nnue::Embedded();  // what the players evaluate with
 };
 
 struct Record {
@@ -108,6 +109,7 @@ class Player {
   explicit Player(const Options& o)
       : o_(o), s_(std::make_unique<Search>()), board_(*s_), search_(board_, table_) {
     table_.Resize(16);
+    search_.UseNetwork(o.network);
   }
 
   // Plays game number g; appends its kept positions to out. Returns false when it could not
@@ -360,14 +362,16 @@ int Main(int argc, char** argv) {
     }
   }
   if (o.out.empty()) return Usage();
+  nnue::EvalChoice eval;
   if (!o.net.empty()) {
     std::string fault;
-    if (!nnue::SetEvalFile(o.net, &fault)) {
+    if (!eval.Set(o.net, &fault)) {
       std::fprintf(stderr, "%s\n", fault.c_str());
       return 1;
     }
   }
-  std::printf("evaluation %s\n", nnue::EvalFileName().c_str());
+  o.network = eval.Active();
+  std::printf("evaluation %s\n", eval.Name().c_str());
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> threads;
   for (int t = 0; t < o.threads; ++t) threads.emplace_back(Worker, std::cref(o), t);

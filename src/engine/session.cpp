@@ -17,6 +17,7 @@ namespace {
 strong::StrongEngine& Strong(EngineSession& s) {
   if (!s.strongEngine) {
     s.strongEngine = std::make_unique<strong::StrongEngine>(strong::BoardAccess(s));
+    s.strongEngine->UseNetwork(s.strongEval.Active());
     if (s.strongTableMb != 0) s.strongEngine->SetTableSize(s.strongTableMb);
     if (s.strongThreads > 1 && !s.strongEngine->SetThreads(s.strongThreads)) s.strongThreads = 1;
   }
@@ -63,6 +64,14 @@ bool SetStrongThreads(EngineSession& s, int threads) {
 }
 
 int StrongThreads(const EngineSession& s) { return s.strongThreads; }
+
+bool SetStrongEvalFile(EngineSession& s, const std::string& value, std::string* fault) {
+  if (!s.strongEval.Set(value, fault)) return false;
+  if (s.strongEngine) s.strongEngine->UseNetwork(s.strongEval.Active());
+  return true;
+}
+
+const std::string& StrongEvalFileName(const EngineSession& s) { return s.strongEval.Name(); }
 
 void ClearStrongSearch(EngineSession& s) {
   if (s.strongEngine) s.strongEngine->Clear();

@@ -10,6 +10,7 @@
 
 #include "search/engine.h"
 #include "search/select.h"
+#include "strong/nnue.h"
 #include "strong/position.h"
 #include "strong/search.h"
 
@@ -28,6 +29,9 @@ struct SearchChoice {
   SearchKind chosen = SearchKind::Classic;
   int64_t strongTableMb = 0;
   int strongThreads = 1;
+  // The strong search's evaluation (the EvalFile option), this session's own; before the
+  // engine, which reads its network.
+  strong::nnue::EvalChoice strongEval;
   std::unique_ptr<strong::StrongEngine> strongEngine;
 
   SearchChoice();
@@ -63,6 +67,10 @@ bool SetStrongTableSize(EngineSession& s, int64_t megabytes);
 // between searches.
 bool SetStrongThreads(EngineSession& s, int threads);
 int StrongThreads(const EngineSession& s);
+// The strong search's evaluation, as the EvalFile option sets it: false with the reason, and
+// the evaluation in use kept, for a file that is no network. Set between searches.
+bool SetStrongEvalFile(EngineSession& s, const std::string& value, std::string* fault);
+const std::string& StrongEvalFileName(const EngineSession& s);
 // A new game: the strong search forgets its table and what it learned about moves.
 void ClearStrongSearch(EngineSession& s);
 

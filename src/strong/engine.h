@@ -36,6 +36,9 @@ class StrongEngine {
   // The helpers that had stopped searching before the last search ended.
   int IdleHelpersAtEnd() const { return threads_.IdleAtStop(); }
 
+  // Between searches: the network its searches evaluate with (null: the hand-made evaluation),
+  // which must outlive them.
+  void UseNetwork(const nnue::Network* net) { search_.UseNetwork(net); }
   // A root the front end keeps itself, searched instead of the game's position (null: the
   // game's). Only for searches that play nothing (TurnOptions::play false).
   void SetRoot(const StrongPosition* root) { search_.SetRoot(root); }

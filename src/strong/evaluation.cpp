@@ -115,7 +115,8 @@ int BareKingBonus(const StrongPosition& p) {
   return 0;
 }
 
-Evaluator::Evaluator() : pawns_(std::make_unique<std::array<PawnEntry, kPawnEntries>>()) {}
+Evaluator::Evaluator()
+    : pawns_(std::make_unique<std::array<PawnEntry, kPawnEntries>>()), net_(&nnue::Embedded()) {}
 
 void Evaluator::Clear() { pawns_->fill(PawnEntry{}); }
 
@@ -135,10 +136,9 @@ const Evaluator::PawnEntry& Evaluator::Pawns(const StrongPosition& p) {
 }
 
 int Evaluator::Evaluate(const StrongPosition& p, int16_t side) {
-  const nnue::Network* net = nnue::Active();
-  if (net == nullptr) return HandMade(p, side);
-  const int learned = network_.Evaluate(*net, p, side);
-  return net->onHandMade ? HandMade(p, side) + learned : learned;
+  if (net_ == nullptr) return HandMade(p, side);
+  const int learned = network_.Evaluate(*net_, p, side);
+  return net_->onHandMade ? HandMade(p, side) + learned : learned;
 }
 
 int Evaluator::HandMade(const StrongPosition& p, int16_t side) {

@@ -21,6 +21,10 @@ class Evaluator {
   // The score for side to move, in centipawns: the network's when one is in use (added to the
   // hand-made one's for a network that corrects it).
   int Evaluate(const StrongPosition& p, int16_t side);
+  // The network Evaluate uses (null: none, the hand-made evaluation alone); the built-in one
+  // until told otherwise. It must outlive the evaluations.
+  void UseNetwork(const nnue::Network* net) { net_ = net; }
+  const nnue::Network* UsedNetwork() const { return net_; }
   // The hand-made evaluation alone.
   int HandMade(const StrongPosition& p, int16_t side);
   void Clear();
@@ -36,6 +40,7 @@ class Evaluator {
   const PawnEntry& Pawns(const StrongPosition& p);
 
   std::unique_ptr<std::array<PawnEntry, kPawnEntries>> pawns_;
+  const nnue::Network* net_;
   nnue::LastPosition network_;
 };
 

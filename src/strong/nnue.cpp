@@ -1,13 +1,11 @@
 #include "strong/nnue.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <vector>
 
 #include "board/codepath.h"
@@ -301,62 +299,22 @@ const Network& Embedded() {
   return *net;
 }
 
-namespace {
+EvalChoice::EvalChoice() : active_(&Embedded()) {}
 
-struct EvalChoice {
-  std::mutex mutex;  // between setters; the searches only read the pointer
-  std::unique_ptr<Network> loaded;
-  std::string name = kDefaultEvalFile;
-};
-
-EvalChoice& Choice() {
-  static EvalChoice c;
-  return c;
-}
-
-std::atomic<const Network*> active{nullptr};
-std::once_flag activeInit;
-
-void InitActive() {
-  std::call_once(activeInit, [] {
-    const std::string& name = Choice().name;
-    if (name == kBuiltIn) active.store(&Embedded(), std::memory_order_release);
-  });
-}
-
-}  // namespace
-
-const Network* Active() {
-  InitActive();
-  return active.load(std::memory_order_acquire);
-}
-
-bool SetEvalFile(const std::string& value, std::string* fault) {
-  InitActive();
-  EvalChoice& c = Choice();
-  std::lock_guard<std::mutex> lock(c.mutex);
+bool EvalChoice::Set(const std::string& value, std::string* fault) {
   if (value == kHandMade) {
-    active.store(nullptr, std::memory_order_release);
-    c.name = value;
-    return true;
+    active_ = nullptr;
+  } else if (value == kBuiltIn) {
+    active_ = &Embedded();
+  } else {
+    std::unique_ptr<Network> net = Load(value, fault);
+    if (!net) return false;
+    active_ = net.get();
+    // The old file's network goes only now that no search can reach it (none runs meanwhile).
+    loaded_ = std::move(net);
   }
-  if (value == kBuiltIn) {
-    active.store(&Embedded(), std::memory_order_release);
-    c.name = value;
-    return true;
-  }
-  std::unique_ptr<Network> net = Load(value, fault);
-  if (!net) return false;
-  active.store(net.get(), std::memory_order_release);
-  // The old file's network goes only now that no search can reach it (none runs meanwhile).
-  c.loaded = std::move(net);
-  c.name = value;
+  name_ = value;
   return true;
-}
-
-const std::string& EvalFileName() {
-  InitActive();
-  return Choice().name;
 }
 
 }  // namespace quorvane::strong::nnue

@@ -98,17 +98,33 @@ std::unique_ptr<Network> Load(const std::string& path, std::string* fault);
 // The network built into the program (its file's bytes, checked at start).
 const Network& Embedded();
 
-// The evaluation the strong search uses: the built-in network, one loaded from a file, or none
-// (the hand-made evaluation). Read by every search thread; changed only between searches.
-const Network* Active();
-// The value of the EvalFile option: kBuiltIn, kHandMade, or a file's path. False with the
-// reason, and the evaluation in use unchanged, when the file is no network.
-bool SetEvalFile(const std::string& value, std::string* fault);
-// What the evaluation in use is, for the option's report.
-const std::string& EvalFileName();
 constexpr const char* kBuiltIn = "<built-in>";
 constexpr const char* kHandMade = "<internal-hce>";
 // The evaluation a program starts with.
 constexpr const char* kDefaultEvalFile = kBuiltIn;
+
+// The evaluation one engine's strong search uses (its EvalFile option): the built-in network,
+// one loaded from a file, or none (the hand-made evaluation). Each session keeps its own, so two
+// in one process evaluate apart; the built-in network's weights are shared, read-only. Changed
+// only between searches.
+class EvalChoice {
+ public:
+  EvalChoice();
+  EvalChoice(const EvalChoice&) = delete;
+  EvalChoice& operator=(const EvalChoice&) = delete;
+
+  // The network in use; null: the hand-made evaluation.
+  const Network* Active() const { return active_; }
+  // The value of the EvalFile option: kBuiltIn, kHandMade, or a file's path. False with the
+  // reason, and the evaluation in use unchanged, when the file is no network.
+  bool Set(const std::string& value, std::string* fault);
+  // What the evaluation in use is, for the option's report.
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::unique_ptr<Network> loaded_;
+  const Network* active_;
+  std::string name_ = kDefaultEvalFile;
+};
 
 }  // namespace quorvane::strong::nnue

@@ -76,6 +76,7 @@ void StrongSearch::ShareRootWith(StrongSearch& helper) const {
   helper.rootRule50_ = rootRule50_;
   helper.rootGameCnt_ = rootGameCnt_;
   helper.drawScore_ = drawScore_;
+  helper.evaluator_.UseNetwork(evaluator_.UsedNetwork());
 }
 
 void StrongSearch::PrepareRoot(int16_t side) {

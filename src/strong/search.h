@@ -89,6 +89,9 @@ class StrongSearch {
   // searched instead of the game's position, with its own keys for repetitions; null: the
   // game's position. It must outlive the searches that use it.
   void SetRoot(const StrongPosition* root) { root_ = root; }
+  // The network this search evaluates with (null: the hand-made evaluation); its helpers take
+  // it with the root. Set between searches.
+  void UseNetwork(const nnue::Network* net) { evaluator_.UseNetwork(net); }
   // The main search's root, for a helper to search: the position and the game's keys.
   void ShareRootWith(StrongSearch& helper) const;
   // Forgets what was learned about moves (a new game, "Clear Hash").

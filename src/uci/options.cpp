@@ -124,13 +124,13 @@ void SetThreads(EngineSession& s, const std::string& value) {
 
 // The strong search's evaluation: the built-in network, another from a file, or the hand-made
 // one. A file that is no network leaves the evaluation as it was.
-void SetEvalFile(const std::string& value) {
+void SetEvalFile(EngineSession& s, const std::string& value) {
   std::string fault;
-  if (!strong::nnue::SetEvalFile(value, &fault)) {
-    Tell("EvalFile refused: " + fault + "; the evaluation stays " + strong::nnue::EvalFileName());
+  if (!SetStrongEvalFile(s, value, &fault)) {
+    Tell("EvalFile refused: " + fault + "; the evaluation stays " + StrongEvalFileName(s));
     return;
   }
-  Tell("EvalFile: the strong search evaluates with " + strong::nnue::EvalFileName());
+  Tell("EvalFile: the strong search evaluates with " + StrongEvalFileName(s));
 }
 
 }  // namespace
@@ -177,7 +177,7 @@ void SetOption(EngineSession& s, Session& session, const std::vector<std::string
   } else if (id == "threads") {
     SetThreads(s, value);
   } else if (id == "evalfile") {
-    SetEvalFile(value);
+    SetEvalFile(s, value);
   } else if (id == "ownbook") {
     ok = ReadCheck(value, &o.ownBook);
   } else if (id == "ponder") {

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/session.h"
 #include "search/bench_positions.h"
 #include "strong/engine.h"
+#include "strong/nnue.h"
 #include "strong/strong_positions.h"
 
 namespace quorvane::test {
@@ -87,6 +89,33 @@ TEST(ConcurrentSessions, TheChoiceIsEachSessionsOwn) {
   EXPECT_EQ(EngineName(*a), EngineName(*b) + " Strong");
   EXPECT_FALSE(SetStrongThreads(*b, 0));
   EXPECT_EQ(StrongThreads(*b), 1);
+}
+
+// The strong search's evaluation (EvalFile) is the session's too: one session on the hand-made
+// evaluation leaves another on the built-in network, and each searches as it does alone with
+// its own, also after its strong engine is made again.
+TEST(ConcurrentSessions, TheEvaluationIsEachSessionsOwn) {
+  const auto a = std::make_unique<EngineSession>();
+  const auto b = std::make_unique<EngineSession>();
+  std::string fault;
+  ASSERT_TRUE(SetStrongEvalFile(*a, strong::nnue::kHandMade, &fault)) << fault;
+  EXPECT_EQ(StrongEvalFileName(*a), strong::nnue::kHandMade);
+  EXPECT_EQ(StrongEvalFileName(*b), strong::nnue::kBuiltIn);
+  ChooseSearch(*a, SearchKind::Strong);
+  ChooseSearch(*a, SearchKind::Classic);  // the engine goes, the evaluation stays
+  ChooseSearch(*a, SearchKind::Strong);
+  ChooseSearch(*b, SearchKind::Strong);
+  const BenchPosition& p = kPositions[0];
+  uint32_t nodes[2] = {};
+  int i = 0;
+  for (EngineSession* s : {a.get(), b.get()}) {
+    const int16_t side = Prepare(*s, p);
+    s->MaxSearchDepth = kStrongDepth;
+    nodes[i++] = SelectChosenMove(*s, side, kPlayMove, {}).stats.nodes;
+  }
+  EXPECT_EQ(nodes[0], RunStrong(p, kStrongDepth, nullptr).nodes);
+  EXPECT_EQ(nodes[1], RunStrong(p, kStrongDepth).nodes);
+  EXPECT_NE(nodes[0], nodes[1]);
 }
 
 }  // namespace

@@ -217,38 +217,42 @@ TEST(StrongNnueTest, FileThatIsNoNetworkIsRefusedAndTheNetworkKept) {
       {"overflowing", overflow, true},
   };
   std::string fault;
-  ASSERT_TRUE(nnue::SetEvalFile(nnue::kBuiltIn, &fault)) << fault;
+  nnue::EvalChoice choice;
+  ASSERT_TRUE(choice.Set(nnue::kBuiltIn, &fault)) << fault;
   test::Engine e;
   const std::string fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R b - - 0 9";
   const int16_t side = test::SetFen(e.s, fen);
-  const int builtIn = nnue::EvaluateFresh(*nnue::Active(), strong::FromBoard(e.s.pos, side), side);
+  const int builtIn = nnue::EvaluateFresh(*choice.Active(), strong::FromBoard(e.s.pos, side), side);
   for (const auto& c : cases) {
     const std::string path = dir + "/" + c.name + ".nnue";
     if (c.write) WriteFile(path, c.bytes);
     fault.clear();
-    EXPECT_FALSE(nnue::SetEvalFile(path, &fault)) << c.name;
+    EXPECT_FALSE(choice.Set(path, &fault)) << c.name;
     EXPECT_NE(fault, "") << c.name;
-    EXPECT_EQ(nnue::Active(), &nnue::Embedded()) << c.name;
-    EXPECT_EQ(nnue::EvalFileName(), nnue::kBuiltIn) << c.name;
+    EXPECT_EQ(choice.Active(), &nnue::Embedded()) << c.name;
+    EXPECT_EQ(choice.Name(), nnue::kBuiltIn) << c.name;
   }
   // A whole network from a file is taken, and the hand-made evaluation can be chosen.
   WriteFile(dir + "/copy.nnue", good);
-  EXPECT_TRUE(nnue::SetEvalFile(dir + "/copy.nnue", &fault)) << fault;
-  ASSERT_NE(nnue::Active(), nullptr);
-  EXPECT_NE(nnue::Active(), &nnue::Embedded());
-  EXPECT_EQ(nnue::EvaluateFresh(*nnue::Active(), strong::FromBoard(e.s.pos, side), side), builtIn);
+  EXPECT_TRUE(choice.Set(dir + "/copy.nnue", &fault)) << fault;
+  ASSERT_NE(choice.Active(), nullptr);
+  EXPECT_NE(choice.Active(), &nnue::Embedded());
+  EXPECT_EQ(nnue::EvaluateFresh(*choice.Active(), strong::FromBoard(e.s.pos, side), side), builtIn);
   // The same weights as a correction to the hand-made evaluation: the two scores are added.
   std::string correction = good;
   correction[4] = static_cast<char>(nnue::kVersionOnHandMade);
   WriteFile(dir + "/correction.nnue", correction);
-  EXPECT_TRUE(nnue::SetEvalFile(dir + "/correction.nnue", &fault)) << fault;
+  EXPECT_TRUE(choice.Set(dir + "/correction.nnue", &fault)) << fault;
   strong::Evaluator evaluator;
+  evaluator.UseNetwork(choice.Active());
   const strong::StrongPosition board = strong::FromBoard(e.s.pos, side);
   EXPECT_EQ(evaluator.Evaluate(board, side), evaluator.HandMade(board, side) + builtIn);
-  EXPECT_TRUE(nnue::SetEvalFile(nnue::kHandMade, &fault));
-  EXPECT_EQ(nnue::Active(), nullptr);
+  EXPECT_TRUE(choice.Set(nnue::kHandMade, &fault));
+  EXPECT_EQ(choice.Active(), nullptr);
+  evaluator.UseNetwork(choice.Active());
   EXPECT_EQ(evaluator.Evaluate(board, side), evaluator.HandMade(board, side));
-  EXPECT_TRUE(nnue::SetEvalFile(nnue::kDefaultEvalFile, &fault));
+  EXPECT_TRUE(choice.Set(nnue::kDefaultEvalFile, &fault));
+  EXPECT_EQ(choice.Active(), &nnue::Embedded());
   for (const auto& c : cases) std::remove((dir + "/" + c.name + ".nnue").c_str());
   std::remove((dir + "/copy.nnue").c_str());
   std::remove((dir + "/correction.nnue").c_str());

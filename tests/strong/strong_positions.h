@@ -25,19 +25,23 @@ struct StrongRun {
 };
 
 // A fresh strong engine (empty table, nothing learned) on s searches the position to the depth.
-inline StrongRun RunStrong(Search& s, const BenchPosition& p, int depth = kStrongDepth) {
+// net: the network the search evaluates with (null: the hand-made evaluation).
+inline StrongRun RunStrong(Search& s, const BenchPosition& p, int depth = kStrongDepth,
+                           const strong::nnue::Network* net = &strong::nnue::Embedded()) {
   const int16_t side = Prepare(s, p);
   s.MaxSearchDepth = static_cast<int16_t>(depth);
   auto engine = std::make_unique<strong::StrongEngine>(strong::BoardAccess(s));
   engine->SetTableSize(16);
+  engine->UseNetwork(net);
   const MoveDecision d = engine->TakeTurn(side, kPlayMove);
   return {engine->Stats().nodes, d.score, d.move};
 }
 
 // The same on an engine object of its own.
-inline StrongRun RunStrong(const BenchPosition& p, int depth = kStrongDepth) {
+inline StrongRun RunStrong(const BenchPosition& p, int depth = kStrongDepth,
+                           const strong::nnue::Network* net = &strong::nnue::Embedded()) {
   const auto s = std::make_unique<Search>();
-  return RunStrong(*s, p, depth);
+  return RunStrong(*s, p, depth, net);
 }
 
 }  // namespace quorvane::test

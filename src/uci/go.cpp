@@ -90,7 +90,7 @@ void AnswerWithoutMove(Search& s, UciReporter& reporter, int16_t side) {
   Send("bestmove 0000");
 }
 
-TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
+TurnOptions SearchOptions(const Session& session, const GoLimits& go, const Budget& budget,
                           const std::vector<uint16_t>& listed) {
   const bool unlimited = go.infinite || go.ponder;
   TurnOptions options;
@@ -109,8 +109,8 @@ TurnOptions SearchOptions(const GoLimits& go, const Budget& budget,
 
 // Searches and returns the bestmove line. The position stays the GUI's: the move the search
 // plays is taken back.
-std::string SearchAndAnswer(EngineSession& s, UciReporter& reporter, const GoLimits& go,
-                            const TurnOptions& options, bool useBook) {
+std::string SearchAndAnswer(EngineSession& s, const Session& session, UciReporter& reporter,
+                            const GoLimits& go, const TurnOptions& options, bool useBook) {
   const int16_t side = session.sideToMove;
   s.computer = side;
   s.opponent = otherside[side];
@@ -145,7 +145,7 @@ std::string SearchAndAnswer(EngineSession& s, UciReporter& reporter, const GoLim
 
 // "go" in a Chess960 game: the strong search on the Chess960 position; castling is sent as the
 // king taking its own rook. The classic search refuses it.
-void GoChess960(EngineSession& s, const GoCommand& cmd) {
+void GoChess960(EngineSession& s, Session& session, const GoCommand& cmd) {
   const strong::StrongPosition& p = session.chess960Position;
   if (!StrongSearchChosen(s)) {
     Tell("the classic search plays standard chess only: Chess960 needs Search Strong");
@@ -154,7 +154,7 @@ void GoChess960(EngineSession& s, const GoCommand& cmd) {
   }
   const GoLimits& go = cmd.limits;
   const Budget budget = ComputeBudget(go, session.options.moveOverhead);
-  UciReporter reporter(s, go, budget, p.side);
+  UciReporter reporter(s, session, go, budget, p.side);
   strong::MoveList legal;
   strong::GenerateLegal(p, legal);
   if (legal.count == 0) {
@@ -179,7 +179,7 @@ void GoChess960(EngineSession& s, const GoCommand& cmd) {
   s.Sdepth = 0;
   InstallReporter(s, &reporter);
   ElapsedTime(s, kTurnBoundary);  // the turn starts now
-  const strong::SearchResult r = SearchStrongRoot(s, p, SearchOptions(go, budget, listed));
+  const strong::SearchResult r = SearchStrongRoot(s, p, SearchOptions(session, go, budget, listed));
   reporter.WaitForRelease();
   InstallReporter(s, nullptr);
   if (!r.hasMove) {
@@ -195,7 +195,7 @@ void GoChess960(EngineSession& s, const GoCommand& cmd) {
 
 // "go perft N": each root move's count, then the total, on the strong search's position set
 // from the GUI's; nothing is searched and no bestmove follows.
-void Perft(Search& s, const std::vector<std::string>& words) {
+void Perft(Search& s, const Session& session, const std::vector<std::string>& words) {
   int64_t depth = 0;
   if (words.size() != 3 || !ReadNumber(words[2], 1, kMaxPerftDepth, &depth)) {
     Tell("malformed go perft: it takes a depth of 1 to " + std::to_string(kMaxPerftDepth));
@@ -222,9 +222,9 @@ void Perft(Search& s, const std::vector<std::string>& words) {
 
 }  // namespace
 
-void Go(EngineSession& s, const std::vector<std::string>& words) {
+void Go(EngineSession& s, Session& session, const std::vector<std::string>& words) {
   if (words.size() >= 2 && words[1] == "perft") {
-    Perft(s, words);
+    Perft(s, session, words);
     return;
   }
   const int16_t side = session.sideToMove;
@@ -236,12 +236,12 @@ void Go(EngineSession& s, const std::vector<std::string>& words) {
     return;
   }
   if (session.options.chess960) {
-    GoChess960(s, cmd);
+    GoChess960(s, session, cmd);
     return;
   }
   const GoLimits& go = cmd.limits;
   const Budget budget = ComputeBudget(go, session.options.moveOverhead);
-  UciReporter reporter(s, go, budget, side);
+  UciReporter reporter(s, session, go, budget, side);
   if (LegalMoves(s, side).empty()) {
     AnswerWithoutMove(s, reporter, side);
     return;
@@ -251,7 +251,8 @@ void Go(EngineSession& s, const std::vector<std::string>& words) {
   // never in analysis ("go infinite", UCI_AnalyseMode), which wants a searched score.
   const bool useBook = session.options.ownBook && session.fromStart && listed.empty() &&
                        !go.infinite && !session.options.analyseMode;
-  Send(SearchAndAnswer(s, reporter, go, SearchOptions(go, budget, listed), useBook));
+  Send(SearchAndAnswer(s, session, reporter, go, SearchOptions(session, go, budget, listed),
+                       useBook));
 }
 
 }  // namespace quorvane::uci

@@ -47,7 +47,7 @@ bool ApplyHash(EngineSession& s, int64_t mb) {
 }
 
 // A refused allocation keeps the table there was.
-void SetHash(EngineSession& s, const std::string& value) {
+void SetHash(EngineSession& s, Session& session, const std::string& value) {
   int64_t mb = 0;
   if (!ReadNumber(value, 0, kMaxHashMegabytes, &mb)) {
     Tell("bad value for Hash: " + value);
@@ -70,7 +70,7 @@ void TellClassicThreads(const EngineSession& s) {
 
 // The strong search's options that the classic search has no use for, while it plays: each
 // one set is named, and the classic search's reports and moves stay as they are.
-void TellClassicIgnores(const EngineSession& s) {
+void TellClassicIgnores(const EngineSession& s, const Session& session) {
   if (StrongSearchChosen(s)) return;
   if (session.options.showWdl) {
     Tell("UCI_ShowWDL applies to the strong search; the classic search's lines stay as they are");
@@ -86,7 +86,7 @@ void TellClassicIgnores(const EngineSession& s) {
 }
 
 // The search that plays; the Hash size moves to its table.
-void SetSearch(EngineSession& s, const std::string& value) {
+void SetSearch(EngineSession& s, const Session& session, const std::string& value) {
   const std::string v = Lower(value);
   if (v != "classic" && v != "strong") {
     Tell("bad value for Search: " + value);
@@ -94,7 +94,7 @@ void SetSearch(EngineSession& s, const std::string& value) {
   }
   ChooseSearch(s, v == "strong" ? SearchKind::Strong : SearchKind::Classic);
   TellClassicThreads(s);
-  TellClassicIgnores(s);
+  TellClassicIgnores(s, session);
   if (!ApplyHash(s, session.options.hashMb)) {
     Tell("no memory for a Hash of " + std::to_string(session.options.hashMb) +
          " MB for this search; its table stays as it was");
@@ -159,7 +159,7 @@ void Handshake(const EngineSession& s) {
   Send("uciok");
 }
 
-void SetOption(EngineSession& s, const std::vector<std::string>& words) {
+void SetOption(EngineSession& s, Session& session, const std::vector<std::string>& words) {
   std::string name, value;
   SplitOption(words, &name, &value);
   const std::string id = Lower(name);
@@ -167,13 +167,13 @@ void SetOption(EngineSession& s, const std::vector<std::string>& words) {
   int64_t v = 0;
   bool ok = true;
   if (id == "hash") {
-    SetHash(s, value);
+    SetHash(s, session, value);
   } else if (id == "clear hash") {
     // Every entry reads as wiped, at no cost whatever the size.
     AgeHashTable(s.table(), s.pos.hashflag);
     ClearStrongSearch(s);
   } else if (id == "search") {
-    SetSearch(s, value);
+    SetSearch(s, session, value);
   } else if (id == "threads") {
     SetThreads(s, value);
   } else if (id == "evalfile") {
@@ -194,7 +194,7 @@ void SetOption(EngineSession& s, const std::vector<std::string>& words) {
       return;
     }
     o.multiPv = v;
-    TellClassicIgnores(s);
+    TellClassicIgnores(s, session);
   } else if (id == "uci_chess960") {
     const bool was = o.chess960;
     ok = ReadCheck(value, &o.chess960);
@@ -208,7 +208,7 @@ void SetOption(EngineSession& s, const std::vector<std::string>& words) {
     }
   } else if (id == "uci_limitstrength") {
     ok = ReadCheck(value, &o.limitStrength);
-    if (ok) TellClassicIgnores(s);
+    if (ok) TellClassicIgnores(s, session);
   } else if (id == "uci_elo") {
     if (!ReadNumber(value, strong::kMinElo, strong::kMaxElo, &v)) {
       Tell("bad value for UCI_Elo: " + value + " (" + std::to_string(strong::kMinElo) + " to " +
@@ -218,7 +218,7 @@ void SetOption(EngineSession& s, const std::vector<std::string>& words) {
     o.uciElo = v;
   } else if (id == "uci_showwdl") {
     ok = ReadCheck(value, &o.showWdl);
-    if (ok) TellClassicIgnores(s);
+    if (ok) TellClassicIgnores(s, session);
   } else if (id == "move overhead") {
     ok = ReadNumber(value, 0, 5000, &v);
     if (ok) o.moveOverhead = v;

@@ -10,10 +10,12 @@ struct EngineSession;
 
 namespace quorvane::uci {
 
+struct Session;
+
 // The id lines, the options and "uciok".
 void Handshake(const EngineSession& s);
 
 // setoption name <id...> [value <x...>], already split into words.
-void SetOption(EngineSession& s, const std::vector<std::string>& words);
+void SetOption(EngineSession& s, Session& session, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

@@ -95,9 +95,10 @@ std::string UciMoveText(PackedMove move, uint16_t flags) {
   return text;
 }
 
-UciReporter::UciReporter(EngineSession& s, const GoLimits& go, const Budget& ponderBudget,
-                         int16_t side)
+UciReporter::UciReporter(EngineSession& s, Session& session, const GoLimits& go,
+                         const Budget& ponderBudget, int16_t side)
     : s_(s),
+      session_(session),
       go_(go),
       ponderBudget_(ponderBudget),
       side_(side),
@@ -170,7 +171,7 @@ bool UciReporter::StopNow() {
   if (strong_ || ++calls_ % 4 == 0) ServeInput();
   if (!strong_) ReportCurrentMove();
   if (go_.nodes > 0 && static_cast<int64_t>(s_.NodeCnt) >= go_.nodes) stop_ = true;
-  return stop_ || session.quit;
+  return stop_ || session_.quit;
 }
 
 // Once a second in a long search: the root move being searched and its place in the list.
@@ -192,8 +193,8 @@ void UciReporter::ReportCurrentMove() {
 void UciReporter::Progress(const SearchProgress& p) {
   const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
   // A Chess960 game's line is played out on its own position (the board cannot castle so).
-  const std::string pv = session.options.chess960
-                             ? strong::LineText(session.chess960Position, p.line, kMaxPly - 1)
+  const std::string pv = session_.options.chess960
+                             ? strong::LineText(session_.chess960Position, p.line, kMaxPly - 1)
                              : PvText(s_, p.line, side_);
   if (pv.empty()) return;  // a score goes out only with its line
   std::string text = "info depth " + std::to_string(p.depth);
@@ -202,7 +203,7 @@ void UciReporter::Progress(const SearchProgress& p) {
   text += " score " + StrongScoreText(p.score);
   if (p.mark == '+') text += " lowerbound";
   if (p.mark == '-') text += " upperbound";
-  if (session.options.showWdl) text += " " + WdlText(p.score, material_);
+  if (session_.options.showWdl) text += " " + WdlText(p.score, material_);
   text += " nodes " + std::to_string(p.nodes);
   text +=
       " nps " + std::to_string(p.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(ms, 1)));
@@ -230,10 +231,10 @@ bool UciReporter::TakeNewBudget(int64_t* targetMs, int64_t* hardMs) {
 
 // Lines that arrive while the search runs: some are answered at once, the rest wait.
 void UciReporter::ServeInput() {
-  while (!stop_ && !session.quit && quorvane::InputWaiting()) {  // the platform's, not ours
+  while (!stop_ && !session_.quit && quorvane::InputWaiting()) {  // the platform's, not ours
     std::string line;
     if (!ReadAnyLine(&line)) {
-      session.quit = true;  // the end of input is a quit
+      session_.quit = true;  // the end of input is a quit
       return;
     }
     Serve(line);
@@ -248,11 +249,11 @@ void UciReporter::Serve(const std::string& line) {
   } else if (cmd == "stop") {
     stop_ = true;
   } else if (cmd == "quit") {
-    session.quit = true;
+    session_.quit = true;
   } else if (cmd == "ponderhit") {
     PonderHit();
   } else if (!cmd.empty()) {
-    session.pending.push_back(line);
+    session_.pending.push_back(line);
   }
 }
 
@@ -269,10 +270,10 @@ void UciReporter::PonderHit() {
 }
 
 void UciReporter::WaitForRelease() {
-  while ((go_.infinite || pondering_) && !stop_ && !session.quit) {
+  while ((go_.infinite || pondering_) && !stop_ && !session_.quit) {
     std::string line;
     if (!ReadAnyLine(&line)) {
-      session.quit = true;
+      session_.quit = true;
       return;
     }
     Serve(line);

@@ -15,6 +15,8 @@ struct EngineSession;
 
 namespace quorvane::uci {
 
+struct Session;
+
 // "cp S", or "mate N" (moves, negative when the side to move is mated) for a real mate score.
 std::string ScoreText(Score score);
 // The same for the strong search, whose mates reach further from the root.
@@ -29,9 +31,11 @@ std::string UciMoveText(PackedMove move, uint16_t flags);
 
 class UciReporter : public SearchReporter {
  public:
-  // s: the engine object that searches; side: the side to move at the root; ponderBudget:
-  // the time the search gets from "ponderhit" on.
-  UciReporter(EngineSession& s, const GoLimits& go, const Budget& ponderBudget, int16_t side);
+  // s: the engine object that searches; session: the front end's state, whose pending lines
+  // and quit the input served meanwhile feeds; side: the side to move at the root;
+  // ponderBudget: the time the search gets from "ponderhit" on.
+  UciReporter(EngineSession& s, Session& session, const GoLimits& go, const Budget& ponderBudget,
+              int16_t side);
 
   void Iteration(int16_t score, const uint16_t* line, char mark) override;
   bool StopNow() override;
@@ -64,6 +68,7 @@ class UciReporter : public SearchReporter {
   void PonderHit();
 
   EngineSession& s_;
+  Session& session_;
   GoLimits go_;
   Budget ponderBudget_;
   int16_t side_;

@@ -1,4 +1,5 @@
-// What the UCI front end keeps between commands.
+// What the UCI front end keeps between commands: RunUci makes one for its run and passes it
+// down, so nothing of it lives at namespace scope.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,5 @@ struct Session {
   // standard way, holds the same pieces without castling rights).
   strong::StrongPosition chess960Position;
 };
-
-extern Session session;
 
 }  // namespace quorvane::uci

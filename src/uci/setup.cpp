@@ -45,7 +45,7 @@ void RecordPlayedMove(Search& s, const MoveNode& node) {
 
 // Plays a move given as coordinates (e7e8n or e7e8N makes a knight); false when it is not a
 // legal move here, and then nothing changes.
-bool PlayUciMove(Search& s, const std::string& text) {
+bool PlayUciMove(Search& s, Session& session, const std::string& text) {
   if (text.size() < 4 || text.size() > 5) return false;
   const int16_t piece = text.size() == 5 ? PromotionPiece(text[4]) : PieceQueen;
   if (piece == PieceNone) return false;
@@ -74,7 +74,7 @@ bool PlayUciMove(Search& s, const std::string& text) {
 
 // Nothing to search until the next valid position; the board is the start position again so
 // that whatever reads it finds a sound one.
-void Refuse(Search& s, const std::string& why) {
+void Refuse(Search& s, Session& session, const std::string& why) {
   SetupStartingPosition(s.pos, s.game());
   session.sideToMove = ColorWhite;
   session.fromStart = false;
@@ -82,7 +82,7 @@ void Refuse(Search& s, const std::string& why) {
   Tell(why + "; no position until the next valid one");
 }
 
-bool SetFen(Search& s, const std::string& fen) {
+bool SetFen(Search& s, Session& session, const std::string& fen) {
   FenPosition p;
   std::string fault;
   if (!ParseFen(fen, &p, &fault, FenCastling::Drop) ||
@@ -90,7 +90,7 @@ bool SetFen(Search& s, const std::string& fen) {
     strong::StrongPosition c960;
     std::string ignored;
     if (c960.SetFen(fen, true, &ignored)) fault += "; it is a Chess960 position: set UCI_Chess960";
-    Refuse(s, "bad FEN (" + fault + ")");
+    Refuse(s, session, "bad FEN (" + fault + ")");
     return false;
   }
   if (!p.droppedCastling.empty()) {
@@ -116,7 +116,7 @@ bool MirrorOnBoard(Search& s, const strong::StrongPosition& p) {
 
 // "position ..." with UCI_Chess960: Shredder-FEN and X-FEN castling, castling sent as the king
 // taking its own rook.
-void SetChess960Position(Search& s, const std::vector<std::string>& w) {
+void SetChess960Position(Search& s, Session& session, const std::vector<std::string>& w) {
   size_t i = 1;
   std::string fen;
   if (i < w.size() && w[i] == "startpos") {
@@ -125,34 +125,34 @@ void SetChess960Position(Search& s, const std::vector<std::string>& w) {
   } else if (i < w.size() && w[i] == "fen") {
     for (++i; i < w.size() && w[i] != "moves"; ++i) fen += w[i] + " ";
   } else {
-    Refuse(s, "position needs startpos or fen");
+    Refuse(s, session, "position needs startpos or fen");
     return;
   }
   strong::StrongPosition& p = session.chess960Position;
   std::string fault;
   if (!p.SetFen(fen, true, &fault)) {
-    Refuse(s, "bad FEN (" + fault + ")");
+    Refuse(s, session, "bad FEN (" + fault + ")");
     return;
   }
   if (i < w.size() && w[i] != "moves") {
-    Refuse(s, "unexpected word " + w[i] + " in position");
+    Refuse(s, session, "unexpected word " + w[i] + " in position");
     return;
   }
   for (++i; i < w.size(); ++i) {
     strong::Move m;
     if (p.HistoryCount() > kMaxGamePlies) {
-      Refuse(s, "game record full at move " + w[i]);
+      Refuse(s, session, "game record full at move " + w[i]);
       return;
     }
     if (!strong::FindUciMove(p, w[i], &m)) {
-      Refuse(s, "illegal move " + w[i]);
+      Refuse(s, session, "illegal move " + w[i]);
       return;
     }
     strong::Undo undo;
     p.Make(m, undo);
   }
   if (!MirrorOnBoard(s, p)) {
-    Refuse(s, "a position the classic board cannot hold");
+    Refuse(s, session, "a position the classic board cannot hold");
     return;
   }
   session.sideToMove = p.side;
@@ -162,7 +162,7 @@ void SetChess960Position(Search& s, const std::vector<std::string>& w) {
 
 }  // namespace
 
-void NewGame(EngineSession& s) {
+void NewGame(EngineSession& s, Session& session) {
   SetupStartingPosition(s.pos, s.game());
   s.memory() = SearchMemory{};
   static_cast<GameFacts&>(s.eval) = GameFacts{};
@@ -174,9 +174,9 @@ void NewGame(EngineSession& s) {
   session.hasPosition = true;
 }
 
-void SetPositionCommand(Search& s, const std::vector<std::string>& w) {
+void SetPositionCommand(Search& s, Session& session, const std::vector<std::string>& w) {
   if (session.options.chess960) {
-    SetChess960Position(s, w);
+    SetChess960Position(s, session, w);
     return;
   }
   size_t i = 1;
@@ -188,23 +188,23 @@ void SetPositionCommand(Search& s, const std::vector<std::string>& w) {
   } else if (i < w.size() && w[i] == "fen") {
     std::string fen;
     for (++i; i < w.size() && w[i] != "moves"; ++i) fen += w[i] + " ";
-    if (!SetFen(s, fen)) return;
+    if (!SetFen(s, session, fen)) return;
   } else {
-    Refuse(s, "position needs startpos or fen");
+    Refuse(s, session, "position needs startpos or fen");
     return;
   }
   session.hasPosition = true;
   if (i < w.size() && w[i] != "moves") {
-    Refuse(s, "unexpected word " + w[i] + " in position");
+    Refuse(s, session, "unexpected word " + w[i] + " in position");
     return;
   }
   for (++i; i < w.size(); ++i) {
     if (s.GameCnt >= kMaxGamePlies - 1) {
-      Refuse(s, "game record full at move " + w[i]);
+      Refuse(s, session, "game record full at move " + w[i]);
       return;
     }
-    if (!PlayUciMove(s, w[i])) {
-      Refuse(s, "illegal move " + w[i]);
+    if (!PlayUciMove(s, session, w[i])) {
+      Refuse(s, session, "illegal move " + w[i]);
       return;
     }
   }

@@ -11,12 +11,14 @@ struct Search;
 
 namespace quorvane::uci {
 
+struct Session;
+
 // The start position, an empty record, fresh memory, the table wiped, the book read again.
-void NewGame(EngineSession& s);
+void NewGame(EngineSession& s, Session& session);
 
 // "position ...", already split into words. A position the engine refuses (a bad FEN, an
 // illegal move, a record too long) leaves none: "go" then answers at once with no move, so
 // no search ever runs on the wrong side's position.
-void SetPositionCommand(Search& s, const std::vector<std::string>& words);
+void SetPositionCommand(Search& s, Session& session, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

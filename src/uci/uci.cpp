@@ -1,5 +1,6 @@
 #include "uci/uci.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ namespace quorvane::uci {
 
 namespace {
 
-bool NextLine(std::string* line) {
+bool NextLine(Session& session, std::string* line) {
   if (!session.pending.empty()) {
     *line = session.pending.front();
     session.pending.pop_front();
@@ -39,7 +40,7 @@ void Bench(const std::vector<std::string>& w) {
   if (!RunBench(settings, Send, &error)) Tell("bench: " + error);
 }
 
-void Execute(EngineSession& s, const std::string& line) {
+void Execute(EngineSession& s, Session& session, const std::string& line) {
   const std::vector<std::string> w = Words(line);
   if (w.empty()) return;
   const std::string& cmd = w[0];
@@ -48,13 +49,13 @@ void Execute(EngineSession& s, const std::string& line) {
   } else if (cmd == "isready") {
     Send("readyok");
   } else if (cmd == "ucinewgame") {
-    uci::NewGame(s);
+    uci::NewGame(s, session);
   } else if (cmd == "setoption") {
-    SetOption(s, w);
+    SetOption(s, session, w);
   } else if (cmd == "position") {
-    SetPositionCommand(s, w);
+    SetPositionCommand(s, session, w);
   } else if (cmd == "go") {
-    Go(s, w);
+    Go(s, session, w);
   } else if (cmd == "bench") {
     Bench(w);
   } else if (cmd == "quit") {
@@ -68,12 +69,14 @@ void Execute(EngineSession& s, const std::string& line) {
 }  // namespace
 
 int RunUci(EngineSession& s) {
-  session = Session{};
+  // This run's, so nothing of it outlives the run; on the heap, as its Chess960 position is large.
+  const auto owned = std::make_unique<Session>();
+  Session& session = *owned;
   InstallInterruptHandler(catch_sigint);  // an interface's interrupt does not end the program
-  uci::NewGame(s);
+  uci::NewGame(s, session);
   Handshake(s);
   std::string line;
-  while (!session.quit && NextLine(&line)) Execute(s, line);
+  while (!session.quit && NextLine(session, &line)) Execute(s, session, line);
   FreeBook(s.book());
   FreeHashTable(s.table());
   return 0;

@@ -1,7 +1,0 @@
-#include "uci/session.h"
-
-namespace quorvane::uci {
-
-Session session;
-
-}  // namespace quorvane::uci

@@ -206,7 +206,7 @@ bool SetFenPosition(Position& pos, GameHistory& game, const FenPosition& p, std:
     if (!p.castling[side][1]) pos.Mvboard[king - 4] = 1;
   }
   InitializeStats(pos);
-  if (SqAtakd(pos, pos.PieceList[otherside[p.sideToMove]][0], p.sideToMove)) {
+  if (InCheck(pos, otherside[p.sideToMove])) {
     pos = before;
     game.GameCnt = cnt;
     game.Game50 = g50;

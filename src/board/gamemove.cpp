@@ -35,7 +35,7 @@ bool MakeIfLegal(Position& pos, GameHistory& game, int16_t side, const MoveNode&
   const int16_t savedEp = pos.epsquare, savedTo = pos.TOsquare, savedInc = pos.INCscore;
   const GameRecord savedRecord = game.GameList[game.GameCnt + 1];
   MakeMove(pos, game, side, node, undo);
-  if (SqAtakd(pos, pos.PieceList[side][0], otherside[side]) == 0) return true;
+  if (!InCheck(pos, side)) return true;
   UnmakeMove(pos, game, side, node, undo);
   game.GameList[game.GameCnt + 1] = savedRecord;
   pos.epsquare = savedEp;

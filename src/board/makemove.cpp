@@ -290,7 +290,7 @@ bool LeavesKingAttacked(Position& pos, GameHistory& game, int16_t side, const Mo
   const GameRecord savedRecord = game.GameList[game.GameCnt + 1];
   MoveUndo undo;
   MakeMove(pos, game, side, node, undo);
-  const bool attacked = SqAtakd(pos, pos.PieceList[side][0], otherside[side]) != 0;
+  const bool attacked = InCheck(pos, side);
   UnmakeMove(pos, game, side, node, undo);
   game.GameList[game.GameCnt + 1] = savedRecord;
   pos.epsquare = savedEp;

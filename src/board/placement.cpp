@@ -26,8 +26,7 @@ bool PlacementIsSound(const std::array<int16_t, 64>& pieces,
 }
 
 bool BothKingsAttacked(const Position& pos) {
-  return SqAtakd(pos, pos.PieceList[ColorWhite][0], ColorBlack) &&
-         SqAtakd(pos, pos.PieceList[ColorBlack][0], ColorWhite);
+  return InCheck(pos, ColorWhite) && InCheck(pos, ColorBlack);
 }
 
 }  // namespace quorvane

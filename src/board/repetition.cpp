@@ -12,8 +12,8 @@ namespace {
 struct Scratch {
   std::array<int16_t, 64> board;
   std::array<int16_t, 64> color;
-  std::array<int16_t, 64> moved;  // Mvboard
-  std::array<int16_t, 2> kingMoves;
+  std::array<int16_t, 64> Mvboard;
+  std::array<int16_t, 2> kingmoved;
   int16_t side;  // to move
 };
 
@@ -26,11 +26,11 @@ int ScratchCastlingRights(const Position& pos, const Scratch& s) {
   int rights = 0;
   for (int16_t side : {ColorWhite, ColorBlack}) {
     const int home = side == ColorWhite ? 4 : 60;
-    if (s.kingMoves[side] != 0 || pos.castld[side] != 0) continue;
-    if (!Holds(s, home, PieceKing, side) || s.moved[home] != 0) continue;
+    if (s.kingmoved[side] != 0 || pos.castld[side] != 0) continue;
+    if (!Holds(s, home, PieceKing, side) || s.Mvboard[home] != 0) continue;
     const int rooks[2] = {home + 3, home - 4};
     for (int w = 0; w < 2; ++w) {
-      if (Holds(s, rooks[w], PieceRook, side) && s.moved[rooks[w]] == 0) {
+      if (Holds(s, rooks[w], PieceRook, side) && s.Mvboard[rooks[w]] == 0) {
         rights |= 1 << (2 * side + w);
       }
     }
@@ -41,27 +41,6 @@ int ScratchCastlingRights(const Position& pos, const Scratch& s) {
 bool SamePosition(const Position& pos, const Scratch& a, const Scratch& b) {
   return a.side == b.side && a.board == b.board && a.color == b.color &&
          ScratchCastlingRights(pos, a) == ScratchCastlingRights(pos, b);
-}
-
-// Takes back one reversible move on the scratch copy; false when the record is not such a
-// move here (a capture, a pawn move, castling, or a record that does not fit the board).
-bool TakeBack(Scratch& s, const GameRecord& rec) {
-  const int f = MoveFrom(rec.packedMove) & 63;
-  const int t = MoveTo(rec.packedMove) & 63;
-  const int16_t piece = s.board[t];
-  const int16_t mover = s.color[t];
-  if (mover != ColorWhite && mover != ColorBlack) return false;
-  if (piece == PiecePawn || rec.takenColor != ColorNone || s.color[f] != ColorNone) return false;
-  if (piece == PieceKing && (f - t == 2 || t - f == 2)) return false;
-  s.board[f] = piece;
-  s.color[f] = mover;
-  s.board[t] = PieceNone;
-  s.color[t] = ColorNone;
-  s.moved[f] -= 1;
-  s.moved[t] -= 1;
-  if (piece == PieceKing) s.kingMoves[mover] -= 1;
-  s.side = mover;
-  return true;
 }
 
 // True when the side to move could take en passant right after the double step of the
@@ -89,7 +68,10 @@ int PositionOccurrences(const Position& pos, const GameHistory& game, int16_t si
   // Game50 marks the last irreversible move; before any, the starting position counts too.
   const int first = game.Game50 > 0 ? game.Game50 + 1 : 0;
   for (int i = last; i >= first; --i) {
-    if (i < 0 || i >= kGameListSize || !TakeBack(s, game.GameList[i])) break;
+    if (i < 0 || i >= kGameListSize) break;
+    const int16_t mover = TakeBackReversible(s, game.GameList[i]);
+    if (mover == ColorNone) break;
+    s.side = mover;
     const bool afterDoubleStep =
         i - 1 >= 0 && i - 1 == game.Game50 && EnPassantCapturePossible(s, game.GameList[i - 1]);
     if (!afterDoubleStep && SamePosition(pos, s, now)) ++count;

@@ -14,6 +14,7 @@
 #include "board/codepath.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/splitmix.h"
 #include "board/state.h"
 #include "eval/score.h"
 #include "eval/sqvalue.h"
@@ -61,13 +62,7 @@ int16_t CountRepetitions(const Search& s) {
 constexpr std::array<uint64_t, 64> MakeSquareCodes() {
   std::array<uint64_t, 64> z{};
   uint64_t x = 0x9E3779B97F4A7C15u;
-  for (uint64_t& v : z) {
-    x += 0x9E3779B97F4A7C15u;
-    uint64_t y = x;
-    y = (y ^ (y >> 30)) * 0xBF58476D1CE4E5B9u;
-    y = (y ^ (y >> 27)) * 0x94D049BB133111EBu;
-    v = y ^ (y >> 31);
-  }
+  for (uint64_t& v : z) v = SplitMix64(x);
   return z;
 }
 constexpr std::array<uint64_t, 64> SquareCode = MakeSquareCodes();

@@ -204,7 +204,7 @@ Verdict Decide(Search& s, int16_t side) {
   }
   if (s.turn.score > kMated) return Verdict::Played;
   if (RootMoveCount(s) == 0 || FirstLegalRootMove(s, side) < 0) {
-    if (!SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side])) return Verdict::Stalemate;
+    if (!InCheck(s.pos, side)) return Verdict::Stalemate;
   }
   return Verdict::NoMove;
 }
@@ -221,8 +221,7 @@ DrawKind DrawByRule(Search& s, const MoveNode& played, int16_t side) {
   const int16_t opp = otherside[side];
   if (PositionOccurrences(s.pos, s.game(), opp) >= 3) return DrawKind::Repetition;
   if (!Irreversible(s, played) && FiftyMovesPassed(s.game())) return DrawKind::FiftyMoves;
-  if (!SqAtakd(s.pos, s.pos.PieceList[opp][0], side) &&
-      !HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), opp, 2))
+  if (!InCheck(s.pos, opp) && !HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), opp, 2))
     return DrawKind::Stalemate;
   return DrawKind::None;
 }

@@ -31,9 +31,7 @@ bool BoardAccess::Attacked(int16_t square, int16_t bySide) const {
   return SqAtakd(s_.pos, square, bySide) != 0;
 }
 
-bool BoardAccess::InCheck(int16_t side) const {
-  return SqAtakd(s_.pos, s_.pos.PieceList[side][0], otherside[side]) != 0;
-}
+bool BoardAccess::InCheck(int16_t side) const { return quorvane::InCheck(s_.pos, side); }
 
 bool BoardAccess::CanCastle(int16_t side, int16_t kingTo) const {
   if (s_.pos.kingmoved[side] != 0 || s_.pos.castld[side] != 0) return false;

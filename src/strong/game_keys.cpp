@@ -2,31 +2,12 @@
 
 #include <algorithm>
 
+#include "board/repetition.h"
 #include "strong/position_key.h"
 
 namespace quorvane::strong {
 
 namespace {
-
-// Takes back one reversible move on the scratch copy; false when the record is not such a
-// move here (a capture, a pawn move, castling, or a record that does not fit the board).
-bool TakeBack(Position& s, const GameRecord& rec) {
-  const int f = MoveFrom(rec.packedMove) & 63;
-  const int t = MoveTo(rec.packedMove) & 63;
-  const int16_t piece = s.board[t];
-  const int16_t mover = s.color[t];
-  if (mover != ColorWhite && mover != ColorBlack) return false;
-  if (piece == PiecePawn || rec.takenColor != ColorNone || s.color[f] != ColorNone) return false;
-  if (piece == PieceKing && (f - t == 2 || t - f == 2)) return false;
-  s.board[f] = piece;
-  s.color[f] = mover;
-  s.board[t] = PieceNone;
-  s.color[t] = ColorNone;
-  s.Mvboard[f] -= 1;
-  s.Mvboard[t] -= 1;
-  if (piece == PieceKing) s.kingmoved[mover] -= 1;
-  return true;
-}
 
 // The en passant square a record's double step opened, or -1.
 int16_t PassedSquare(const Position& s, const GameRecord& rec) {
@@ -48,7 +29,7 @@ int GameKeys(const BoardAccess& access, int16_t sideToMove, uint64_t* keys, int 
   // Game50 marks the last irreversible move; before any, the starting position counts too.
   const int first = game50 > 0 ? game50 + 1 : 0;
   for (int i = access.GameCnt(); i >= first && n < capacity; --i) {
-    if (i < 0 || i >= kGameListSize || !TakeBack(s, access.Record(i))) break;
+    if (i < 0 || i >= kGameListSize || TakeBackReversible(s, access.Record(i)) == ColorNone) break;
     side = otherside[side];
     s.epsquare = i - 1 >= 0 && i - 1 == game50 ? PassedSquare(s, access.Record(i - 1)) : -1;
     keys[n++] = PieceKey(s) ^ StateKey(s, side);

@@ -1,31 +1,23 @@
 #include "strong/position_key.h"
 
 #include "board/rays.h"
+#include "board/splitmix.h"
 
 namespace quorvane::strong {
 
 namespace {
-
-// splitmix64: a fixed sequence, the same on every platform.
-constexpr uint64_t Mix(uint64_t& state) {
-  state += 0x9E3779B97F4A7C15ull;
-  uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 
 constexpr KeyTables MakeKeys() {
   KeyTables k{};
   uint64_t state = 0x51F0A3C7D2E4B689ull;
   for (auto& side : k.piece) {
     for (auto& piece : side) {
-      for (uint64_t& v : piece) v = Mix(state);
+      for (uint64_t& v : piece) v = SplitMix64(state);
     }
   }
-  k.blackToMove = Mix(state);
-  for (uint64_t& v : k.castling) v = Mix(state);
-  for (uint64_t& v : k.enPassant) v = Mix(state);
+  k.blackToMove = SplitMix64(state);
+  for (uint64_t& v : k.castling) v = SplitMix64(state);
+  for (uint64_t& v : k.enPassant) v = SplitMix64(state);
   return k;
 }
 

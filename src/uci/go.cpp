@@ -84,7 +84,7 @@ std::vector<uint16_t> ListedRootMoves(Search& s, const std::vector<std::string>&
 
 // No legal move: the side to move is mated or stalemated, and says so.
 void AnswerWithoutMove(Search& s, UciReporter& reporter, int16_t side) {
-  const bool inCheck = SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side]);
+  const bool inCheck = InCheck(s.pos, side);
   Send(inCheck ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
   reporter.WaitForRelease();
   Send("bestmove 0000");

@@ -129,7 +129,7 @@ std::string SanAfterMove(Console& s, const MoveNode& m, int16_t side) {
     san += PieceLetter(s.pos.board[m.toSq]);
   }
   const int16_t xside = otherside[side];
-  if (SqAtakd(s.pos, s.pos.PieceList[xside][0], side))
+  if (InCheck(s.pos, xside))
     san += HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), xside, kReplyPly) ? '+' : '#';
   return san;
 }
@@ -158,7 +158,7 @@ bool ReplayRecords(Console& s, const std::vector<GameRecord>& records, int16_t s
 // The result as far as the position tells it. Resignation or repetition would be told here.
 const char* GameResult(Console& s, int16_t toMove) {
   if (!HasLegalMove(s.pos, s.tree(), s.game(), s.memory(), toMove, kMovePly)) {
-    if (!SqAtakd(s.pos, s.pos.PieceList[toMove][0], otherside[toMove])) return "1/2-1/2";
+    if (!InCheck(s.pos, toMove)) return "1/2-1/2";
     return toMove == ColorWhite ? "0-1" : "1-0";
   }
   if (s.GameCnt - s.Game50 >= 100) return "1/2-1/2";

@@ -19,7 +19,7 @@ const std::vector<quorvane::SubCommand> kSubCommands = {
      "                            \"Nodes/second: M\"; the default is one thread, Hash 16",
      [](const quorvane::CommandLine& line) { return quorvane::BenchCommand(line.subArgs); }},
     {"perft",
-     "perft DEPTH [FEN]           the number of legal move sequences of DEPTH plies from the\n"
+     "perft DEPTH [FEN]         the number of legal move sequences of DEPTH plies from the\n"
      "                            start position or the FEN (Chess960 castling letters read as\n"
      "                            such), by root move, ending with \"Nodes searched: N\"",
      [](const quorvane::CommandLine& line) { return quorvane::PerftCommand(line.subArgs); }},

@@ -237,4 +237,13 @@ int EngineProcess::Wait(int timeout_seconds) {
 
 std::string ShippedBookPath() { return std::string(QUORVANE_SOURCE_DIR) + "/book/quorvane.book"; }
 
+std::string BestMove(const std::string& out) {
+  const size_t at = out.rfind("bestmove ");
+  if (at == std::string::npos) return "";
+  std::istringstream in(out.substr(at + 9));
+  std::string m;
+  in >> m;
+  return m;
+}
+
 }  // namespace quorvane::test

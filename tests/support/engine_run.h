@@ -45,6 +45,9 @@ std::string ReadRunFile(const EngineRun& run, const std::string& name);
 
 std::string ShippedBookPath();
 
+// The move of the last "bestmove" line of an engine's output (empty when there is none).
+std::string BestMove(const std::string& out);
+
 // The engine as a live process behind two pipes, for conversations that depend on its
 // replies (a game under the xboard protocol, an interrupt while it waits). Every read waits
 // at most timeout_seconds, so a silent engine fails the test instead of hanging it.

@@ -39,7 +39,7 @@ std::string RunUci(const std::vector<std::string>& args, const std::string& scri
   return e.output();
 }
 
-// The last "info depth" line's score and the move of the last bestmove line.
+// The last "info depth" line's score.
 std::string LastScore(const std::string& out) {
   const size_t at = out.rfind(" score ");
   if (at == std::string::npos) return "";
@@ -47,15 +47,6 @@ std::string LastScore(const std::string& out) {
   std::string kind, value;
   in >> kind >> value;
   return kind + " " + value;
-}
-
-std::string BestMove(const std::string& out) {
-  const size_t at = out.rfind("bestmove ");
-  if (at == std::string::npos) return "";
-  std::istringstream in(out.substr(at + 9));
-  std::string m;
-  in >> m;
-  return m;
 }
 
 TEST(UciConventions, MoveTimeIsSearchedWholeAndTheOverheadIsForClocksOnly) {

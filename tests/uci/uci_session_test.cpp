@@ -52,15 +52,6 @@ std::string Session(const std::string& script) {
   return e.output();
 }
 
-std::string BestMove(const std::string& out) {
-  const size_t at = out.rfind("bestmove ");
-  if (at == std::string::npos) return "";
-  std::istringstream in(out.substr(at + 9));
-  std::string m;
-  in >> m;
-  return m;
-}
-
 // Session() for a script ending in "quit", as the result of a run.
 EngineRun UciRun(std::string script) {
   const std::string quit = "quit\n";

@@ -202,8 +202,10 @@ SquareSet AttackersOf(const P& p, int sq, SquareSet occ) {
 template <class P>
 void GenerateNoisy(const P& p, int16_t side, MoveList& list) {
   const int16_t xside = otherside[side];
-  const SquareSet enemy = p.occupied[xside];
-  const SquareSet empty = ~(p.occupied[side] | enemy);
+  // The king is never a capture target: a position reached by force moves can leave it
+  // attacked, and a search that took it would go on without a king.
+  const SquareSet enemy = p.occupied[xside] & ~p.kinds[PieceKing];
+  const SquareSet empty = ~(p.occupied[side] | p.occupied[xside]);
   const SquareSet pawns = p.kinds[PiecePawn] & p.occupied[side];
   if (side == ColorWhite) {
     AddPawnMoves(list, ((pawns & ~kFileA) << 7) & enemy, 7, MoveCapture);

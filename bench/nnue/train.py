@@ -49,7 +49,15 @@ assert RECORD.itemsize == 32
 
 
 def decode(records):
-    """Inputs of both views ([n, 32] int16, PAD for none), side to move, score, result."""
+    """Inputs of both views ([n, 32] int16, PAD for none), side to move, score, result, hce."""
+    # In pieces: the intermediate arrays take about 1.5 KB a record.
+    parts = [decode_part(records[i:i + (1 << 20)]) for i in range(0, len(records), 1 << 20)]
+    if not parts:
+        parts = [decode_part(records)]
+    return tuple(np.concatenate(column) for column in zip(*parts))
+
+
+def decode_part(records):
     n = len(records)
     occ = records["occupied"]
     bits = ((occ[:, None] >> np.arange(64, dtype=np.uint64)) & np.uint64(1)).astype(bool)
@@ -208,9 +216,18 @@ def main():
     ap.add_argument("--init", help="start from this network file")
     ap.add_argument("--on-hce", action="store_true",
                     help="learn a correction to the hand-made evaluation (the records' own)")
+    ap.add_argument("--hidden", type=int, default=HIDDEN,
+                    help="units a side (the engine reads only its own build's count)")
+    ap.add_argument("--scale", type=int, default=0,
+                    help="the score scale S (default: fitted to the data); fix it to compare "
+                    "the losses of runs on different data")
+    ap.add_argument("--report", default="",
+                    help="also report the held-out loss of the files matching this glob alone")
     ap.add_argument("--no-mirror", dest="mirror", action="store_false",
                     help="do not train on positions mirrored left to right as well")
     args = ap.parse_args()
+    global HIDDEN
+    HIDDEN = args.hidden
 
     torch.set_num_threads(args.threads)
     torch.manual_seed(args.seed)
@@ -219,14 +236,17 @@ def main():
     files = sorted(f for pattern in args.data for f in glob.glob(pattern))
     if not files:
         sys.exit("no record files match " + " ".join(args.data))
-    train_parts, val_parts = [], []
+    report = set(glob.glob(args.report)) if args.report else set()
+    train_parts, val_parts, val_group = [], [], []
     for f in files:
         size = os.path.getsize(f) // RECORD.itemsize  # a partly written record is left out
         recs = np.fromfile(f, dtype=RECORD, count=size)
         cut = int(len(recs) * 0.98)
         train_parts.append(recs[:cut])
         val_parts.append(recs[cut:])
+        val_group.append(np.full(len(recs) - cut, f in report))
     train, val = np.concatenate(train_parts), np.concatenate(val_parts)
+    val_group = np.concatenate(val_group)
     if args.limit:
         train = train[: args.limit]
     t0 = time.time()
@@ -239,6 +259,10 @@ def main():
         sys.exit("--on-hce: the records hold no hand-made evaluation (quorvane_selfplay --annotate)")
     version = VERSION_ON_HCE if args.on_hce else VERSION
     scale, base = fit_scale(tscore.astype(np.float64), tres.astype(np.float64))
+    if args.scale:
+        scale = args.scale
+        p = 1 / (1 + np.exp(-tscore.astype(np.float64) / scale))
+        base = float(np.mean((p - tres) ** 2))
     print("files %d  train %d  held out %d  decoded in %.0f s" % (len(files), len(train), len(val),
                                                                   time.time() - t0))
     print("score scale S = %d (result MSE of sigmoid(score/S): %.5f)" % (scale, base))
@@ -246,6 +270,26 @@ def main():
 
     def target(score, res):
         return args.lam * torch.sigmoid(score / scale) + (1 - args.lam) * res
+
+    def held_out(model):
+        """The held-out loss, and that of the --report files' positions alone ('' for none)."""
+        errors = []
+        with torch.no_grad():
+            for i in range(0, len(vw), 65536):
+                sl = slice(i, i + 65536)
+                out = model(torch.from_numpy(vw[sl]).long(), torch.from_numpy(vb[sl]).long(),
+                            torch.from_numpy(vs[sl])) if model else 0
+                p = torch.sigmoid((out * SCALE + torch.from_numpy(vhce[sl])) / scale)
+                t = target(torch.from_numpy(vscore[sl]), torch.from_numpy(vres[sl]))
+                errors.append(((p - t) ** 2).numpy())
+        errors = np.concatenate(errors) if errors else np.zeros(0)
+        text = "%.6f" % float(errors.mean()) if len(errors) else "-"
+        if val_group.any():
+            text += " (reported files %.6f)" % float(errors[val_group].mean())
+        return text
+
+    if args.on_hce:
+        print("held out, the hand-made evaluation alone: %s" % held_out(None))
 
     net = Net()
     if args.on_hce:
@@ -260,18 +304,6 @@ def main():
     tw_t, tb_t = torch.from_numpy(tw), torch.from_numpy(tb)
     ts_t, tscore_t, tres_t = torch.from_numpy(ts), torch.from_numpy(tscore), torch.from_numpy(tres)
     thce_t = torch.from_numpy(thce)
-
-    def val_loss(model):
-        with torch.no_grad():
-            total = 0.0
-            for i in range(0, len(vw), 65536):
-                sl = slice(i, i + 65536)
-                out = model(torch.from_numpy(vw[sl]).long(), torch.from_numpy(vb[sl]).long(),
-                            torch.from_numpy(vs[sl]))
-                p = torch.sigmoid((out * SCALE + torch.from_numpy(vhce[sl])) / scale)
-                t = target(torch.from_numpy(vscore[sl]), torch.from_numpy(vres[sl]))
-                total += float(((p - t) ** 2).sum())
-            return total / max(len(vw), 1)
 
     # The board mirrored left to right is as good a position (castling, which the inputs do not
     # see, aside): half of each batch is taken mirrored.
@@ -297,8 +329,8 @@ def main():
             sched.step()
             net.clip()
             total += float(loss) * len(idx)
-        print("epoch %2d  train %.6f  held out %.6f  %.0f s" %
-              (epoch + 1, total / len(train), val_loss(net), time.time() - t0))
+        print("epoch %2d  train %.6f  held out %s  %.0f s" %
+              (epoch + 1, total / len(train), held_out(net), time.time() - t0))
         sys.stdout.flush()
         export(quantize(net), args.out, version)
 
@@ -312,8 +344,8 @@ def main():
                      torch.from_numpy(vs[:n])).numpy() * SCALE
     print("quantized vs float on %d held-out positions: mean |diff| %.2f cp, max %.1f cp" %
           (n, float(np.mean(np.abs(ints - floats))), float(np.max(np.abs(ints - floats)))))
-    print("final held-out loss %.6f  (lambda %.2f, S %d, epochs %d, seed %d, positions %d)" %
-          (val_loss(net), args.lam, scale, args.epochs, args.seed, len(train)))
+    print("final held-out loss %s  (lambda %.2f, S %d, epochs %d, seed %d, positions %d)" %
+          (held_out(net), args.lam, scale, args.epochs, args.seed, len(train)))
     if args.fixture:
         pick = rng.choice(len(vw), size=min(64, len(vw)), replace=False)
         scores = integer_eval(q, vw[pick], vb[pick], vs[pick])

@@ -201,6 +201,7 @@ def fit_scale(score, result):
 
 
 def main():
+    global HIDDEN
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     ap.add_argument("--data", required=True, nargs="+", help="record files (globs)")
     ap.add_argument("--out", required=True)
@@ -226,7 +227,6 @@ def main():
     ap.add_argument("--no-mirror", dest="mirror", action="store_false",
                     help="do not train on positions mirrored left to right as well")
     args = ap.parse_args()
-    global HIDDEN
     HIDDEN = args.hidden
 
     torch.set_num_threads(args.threads)

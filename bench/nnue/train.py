@@ -210,6 +210,8 @@ def main():
     ap.add_argument("--lr", type=float, default=2e-3)
     ap.add_argument("--lambda", dest="lam", type=float, default=0.75,
                     help="the share of the search's score in the target (the rest: the result)")
+    ap.add_argument("--weight-decay", type=float, default=0.0,
+                    help="AdamW's decay of the weights towards 0 (a correction towards none)")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--threads", type=int, default=6)
     ap.add_argument("--limit", type=int, default=0, help="use at most this many positions")
@@ -297,7 +299,7 @@ def main():
             net.out.weight.normal_(0, 0.002)  # starts as the hand-made evaluation
     if args.init:
         read_net(args.init, net)
-    opt = torch.optim.Adam(net.parameters(), lr=args.lr)
+    opt = torch.optim.AdamW(net.parameters(), lr=args.lr, weight_decay=args.weight_decay)
     steps = args.epochs * math.ceil(len(train) / args.batch)
     sched = torch.optim.lr_scheduler.CosineAnnealingLR(opt, steps, eta_min=args.lr * 0.02)
 

@@ -78,7 +78,8 @@ int EvaluateFresh(const Network& net, const StrongPosition& p, int16_t side);
 
 // The accumulator of the last position evaluated, brought to the next one by the pieces that
 // differ (positions a search evaluates in a row are mostly a move or two apart), refreshed when
-// many do or the network changed. One per search thread.
+// many do or the network changed. One per search thread. (A stack of one a ply, each brought
+// from its nearest evaluated ancestor's, changes fewer rows but measured 10-15% slower.)
 class LastPosition {
  public:
   int Evaluate(const Network& net, const StrongPosition& p, int16_t side);

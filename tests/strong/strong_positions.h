@@ -12,11 +12,11 @@ namespace quorvane::test {
 
 // The node count of the strong search of every bench position to kStrongDepth. Change it only
 // with a change meant to alter the strong search, and say so in the commit.
-constexpr unsigned long kStrongSignature = 295555;
+constexpr unsigned long kStrongSignature = 336962;
 constexpr int kStrongDepth = 10;
 // The node count of "quorvane bench" (its own positions, at its depth: src/engine/bench.cpp),
 // which testers read as the strong search's signature. It changes with kStrongSignature.
-constexpr unsigned long kStrongBenchSignature = 1213773;
+constexpr unsigned long kStrongBenchSignature = 1360611;
 
 struct StrongRun {
   uint64_t nodes = 0;

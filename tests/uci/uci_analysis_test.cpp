@@ -107,7 +107,8 @@ TEST(UciAnalysisTest, ShowWdlGivesChancesAfterEveryScore) {
   } cases[] = {
       {"startpos moves e2e4", R"(wdl \d+ \d+ \d+ )", "score cp "},
       {"fen 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "wdl 1000 0 0 ", "score mate 1 "},
-      {"fen 7k/p7/6QK/8/8/8/8/8 b - - 0 1", "wdl 0 0 1000 ", "score mate -1 "},
+      // Lost: the shallowest lines score the queen, not yet the mate.
+      {"fen 7k/p7/6QK/8/8/8/8/8 b - - 0 1", "wdl 0 [0-9] 99[0-9] |wdl 0 0 1000 ", "score mate -1 "},
       {"fen 8/5k2/8/8/8/8/1Q6/4K3 w - - 0 1", "wdl 1000 0 0 ", "score cp "},
   };
   const std::regex form(

@@ -141,8 +141,12 @@ const ScoredMove& MovePicker::NextQuiet() {
     return list_.items[next_++];
   }
   int best = next_;
+  int32_t bestKey = list_.items[next_].key;
   for (int k = next_ + 1; k < list_.count; ++k) {
-    if (list_.items[k].key > list_.items[best].key) best = k;
+    const int32_t key = list_.items[k].key;
+    const bool higher = key > bestKey;
+    best = higher ? k : best;
+    bestKey = higher ? key : bestKey;
   }
   // The one taken goes to the front, the ones it passes keep their order behind it.
   const ScoredMove x = list_.items[best];
@@ -187,9 +191,14 @@ void MovePicker::ScoreEvasions() {
 // Brings the highest key of the rest to the front and takes it.
 bool MovePicker::PickBest(Move* out) {
   if (next_ >= list_.count) return false;
+  // Without branches: which key is higher is hard to foretell.
   int best = next_;
+  int32_t bestKey = list_.items[next_].key;
   for (int k = next_ + 1; k < list_.count; ++k) {
-    if (list_.items[k].key > list_.items[best].key) best = k;
+    const int32_t key = list_.items[k].key;
+    const bool higher = key > bestKey;
+    best = higher ? k : best;
+    bestKey = higher ? key : bestKey;
   }
   if (best != next_) std::swap(list_.items[next_], list_.items[best]);
   *out = list_.items[next_++].move;

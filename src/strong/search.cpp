@@ -486,7 +486,25 @@ int StrongSearch::SearchNode(int alpha, int beta, int depth, int ply, bool cutNo
   const SquareSet pinned = f.inCheck ? 0 : pos_.Pinned();
   CheckSquares checks;
   bool checksReady = false;
-  for (Move m; picker.Next(&m);) {
+  // Once the quiet moves are futile (below), they stay so: lmrDepth only falls as moves are
+  // searched, alpha and best only rise. Then every quiet move that gives no check would be
+  // pruned, and the picker leaves those out.
+  bool onlyQuietChecks = false;
+  auto quietsFutile = [&] {
+    if (!mayPrune || best <= -kMateBound || f.inCheck) return false;
+    const int lmrDepth = std::max(depth - 1 - kReduction(depth, legal + 1), 0);
+    return lmrDepth <= 7 && f.staticEval + 110 + 120 * lmrDepth <= alpha;
+  };
+  for (Move m;;) {
+    if (!onlyQuietChecks && quietsFutile()) {
+      if (!checksReady) {
+        pos_.PrepareChecks(checks);
+        checksReady = true;
+      }
+      picker.KeepOnlyQuietChecks(&checks);
+      onlyQuietChecks = true;
+    }
+    if (!picker.Next(&m)) break;
     if (excluding && m == f.excluded) continue;
     const bool quiet = m.IsQuiet();
     const bool refutation = picker.LastWasRefutation();  // a killer or the counter-move

@@ -26,9 +26,6 @@ std::string StrongScoreText(Score score);
 // material: a mate is a certain win or loss.
 std::string WdlText(Score score, int material);
 
-// A move as UCI writes it; the engine's own promotions make queens.
-std::string UciMoveText(PackedMove move, uint16_t flags);
-
 class UciReporter : public SearchReporter {
  public:
   // s: the engine object that searches; session: the front end's state, whose pending lines
@@ -75,11 +72,9 @@ class UciReporter : public SearchReporter {
   int16_t rootCount_;  // GameCnt at the root: the move above it is the root move searched
   int64_t startMs_;    // "go": time and speed count from here, also after "ponderhit"
   int64_t lastCurrMoveMs_;
-  bool stop_ = false;
   bool pondering_;
-  bool strong_;                 // the strong search runs: it reports its own figures
-  int material_;                // the root's, for the chances of its scores (UCI_ShowWDL)
-  bool budgetRenewed_ = false;  // a "ponderhit" budget the strong search has not taken yet
+  bool strong_;   // the strong search runs: it reports its own figures
+  int material_;  // the root's, for the chances of its scores (UCI_ShowWDL)
   unsigned calls_ = 0;
   Line best_;                // the last line whose move led the root list
   bool unfinished_ = false;  // the last report was of a depth not finished

@@ -6,19 +6,16 @@
 
 namespace quorvane {
 struct EngineSession;
-struct Search;
 }  // namespace quorvane
 
 namespace quorvane::uci {
 
-struct Session;
-
 // The start position, an empty record, fresh memory, the table wiped, the book read again.
-void NewGame(EngineSession& s, Session& session);
+void NewGame(EngineSession& s);
 
 // "position ...", already split into words. A position the engine refuses (a bad FEN, an
 // illegal move, a record too long) leaves none: "go" then answers at once with no move, so
 // no search ever runs on the wrong side's position.
-void SetPositionCommand(Search& s, Session& session, const std::vector<std::string>& words);
+void SetPositionCommand(EngineSession& s, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

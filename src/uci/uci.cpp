@@ -1,6 +1,5 @@
 #include "uci/uci.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,11 +48,11 @@ void Execute(EngineSession& s, Session& session, const std::string& line) {
   } else if (cmd == "isready") {
     Send("readyok");
   } else if (cmd == "ucinewgame") {
-    uci::NewGame(s, session);
+    uci::NewGame(s);
   } else if (cmd == "setoption") {
     SetOption(s, session, w);
   } else if (cmd == "position") {
-    SetPositionCommand(s, session, w);
+    SetPositionCommand(s, w);
   } else if (cmd == "go") {
     Go(s, session, w);
   } else if (cmd == "bench") {
@@ -69,11 +68,9 @@ void Execute(EngineSession& s, Session& session, const std::string& line) {
 }  // namespace
 
 int RunUci(EngineSession& s) {
-  // This run's, so nothing of it outlives the run; on the heap, as its Chess960 position is large.
-  const auto owned = std::make_unique<Session>();
-  Session& session = *owned;
+  Session session;                        // this run's, so nothing of it outlives the run
   InstallInterruptHandler(catch_sigint);  // an interface's interrupt does not end the program
-  uci::NewGame(s, session);
+  uci::NewGame(s);
   Handshake(s);
   std::string line;
   while (!session.quit && NextLine(session, &line)) Execute(s, session, line);

@@ -22,12 +22,38 @@ std::string Lowered(std::string text) {
   return text;
 }
 
-// A turn begins: no stop and no new budget from before it, the reporter installed.
-void BeginTurn(EngineSession& s, SearchReporter& reporter) {
-  s.signals.stop = false;
-  s.signals.budgetRenewed = false;
-  InstallReporter(s, &reporter);
-}
+// The front end's reporter for one turn, with the session's signals: a stop requested and a
+// budget given by PonderHit reach the search whatever the front end's reporter answers.
+class TurnReporter : public SearchReporter {
+ public:
+  TurnReporter(EngineSession& s, SearchReporter& front) : s_(s), front_(front) {
+    s.signals.stop = false;  // nothing from before the turn
+    s.signals.budgetRenewed = false;
+    InstallReporter(s, this);
+  }
+  ~TurnReporter() override { InstallReporter(s_, nullptr); }
+  TurnReporter(const TurnReporter&) = delete;
+  TurnReporter& operator=(const TurnReporter&) = delete;
+
+  void SearchStarted(int16_t side) override { front_.SearchStarted(side); }
+  void Iteration(Score score, const PackedMove* line, char mark) override {
+    front_.Iteration(score, line, mark);
+  }
+  bool InputWaiting() override { return front_.InputWaiting(); }
+  // The front end first: it may serve its input here, and a "stop" read there counts at once.
+  bool StopNow() override { return front_.StopNow() || StopRequested(s_); }
+  void Progress(const SearchProgress& progress) override { front_.Progress(progress); }
+  void CurrentMove(int depth, uint16_t move, uint16_t flags, int number) override {
+    front_.CurrentMove(depth, move, flags, number);
+  }
+  bool TakeNewBudget(int64_t* targetMs, int64_t* hardMs) override {
+    return quorvane::TakeNewBudget(s_, targetMs, hardMs) || front_.TakeNewBudget(targetMs, hardMs);
+  }
+
+ private:
+  EngineSession& s_;
+  SearchReporter& front_;
+};
 
 // The reply as coordinates when it is legal for side here; "" when it is not.
 std::string LegalReplyText(EngineSession& s, PackedMove move, int16_t side) {
@@ -52,10 +78,12 @@ void PrepareSetUpTurn(EngineSession& s, int16_t side, const SetUpGo& go) {
 SetUpAnswer SearchChess960(EngineSession& s, const SetUpGo& go, SearchReporter& reporter) {
   const strong::StrongPosition& p = s.setUp.chess960Position;
   PrepareSetUpTurn(s, p.side, go);
-  BeginTurn(s, reporter);
-  ElapsedTime(s, kTurnBoundary);  // the turn starts now
-  const strong::SearchResult r = SearchStrongRoot(s, p, go.options);
-  InstallReporter(s, nullptr);
+  strong::SearchResult r;
+  {
+    TurnReporter turn(s, reporter);
+    ElapsedTime(s, kTurnBoundary);  // the turn starts now
+    r = SearchStrongRoot(s, p, go.options);
+  }
   SetUpAnswer answer;
   if (!r.hasMove) return answer;
   answer.best = strong::UciMove(r.best);
@@ -68,11 +96,9 @@ SetUpAnswer SearchChess960(EngineSession& s, const SetUpGo& go, SearchReporter& 
 }  // namespace
 
 MoveDecision Go(EngineSession& s, const GoRequest& request, SearchReporter& reporter) {
-  BeginTurn(s, reporter);
+  TurnReporter turn(s, reporter);  // this turn's only
   if (request.startsClock) ElapsedTime(s, kTurnBoundary);
-  const MoveDecision d = SelectChosenMove(s, request.side, request.mode, request.options);
-  InstallReporter(s, nullptr);  // the reporter is this turn's
-  return d;
+  return SelectChosenMove(s, request.side, request.mode, request.options);
 }
 
 void RequestStop(EngineSession& s) { s.signals.stop = true; }

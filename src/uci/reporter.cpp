@@ -167,7 +167,7 @@ bool UciReporter::StopNow() {
   if (strong_ || ++calls_ % 4 == 0) ServeInput();
   if (!strong_) ReportCurrentMove();
   if (go_.nodes > 0 && static_cast<int64_t>(s_.NodeCnt) >= go_.nodes) RequestStop(s_);
-  return StopRequested(s_) || session_.quit;
+  return session_.quit;
 }
 
 // Once a second in a long search: the root move being searched and its place in the list.
@@ -215,10 +215,6 @@ void UciReporter::CurrentMove(int depth, uint16_t move, uint16_t flags, int numb
   lastCurrMoveMs_ = now;
   Send("info depth " + std::to_string(depth) + " currmove " + CoordinateMoveText(move, flags) +
        " currmovenumber " + std::to_string(number));
-}
-
-bool UciReporter::TakeNewBudget(int64_t* targetMs, int64_t* hardMs) {
-  return quorvane::TakeNewBudget(s_, targetMs, hardMs);
 }
 
 // Lines that arrive while the search runs: some are answered at once, the rest wait.

@@ -36,10 +36,10 @@ class UciReporter : public SearchReporter {
 
   void Iteration(int16_t score, const uint16_t* line, char mark) override;
   bool StopNow() override;
-  // The strong search's reports: its lines, its root move, the budget after "ponderhit".
+  // The strong search's reports: its lines, its root move. (A stop and the budget after
+  // "ponderhit" go to the session, which hands them to the search.)
   void Progress(const SearchProgress& progress) override;
   void CurrentMove(int depth, uint16_t move, uint16_t flags, int number) override;
-  bool TakeNewBudget(int64_t* targetMs, int64_t* hardMs) override;
 
   // After the search. A search stopped in the middle of an iteration ends its report with the
   // best line found (whose first move is bestMove), not with the unfinished depth.

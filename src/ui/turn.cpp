@@ -60,7 +60,7 @@ class ClassicReporter : public SearchReporter {
     std::printf("\n");
   }
   bool InputWaiting() override { return quorvane::InputWaiting(); }
-  bool StopNow() override { return stopSearch != 0 || StopRequested(s_); }
+  bool StopNow() override { return stopSearch != 0; }
 
  private:
   Console& s_;

@@ -92,7 +92,7 @@ bool RefusedSearch(const EngineSession& s) {
 
 }  // namespace
 
-void Go(EngineSession& s, Session& session, const std::vector<std::string>& words) {
+void AnswerGo(EngineSession& s, Session& session, const std::vector<std::string>& words) {
   if (words.size() >= 2 && words[1] == "perft") {
     Perft(s, words);
     return;

@@ -31,12 +31,6 @@ PositionRequest ReadPosition(const std::vector<std::string>& w) {
 
 }  // namespace
 
-void NewGame(EngineSession& s) {
-  NewGameReset reset;
-  reset.learned = true;
-  quorvane::NewGame(s, reset);
-}
-
 void SetPositionCommand(EngineSession& s, const std::vector<std::string>& words) {
   const PositionResult result = SetPosition(s, ReadPosition(words));
   if (!result.note.empty()) Tell(result.note);

@@ -1,4 +1,4 @@
-// Positions as the GUI sends them: a new game, and "position startpos|fen ... [moves ...]".
+// Positions as the GUI sends them: "position startpos|fen ... [moves ...]".
 #pragma once
 
 #include <string>
@@ -9,9 +9,6 @@ struct EngineSession;
 }  // namespace quorvane
 
 namespace quorvane::uci {
-
-// The start position, an empty record, fresh memory, the table wiped, the book read again.
-void NewGame(EngineSession& s);
 
 // "position ...", already split into words. A position the engine refuses (a bad FEN, an
 // illegal move, a record too long) leaves none: "go" then answers at once with no move, so

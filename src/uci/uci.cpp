@@ -5,6 +5,7 @@
 
 #include "engine/bench.h"
 #include "engine/platform.h"
+#include "engine/position.h"
 #include "engine/session.h"
 #include "search/book.h"
 #include "search/engine.h"
@@ -18,6 +19,9 @@
 namespace quorvane::uci {
 
 namespace {
+
+// A new game forgets what the searches learned and keeps the settings, which each "go" sets.
+constexpr NewGameReset kUciNewGame{false, true};
 
 bool NextLine(Session& session, std::string* line) {
   if (!session.pending.empty()) {
@@ -48,13 +52,13 @@ void Execute(EngineSession& s, Session& session, const std::string& line) {
   } else if (cmd == "isready") {
     Send("readyok");
   } else if (cmd == "ucinewgame") {
-    uci::NewGame(s);
+    NewGame(s, kUciNewGame);
   } else if (cmd == "setoption") {
     SetOption(s, session, w);
   } else if (cmd == "position") {
     SetPositionCommand(s, w);
   } else if (cmd == "go") {
-    Go(s, session, w);
+    AnswerGo(s, session, w);
   } else if (cmd == "bench") {
     Bench(w);
   } else if (cmd == "quit") {
@@ -70,7 +74,7 @@ void Execute(EngineSession& s, Session& session, const std::string& line) {
 int RunUci(EngineSession& s) {
   Session session;                        // this run's, so nothing of it outlives the run
   InstallInterruptHandler(catch_sigint);  // an interface's interrupt does not end the program
-  uci::NewGame(s);
+  NewGame(s, kUciNewGame);
   Handshake(s);
   std::string line;
   while (!session.quit && NextLine(session, &line)) Execute(s, session, line);

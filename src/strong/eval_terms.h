@@ -355,9 +355,11 @@ void PawnTerms(const StrongPosition& p, Sink& sink, PawnFacts& facts) {
   eval_detail::PawnTermsOf(p, ColorBlack, sink, facts);
 }
 
-// Every other term, for both sides, with the side to move's tempo.
+// Every other term but the king's shelter (KingTermsOf, which the pawns and the king's square
+// alone decide), for both sides, with the side to move's tempo.
 template <class Sink>
-void PieceTerms(const StrongPosition& p, int16_t sideToMove, const PawnFacts& facts, Sink& sink) {
+void PieceTermsBesideShelter(const StrongPosition& p, int16_t sideToMove, const PawnFacts& facts,
+                             Sink& sink) {
   using namespace eval_detail;
   const SquareSet occ = p.occupied[ColorWhite] | p.occupied[ColorBlack];
   AttackMap a;
@@ -384,7 +386,6 @@ void PieceTerms(const StrongPosition& p, int16_t sideToMove, const PawnFacts& fa
       }
     }
     if (PopCount(PiecesOf(p, us, PieceBishop)) >= 2) sink.Add(kFBishopPair, us, 1);
-    KingTermsOf(p, us, sink);
   }
   for (int16_t us : {ColorWhite, ColorBlack}) {
     ThreatTermsOf(p, us, a, sink);
@@ -392,6 +393,14 @@ void PieceTerms(const StrongPosition& p, int16_t sideToMove, const PawnFacts& fa
     KingDangerOf(p, us, a, danger[otherside[us]], sink);
   }
   sink.Add(kFTempo, sideToMove, 1);
+}
+
+// Every other term, for both sides, with the side to move's tempo.
+template <class Sink>
+void PieceTerms(const StrongPosition& p, int16_t sideToMove, const PawnFacts& facts, Sink& sink) {
+  PieceTermsBesideShelter(p, sideToMove, facts, sink);
+  eval_detail::KingTermsOf(p, ColorWhite, sink);
+  eval_detail::KingTermsOf(p, ColorBlack, sink);
 }
 
 // The game's phase: 24 with every piece on the board, 0 with pawns and kings alone.

@@ -66,6 +66,8 @@ class MovePicker {
   bool TakeRefutation(const Move& m, Move* out);
   void ScoreCaptures();
   void ScoreQuiets(int first);
+  void SortQuiets(int first);
+  const ScoredMove& NextQuiet();  // the next quiet move by key (next_ < list_.count)
   void ScoreEvasions();
   bool PickBest(Move* out);
 
@@ -77,6 +79,9 @@ class MovePicker {
   bool skipQuiets_ = false;
   bool generated_ = false;  // the stage's list is made
   bool quietsGenerated_ = false;
+  bool quietsSorted_ = false;
+  int quietsPicked_ = 0;
+  static constexpr int kQuietsSelected = 3;
   uint16_t tableMove_;
   Move killers_[2];
   Move counter_;

@@ -479,6 +479,10 @@ int StrongSearch::SearchNode(int alpha, int beta, int depth, int ply, bool cutNo
     const bool quiet = m.IsQuiet();
     const bool refutation = picker.LastWasRefutation();  // a killer or the counter-move
     const int history = quiet ? picker.LastHistory() : 0;
+    // In check most of the moves leave the king attacked: they go before the pruning tests
+    // spend anything on them, as they would go after (the table move keeps its way through
+    // the singular test).
+    if (f.inCheck && m.Packed() != ttMove && !pos_.IsLegal(m)) continue;
     // Shallow pruning, once a move holds off being mated.
     if (mayPrune && best > -kMateBound) {
       const int lmrDepth = std::max(depth - 1 - kReduction(depth, legal + 1), 0);

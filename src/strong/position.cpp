@@ -62,7 +62,7 @@ void StrongPosition::Put(int16_t piece, int16_t c, int sq) {
   color[sq] = static_cast<int8_t>(c);
   occupied[c] |= Bit(sq);
   kinds[piece] |= Bit(sq);
-  mtl[c] = static_cast<int16_t>(mtl[c] + value[piece]);
+  mtl[c] = static_cast<int16_t>(mtl[c] + PieceValue[piece]);
   if (piece == PiecePawn) pmtl[c] = static_cast<int16_t>(pmtl[c] + 100);
   if (piece == PieceKing) king[c] = static_cast<int8_t>(sq);
   pieceKey ^= Keys().piece[c][piece][sq];
@@ -72,7 +72,7 @@ void StrongPosition::Remove(int sq) {
   const int16_t piece = board[sq], c = color[sq];
   occupied[c] ^= Bit(sq);
   kinds[piece] ^= Bit(sq);
-  mtl[c] = static_cast<int16_t>(mtl[c] - value[piece]);
+  mtl[c] = static_cast<int16_t>(mtl[c] - PieceValue[piece]);
   if (piece == PiecePawn) pmtl[c] = static_cast<int16_t>(pmtl[c] - 100);
   pieceKey ^= Keys().piece[c][piece][sq];
   board[sq] = PieceNone;

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PerftCase{"rook_endgame",
                                 "w: Ka5 Rb4 Pb5 Pe2 Pg2 b: Kh4 Rh5 Pc7 Pd6 Pf4",
                                 {14, 191, 2812, 43238, 674624}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace quorvane

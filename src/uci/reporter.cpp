@@ -20,7 +20,7 @@
 #include "search/tt.h"
 #include "strong/perft.h"
 #include "strong/wdl.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 #include "uci/session.h"
 
 namespace quorvane::uci {

@@ -2,7 +2,7 @@
 
 #include "engine/position.h"
 #include "engine/session.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 
 namespace quorvane::uci {
 

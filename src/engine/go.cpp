@@ -1,7 +1,9 @@
 #include "engine/go.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "board/attacks.h"
 #include "board/board.h"
@@ -65,7 +67,7 @@ std::string LegalReplyText(EngineSession& s, PackedMove move, int16_t side) {
 }
 
 // What every search of the position set up starts from: the engine plays the side to move,
-// with the contempt and the depth asked, and the turn's clock starts now.
+// with the contempt and the depth asked.
 void PrepareSetUpTurn(EngineSession& s, int16_t side, const SetUpGo& go) {
   s.computer = side;
   s.opponent = otherside[side];

@@ -188,7 +188,7 @@ void NewGame(EngineSession& s, const NewGameReset& reset) {
   GetOpenings(s.book());
 }
 
-PositionResult SetPosition(EngineSession& s, const PositionRequest& request) {
+PositionResult SetUpPosition(EngineSession& s, const PositionRequest& request) {
   return s.setUp.chess960 ? SetChess960Position(s, request) : SetStandardPosition(s, request);
 }
 

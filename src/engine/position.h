@@ -47,7 +47,7 @@ struct PositionResult {
 // Sets the position, or refuses it (a bad FEN, an illegal move, a record too long): then there
 // is none until the next one set ("go" has nothing to search), and the board is the start
 // position again, so that whatever reads it finds a sound one.
-PositionResult SetPosition(EngineSession& s, const PositionRequest& request);
+PositionResult SetUpPosition(EngineSession& s, const PositionRequest& request);
 
 // Positions and moves read as Chess960's (UCI_Chess960). Switched on, the position set stays,
 // now read as Chess960's.

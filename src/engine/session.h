@@ -41,10 +41,10 @@ struct SearchChoice {
   ~SearchChoice();
 };
 
-// The position SetPosition set up (see position.h): the side to move, which the classic board
+// The position SetUpPosition set up (see position.h): the side to move, which the classic board
 // does not hold, and whether there is a position at all. The console plays its game on the board
 // and keeps its sides itself.
-struct SetUpPosition {
+struct PositionSetUp {
   int16_t sideToMove = ColorWhite;
   bool fromStart = true;    // the start position and the moves played from it: the book knows it
   bool hasPosition = true;  // false after a refused position: nothing to search
@@ -66,7 +66,7 @@ struct SearchSignals {
 // Like the engine object's areas, the choice is a base, so the session is the engine object
 // that the searches and the front ends take.
 struct EngineSession : Search, SearchChoice {
-  SetUpPosition setUp;
+  PositionSetUp setUp;
   SearchSignals signals;
 
   SearchChoice& choice() { return *this; }

@@ -8,7 +8,7 @@
 #include "engine/position.h"
 #include "engine/session.h"
 #include "uci/go_command.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 #include "uci/reporter.h"
 #include "uci/session.h"
 

@@ -10,7 +10,7 @@
 #include "strong/nnue.h"
 #include "strong/strength.h"
 #include "strong/threads.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 #include "uci/session.h"
 
 namespace quorvane::uci {

@@ -20,7 +20,7 @@
 #include "search/tt.h"
 #include "strong/perft.h"
 #include "strong/wdl.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 #include "uci/session.h"
 
 namespace quorvane::uci {
@@ -240,7 +240,7 @@ void UciReporter::Serve(const std::string& line) {
   } else if (cmd == "quit") {
     session_.quit = true;
   } else if (cmd == "ponderhit") {
-    PonderHit();
+    ServePonderHit();
   } else if (!cmd.empty()) {
     session_.pending.push_back(line);
   }
@@ -248,7 +248,7 @@ void UciReporter::Serve(const std::string& line) {
 
 // The opponent played the expected move: the search goes on, now on the clock (which starts
 // now), while its reports count time from "go ponder".
-void UciReporter::PonderHit() {
+void UciReporter::ServePonderHit() {
   if (!pondering_) return;
   pondering_ = false;
   quorvane::PonderHit(s_, ponderBudget_.targetMs, ponderBudget_.hardMs);

@@ -62,7 +62,7 @@ class UciReporter : public SearchReporter {
   void ReportCurrentMove();
   void ServeInput();
   void Serve(const std::string& line);
-  void PonderHit();
+  void ServePonderHit();
 
   EngineSession& s_;
   Session& session_;

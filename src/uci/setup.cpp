@@ -2,7 +2,7 @@
 
 #include "engine/position.h"
 #include "engine/session.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 
 namespace quorvane::uci {
 
@@ -32,7 +32,7 @@ PositionRequest ReadPosition(const std::vector<std::string>& w) {
 }  // namespace
 
 void SetPositionCommand(EngineSession& s, const std::vector<std::string>& words) {
-  const PositionResult result = SetPosition(s, ReadPosition(words));
+  const PositionResult result = SetUpPosition(s, ReadPosition(words));
   if (!result.note.empty()) Tell(result.note);
   if (!result.ok) Tell(result.fault + "; no position until the next valid one");
 }

@@ -11,7 +11,7 @@
 #include "search/engine.h"
 #include "search/tt.h"
 #include "uci/go.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 #include "uci/options.h"
 #include "uci/session.h"
 #include "uci/setup.h"

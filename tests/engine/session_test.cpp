@@ -58,7 +58,7 @@ TEST(SessionPosition, IsSetOrRefusedWithItsReason) {
   };
   for (const Case& c : cases) {
     const auto s = std::make_unique<EngineSession>();
-    const PositionResult r = SetPosition(*s, c.request);
+    const PositionResult r = SetUpPosition(*s, c.request);
     EXPECT_EQ(r.ok, c.ok) << c.what;
     EXPECT_EQ((r.ok ? r.note : r.fault).rfind(c.said, 0), 0u)
         << c.what << ": " << r.fault << r.note;
@@ -76,7 +76,7 @@ TEST(SessionPosition, IsSetOrRefusedWithItsReason) {
 
 TEST(SessionPosition, TheInterfacesPromotionAndChess960) {
   const auto s = std::make_unique<EngineSession>();
-  ASSERT_TRUE(SetPosition(*s, Fen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1", {"a7a8N"})).ok);
+  ASSERT_TRUE(SetUpPosition(*s, Fen("4k3/P7/8/8/8/8/8/4K3 w - - 0 1", {"a7a8N"})).ok);
   EXPECT_EQ(s->pos.board[56], PieceKnight);
   EXPECT_FALSE(s->setUp.fromStart);
 
@@ -86,7 +86,7 @@ TEST(SessionPosition, TheInterfacesPromotionAndChess960) {
   EXPECT_EQ(SetUpSearchable(*s), SetUpState::Ready);
   // Castling with a rook standard chess has not, as the king taking it: the king goes to c1
   // and the rook to d1.
-  const PositionResult r = SetPosition(*s, Fen("4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", {"e1b1"}));
+  const PositionResult r = SetUpPosition(*s, Fen("4k3/8/8/8/8/8/8/1R2K1R1 w GB - 0 1", {"e1b1"}));
   EXPECT_TRUE(r.ok) << r.fault;
   EXPECT_EQ(s->setUp.sideToMove, ColorBlack);
   EXPECT_EQ(s->pos.board[2], PieceKing);
@@ -99,7 +99,7 @@ TEST(SessionPosition, TheInterfacesPromotionAndChess960) {
 
 // The nodes of a depth-5 search of the position after 1.e4 e5 2.Nf3, from the book's start.
 uint32_t SearchAfterOpening(EngineSession& s) {
-  EXPECT_TRUE(SetPosition(s, Start({"e2e4", "e7e5", "g1f3"})).ok);
+  EXPECT_TRUE(SetUpPosition(s, Start({"e2e4", "e7e5", "g1f3"})).ok);
   SetUpGo go;
   go.depth = 5;
   go.mayUseBook = false;

@@ -131,6 +131,20 @@ void MovePicker::ScoreQuiets(int first) {
   }
 }
 
+void MovePicker::KeepOnlyQuietChecks(const CheckSquares* checks) {
+  if (onlyChecks_ != nullptr) return;
+  onlyChecks_ = checks;
+  if (quietsGenerated_ && stage_ == PickStage::kQuiets) DropQuietsButChecks(next_);
+}
+
+void MovePicker::DropQuietsButChecks(int first) {
+  int kept = first;
+  for (int i = first; i < list_.count; ++i) {
+    if (p_.GivesCheck(list_.items[i].move, *onlyChecks_)) list_.items[kept++] = list_.items[i];
+  }
+  list_.count = kept;
+}
+
 // The quiet moves come highest key first, equal keys in the order generated. The first few are
 // taken by selection (a node is often cut by one of them), the rest sorted once.
 const ScoredMove& MovePicker::NextQuiet() {
@@ -274,6 +288,7 @@ bool MovePicker::Next(Move* out) {
           }
           quietStart_ = next_ = list_.count;
           GenerateQuiets(p_, list_);
+          if (onlyChecks_ != nullptr) DropQuietsButChecks(quietStart_);
           ScoreQuiets(quietStart_);
           quietsGenerated_ = true;
         }

@@ -53,6 +53,10 @@ class MovePicker {
   bool Next(Move* out);
   // The rest of the quiet moves are not wanted (late move pruning).
   void SkipQuiets() { skipQuiets_ = true; }
+  // Of the rest of the quiet moves only those that give check are wanted (the others would all
+  // be pruned): the rest are left out before they are scored and sorted. The checks must
+  // outlive the picker.
+  void KeepOnlyQuietChecks(const CheckSquares* checks);
 
   // What the last move given was: a killer or the counter-move, a losing capture, its history.
   bool LastWasRefutation() const {
@@ -67,7 +71,8 @@ class MovePicker {
   void ScoreCaptures();
   void ScoreQuiets(int first);
   void SortQuiets(int first);
-  const ScoredMove& NextQuiet();  // the next quiet move by key (next_ < list_.count)
+  void DropQuietsButChecks(int first);  // from first on, keeping their order
+  const ScoredMove& NextQuiet();        // the next quiet move by key (next_ < list_.count)
   void ScoreEvasions();
   bool PickBest(Move* out);
 
@@ -80,6 +85,7 @@ class MovePicker {
   bool generated_ = false;  // the stage's list is made
   bool quietsGenerated_ = false;
   bool quietsSorted_ = false;
+  const CheckSquares* onlyChecks_ = nullptr;
   int quietsPicked_ = 0;
   static constexpr int kQuietsSelected = 3;
   uint16_t tableMove_;

@@ -114,8 +114,8 @@ Score EvaluateLeaf(EvalContext& ev, Position& pos, SearchStatistics& stats,
     ev.Xscore = ScorePosition(ev, pos, side, settings.dither);
     ev.sliderReach = nullptr;
   } else {
-    if (SqAtakd(pos, pos.PieceList[xside][0], side)) return I16(kKingCapture - ply);
-    ev.InChk = SqAtakd(pos, pos.PieceList[side][0], xside);
+    if (InCheck(pos, xside)) return I16(kKingCapture - ply);
+    ev.InChk = InCheck(pos, side) ? 1 : 0;
     if (ev.slk == 1) ev.Xscore = BareKingScore(ev, pos, side);
   }
 

@@ -7,15 +7,10 @@
 
 #include "board/types.h"
 #include "search/report.h"
+#include "uci/session.h"
 #include "uci/time_budget.h"
 
-namespace quorvane {
-struct EngineSession;
-}  // namespace quorvane
-
 namespace quorvane::uci {
-
-struct Session;
 
 // "cp S", or "mate N" (moves, negative when the side to move is mated) for a real mate score.
 std::string ScoreText(Score score);

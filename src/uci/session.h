@@ -8,6 +8,10 @@
 #include <deque>
 #include <string>
 
+namespace quorvane {
+struct EngineSession;  // what the front end plays through (engine/session.h)
+}  // namespace quorvane
+
 namespace quorvane::uci {
 
 struct Options {

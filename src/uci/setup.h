@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane {
-struct EngineSession;
-}  // namespace quorvane
+#include "uci/session.h"
 
 namespace quorvane::uci {
 

@@ -18,7 +18,7 @@ uint64_t Perft(test::Board& b, int16_t side, int16_t ply, int depth) {
   for (int i = b.tree.TrPnt[ply]; i < b.tree.TrPnt[ply + 1]; ++i) {
     MoveUndo undo;
     MakeMove(b.pos, b.game, side, b.tree.Tree[i], undo);
-    if (!SqAtakd(b.pos, b.pos.PieceList[side][0], otherside[side])) {
+    if (!InCheck(b.pos, side)) {
       if (depth == 1) {
         total += 1;
       } else {

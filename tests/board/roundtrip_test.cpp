@@ -102,7 +102,7 @@ void Walk(test::Board& b, int16_t side, int16_t ply, int depth, const std::strin
     const std::string made = BoardInconsistency(b.pos);
     ASSERT_EQ(made, "") << "after making" << path;
     ASSERT_EQ(b.game.GameCnt, before.GameCnt + 1) << path;
-    if (depth > 1 && !SqAtakd(b.pos, b.pos.PieceList[side][0], otherside[side])) {
+    if (depth > 1 && !InCheck(b.pos, side)) {
       Walk(b, otherside[side], static_cast<int16_t>(ply + 1), depth - 1, path, seen);
       if (::testing::Test::HasFatalFailure()) return;
     }

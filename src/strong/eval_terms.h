@@ -240,27 +240,27 @@ void ThreatTermsOf(const StrongPosition& p, int16_t us, const AttackMap& a, Sink
   const int16_t them = otherside[us];
   const SquareSet theirs = p.occupied[them] & ~p.kinds[PieceKing];
   const SquareSet nonPawn = theirs & ~p.kinds[PiecePawn];
+  // Counts of 0 are added too: sums without branches, which the data would decide.
   for (int piece = PieceKnight; piece <= PieceQueen; ++piece) {
-    const int n = PopCount(a.by[us][PiecePawn] & nonPawn & p.kinds[piece]);
-    if (n) sink.Add(kFThreatPawn + piece - 2, us, n);
+    sink.Add(kFThreatPawn + piece - 2, us,
+             PopCount(a.by[us][PiecePawn] & nonPawn & p.kinds[piece]));
   }
   const SquareSet strong = a.by[them][PiecePawn] | (a.twice[them] & ~a.twice[us]);
   const SquareSet weak = theirs & ~strong & a.all[us];
   const SquareSet byMinor = (nonPawn | weak) & (a.by[us][PieceKnight] | a.by[us][PieceBishop]);
   const SquareSet byRook = weak & a.by[us][PieceRook];
   for (int piece = PiecePawn; piece <= PieceQueen; ++piece) {
-    if (const int n = PopCount(byMinor & p.kinds[piece]))
-      sink.Add(kFThreatMinor + piece - 1, us, n);
-    if (const int n = PopCount(byRook & p.kinds[piece])) sink.Add(kFThreatRook + piece - 1, us, n);
+    sink.Add(kFThreatMinor + piece - 1, us, PopCount(byMinor & p.kinds[piece]));
+    sink.Add(kFThreatRook + piece - 1, us, PopCount(byRook & p.kinds[piece]));
   }
-  if (const int n = PopCount(weak & ~a.all[them])) sink.Add(kFHanging, us, n);
-  if (const int n = PopCount(weak & a.by[us][PieceKing])) sink.Add(kFThreatKing, us, n);
+  sink.Add(kFHanging, us, PopCount(weak & ~a.all[them]));
+  sink.Add(kFThreatKing, us, PopCount(weak & a.by[us][PieceKing]));
   // Pawn pushes, one or two steps, to squares the enemy's pawns do not hold.
   const SquareSet empty = ~(p.occupied[ColorWhite] | p.occupied[ColorBlack]);
   SquareSet push = ShiftAhead(us, PiecesOf(p, us, PiecePawn)) & empty;
   push |= ShiftAhead(us, push & RankSet(us == ColorWhite ? 2 : 5)) & empty;
   push &= ~a.by[them][PiecePawn] & (a.all[us] | ~a.all[them]);
-  if (const int n = PopCount(PawnAttackSet(us, push) & nonPawn)) sink.Add(kFPawnPushThreat, us, n);
+  sink.Add(kFPawnPushThreat, us, PopCount(PawnAttackSet(us, push) & nonPawn));
 }
 
 // The danger to them's king from us.

@@ -12,6 +12,7 @@
 #include "search/clock.h"
 #include "search/engine.h"
 #include "search/report.h"
+#include "search/tt.h"
 #include "strong/movegen.h"
 #include "strong/perft.h"
 
@@ -57,6 +58,13 @@ class TurnReporter : public SearchReporter {
   SearchReporter& front_;
 };
 
+// The classic search reads its table on every node: a session whose program has not made it
+// yet gets it on its first turn. Without memory for it the search goes without the table (as
+// the "hash" command turns it off) rather than read a table that is not there.
+void MakeSureOfTheTable(EngineSession& s) {
+  if (!AllocateHashTable(s.table())) s.pos.hashflag = 0;
+}
+
 // The reply as coordinates when it is legal for side here; "" when it is not.
 std::string LegalReplyText(EngineSession& s, PackedMove move, int16_t side) {
   if (move == 0) return "";
@@ -98,6 +106,7 @@ SetUpAnswer SearchChess960(EngineSession& s, const SetUpGo& go, SearchReporter& 
 }  // namespace
 
 MoveDecision Go(EngineSession& s, const GoRequest& request, SearchReporter& reporter) {
+  MakeSureOfTheTable(s);
   TurnReporter turn(s, reporter);  // this turn's only
   if (request.startsClock) ElapsedTime(s, kTurnBoundary);
   return SelectChosenMove(s, request.side, request.mode, request.options);

@@ -24,7 +24,8 @@ struct GoRequest {
 };
 
 // The chosen search's turn for request.side, reported to reporter (installed for the turn
-// only), as SelectMove. A stop requested before the call stops nothing.
+// only), as SelectMove. A stop requested before the call stops nothing. A session fresh from
+// its constructor can play: the classic table is made on the first turn if it is not there.
 MoveDecision Go(EngineSession& s, const GoRequest& request, SearchReporter& reporter);
 
 // Stops the running search (from its reporter or from another thread); the search ends as soon

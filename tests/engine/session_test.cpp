@@ -12,7 +12,6 @@
 #include "engine/go.h"
 #include "engine/position.h"
 #include "search/report.h"
-#include "search/tt.h"
 
 namespace quorvane::test {
 namespace {
@@ -116,13 +115,12 @@ uint32_t SearchAfterOpening(EngineSession& s) {
 // UCI's new game forgets what the search learned, so each game searches as a fresh session
 // does, and keeps the settings (each "go" sets its own); the console's puts the settings back.
 TEST(SessionNewGame, ForgetsWhatTheSearchLearnedOrPutsBackTheSettings) {
+  // Nothing but the session's operations: the first turn makes the table.
   const auto fresh = std::make_unique<EngineSession>();
-  ASSERT_TRUE(AllocateHashTable(fresh->table()));
   NewGame(*fresh, NewGameReset{false, true});
   const uint32_t alone = SearchAfterOpening(*fresh);
 
   const auto s = std::make_unique<EngineSession>();
-  ASSERT_TRUE(AllocateHashTable(s->table()));
   NewGame(*s, NewGameReset{false, true});
   SearchAfterOpening(*s);
   s->dither = 6;

@@ -25,7 +25,7 @@ void Count(test::Board& b, int16_t side, int16_t ply, int depth, Counts& c) {
     MoveUndo undo;
     MakeMove(b.pos, b.game, side, b.tree.Tree[i], undo);
     ++c.made;
-    if (!SqAtakd(b.pos, b.pos.PieceList[side][0], xside)) {
+    if (!InCheck(b.pos, side)) {
       if (depth == 1) {
         ++c.leaves;
       } else {

@@ -14,8 +14,8 @@
 namespace quorvane {
 
 int16_t SquareDistance(int16_t a, int16_t b) {
-  const int dr = std::abs(row[a] - row[b]);
-  const int dc = std::abs(column[a] - column[b]);
+  const int dr = std::abs(SquareRank[a] - SquareRank[b]);
+  const int dc = std::abs(SquareFile[a] - SquareFile[b]);
   return static_cast<int16_t>(dr > dc ? dr : dc);
 }
 
@@ -121,7 +121,7 @@ struct ScalarMap {
   uint16_t* out;
   template <int K>
   void Add(SquareSet b) {
-    AddSet(b, control[K], out);
+    AddSet(b, ControlBits[K], out);
   }
 };
 
@@ -173,7 +173,7 @@ QUORVANE_V3_INLINE void Store(const SetList& list, uint16_t* out) {
   for (int k = PiecePawn; k <= PieceKing; ++k) {
     __m256i mask[2];
     Widen(list.kinds[k], mask);
-    const __m256i bits = _mm256_set1_epi8(static_cast<char>(control[k] >> 8));
+    const __m256i bits = _mm256_set1_epi8(static_cast<char>(ControlBits[k] >> 8));
     kind[0] = _mm256_or_si256(kind[0], _mm256_and_si256(mask[0], bits));
     kind[1] = _mm256_or_si256(kind[1], _mm256_and_si256(mask[1], bits));
   }

@@ -6,13 +6,13 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<int16_t, 64> MakeMap() {
+constexpr std::array<int16_t, 64> MakeSquare0x88() {
   std::array<int16_t, 64> m{};
   for (int s = 0; s < 64; ++s) m[s] = static_cast<int16_t>((s / 8) * 16 + s % 8);
   return m;
 }
 
-constexpr std::array<int16_t, 128> MakeUnmap() {
+constexpr std::array<int16_t, 128> MakeSquareFrom0x88() {
   std::array<int16_t, 128> u{};
   for (int i = 0; i < 128; ++i)
     u[i] = (i & 0x88) ? -1 : static_cast<int16_t>((i / 16) * 8 + i % 16);
@@ -42,19 +42,19 @@ constexpr std::array<int16_t, 34> MakePdir() {
   return p;
 }
 
-constexpr std::array<int16_t, 64> MakeRow() {
+constexpr std::array<int16_t, 64> MakeSquareRank() {
   std::array<int16_t, 64> r{};
   for (int s = 0; s < 64; ++s) r[s] = static_cast<int16_t>(s / 8);
   return r;
 }
 
-constexpr std::array<int16_t, 64> MakeColumn() {
+constexpr std::array<int16_t, 64> MakeSquareFile() {
   std::array<int16_t, 64> c{};
   for (int s = 0; s < 64; ++s) c[s] = static_cast<int16_t>(s % 8);
   return c;
 }
 
-constexpr std::array<std::array<int16_t, 8>, 8> MakeLocn() {
+constexpr std::array<std::array<int16_t, 8>, 8> MakeSquareAt() {
   std::array<std::array<int16_t, 8>, 8> l{};
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c) l[r][c] = static_cast<int16_t>(r * 8 + c);
@@ -63,11 +63,11 @@ constexpr std::array<std::array<int16_t, 8>, 8> MakeLocn() {
 
 }  // namespace
 
-const std::array<int16_t, 64> row = MakeRow();
-const std::array<int16_t, 64> column = MakeColumn();
-const std::array<std::array<int16_t, 8>, 8> locn = MakeLocn();
-const std::array<int16_t, 64> map = MakeMap();
-const std::array<int16_t, 128> unmap = MakeUnmap();
+const std::array<int16_t, 64> SquareRank = MakeSquareRank();
+const std::array<int16_t, 64> SquareFile = MakeSquareFile();
+const std::array<std::array<int16_t, 8>, 8> SquareAt = MakeSquareAt();
+const std::array<int16_t, 64> Square0x88 = MakeSquare0x88();
+const std::array<int16_t, 128> SquareFrom0x88 = MakeSquareFrom0x88();
 
 const std::array<int16_t, 7> Dstart = {6, 4, 8, 4, 0, 0, 0};
 const std::array<int16_t, 7> Dstop = {7, 5, 15, 7, 3, 7, 7};
@@ -99,10 +99,10 @@ void InitializeStats(Position& pos) {
     const int16_t piece = pos.board[s];
     pos.occupied[side] |= uint64_t{1} << s;
     pos.kinds[piece] |= uint64_t{1} << s;
-    pos.mtl[side] += value[piece];
+    pos.mtl[side] += PieceValue[piece];
     if (piece == PiecePawn) {
       pos.pmtl[side] += 100;
-      pos.PawnCnt[side][column[s]] += 1;
+      pos.PawnCnt[side][SquareFile[s]] += 1;
     }
     if (piece == PieceKing) {
       pos.Pindex[s] = 0;

@@ -10,11 +10,11 @@
 namespace quorvane {
 
 // Coordinates: a square's rank and file, and back; the 0x88 index of a square, and back.
-extern const std::array<int16_t, 64> row;
-extern const std::array<int16_t, 64> column;
-extern const std::array<std::array<int16_t, 8>, 8> locn;
-extern const std::array<int16_t, 64> map;
-extern const std::array<int16_t, 128> unmap;
+extern const std::array<int16_t, 64> SquareRank;
+extern const std::array<int16_t, 64> SquareFile;
+extern const std::array<std::array<int16_t, 8>, 8> SquareAt;
+extern const std::array<int16_t, 64> Square0x88;
+extern const std::array<int16_t, 128> SquareFrom0x88;
 
 // Line steps: the first and last entry of Dir that each kind moves along. The pawn's entries
 // are white's capture steps; a side's own are Dpwn[side] and the one after.

@@ -40,7 +40,7 @@ std::string CheckSquares(const Position& pos, Recount& r) {
     }
     r.occ[c] |= uint64_t{1} << s;
     r.kinds[p] |= uint64_t{1} << s;
-    r.m[c] += value[p];
+    r.m[c] += PieceValue[p];
     if (p == PiecePawn) {
       r.pm[c] += 100;
       r.pawns[c][s % 8] += 1;

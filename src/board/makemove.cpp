@@ -24,13 +24,13 @@ inline void ToggleStep(Position& pos, int c, int p, int from, int to) {
 
 // Pawn-structure change of a pawn capture, from the mover's point of view.
 int16_t PawnFileTerm(const Position& pos, int16_t side, int16_t f, int16_t t) {
-  const int v = pos.PawnCnt[side][column[t]];
-  const int w = pos.PawnCnt[side][column[f]];
+  const int v = pos.PawnCnt[side][SquareFile[t]];
+  const int w = pos.PawnCnt[side][SquareFile[f]];
   if (v > w + 1) return -15;
   if (v < w + 1) return 15;
-  const int ct = column[t];
+  const int ct = SquareFile[t];
   if (ct == 0 || ct == 7) return -15;
-  const int beyond = 2 * ct - column[f];
+  const int beyond = 2 * ct - SquareFile[f];
   return pos.PawnCnt[side][beyond] == 0 ? -15 : 0;
 }
 
@@ -47,13 +47,13 @@ int16_t TakeCapturedPiece(Position& pos, int16_t side, int16_t f, int16_t t, int
     pos.PieceList[xside][i] = pos.PieceList[xside][i + 1];
     pos.Pindex[pos.PieceList[xside][i]] = static_cast<int16_t>(i);
   }
-  if (taken == PiecePawn) pos.PawnCnt[xside][column[t]] -= 1;
+  if (taken == PiecePawn) pos.PawnCnt[xside][SquareFile[t]] -= 1;
   if (pos.board[f] == PiecePawn) {
-    pos.PawnCnt[side][column[f]] -= 1;
-    pos.PawnCnt[side][column[t]] += 1;
+    pos.PawnCnt[side][SquareFile[f]] -= 1;
+    pos.PawnCnt[side][SquareFile[t]] += 1;
     incr = PawnFileTerm(pos, side, f, t);
   }
-  pos.mtl[xside] -= value[taken];
+  pos.mtl[xside] -= PieceValue[taken];
   if (taken == PiecePawn) pos.pmtl[xside] -= 100;
   Toggle(pos, xside, taken, t);
   return static_cast<int16_t>(incr + takenSvalue);
@@ -86,7 +86,7 @@ void Promote(Position& pos, int16_t side, int16_t f, int16_t t) {
   pos.mtl[side] += 1000;
   pos.pmtl[side] -= 100;
   pos.HasQueen[side] = 1;
-  pos.PawnCnt[side][column[t]] -= 1;
+  pos.PawnCnt[side][SquareFile[t]] -= 1;
   Toggle(pos, side, PiecePawn, f);
   Toggle(pos, side, PieceQueen, f);
 }
@@ -98,7 +98,7 @@ inline void Demote(Position& pos, int16_t side, int16_t f, int16_t t) {
   pos.board[f] = PiecePawn;
   pos.kinds[PieceQueen] ^= uint64_t{1} << f;
   pos.kinds[PiecePawn] ^= uint64_t{1} << f;
-  pos.PawnCnt[side][column[t]] += 1;
+  pos.PawnCnt[side][SquareFile[t]] += 1;
 }
 
 // The piece taken (code taken, colour takenColor) comes back on t, at the end of its side's
@@ -110,13 +110,13 @@ inline void PutBackTaken(Position& pos, int16_t side, int16_t f, int16_t t, int1
   pos.PieceCnt[takenColor] += 1;
   pos.Pindex[t] = pos.PieceCnt[takenColor];
   pos.PieceList[takenColor][pos.PieceCnt[takenColor]] = t;
-  if (taken == PiecePawn) pos.PawnCnt[takenColor][column[t]] += 1;
+  if (taken == PiecePawn) pos.PawnCnt[takenColor][SquareFile[t]] += 1;
   if (pos.board[f] == PiecePawn) {
-    pos.PawnCnt[side][column[t]] -= 1;
-    pos.PawnCnt[side][column[f]] += 1;
+    pos.PawnCnt[side][SquareFile[t]] -= 1;
+    pos.PawnCnt[side][SquareFile[f]] += 1;
   }
   const int16_t xside = otherside[side];
-  pos.mtl[xside] += value[taken];
+  pos.mtl[xside] += PieceValue[taken];
   if (taken == PiecePawn) pos.pmtl[xside] += 100;
 }
 

@@ -120,7 +120,7 @@ struct Adder {
   void Capture(int16_t from, int16_t to, int16_t piece) {
     MoveNode* node = Next(from, to, MoveCapture);
     if (node == nullptr) return;
-    int s = Killer(from, to) + value[pos.board[to]] - piece;
+    int s = Killer(from, to) + PieceValue[pos.board[to]] - piece;
     if (to == pos.TOsquare) s += 500;
     Score(node, from, to, s);
   }
@@ -131,7 +131,7 @@ struct Adder {
     if (node == nullptr) return;
     int s = Killer(from, to);
     if (capture) {
-      s += value[pos.board[to]] - PiecePawn;
+      s += PieceValue[pos.board[to]] - PiecePawn;
       if (to == pos.TOsquare) s += 500;
     }
     const PawnStep& p = PawnSteps[to];
@@ -148,7 +148,7 @@ struct Adder {
     int s = Killer(from, to);
     if (pos.color[to] != ColorNone) {
       node->moveFlags = MoveCapture;
-      s += value[pos.board[to]] - pos.board[from];
+      s += PieceValue[pos.board[to]] - pos.board[from];
       if (to == pos.TOsquare) s += 500;
     }
     if (pos.board[from] == PiecePawn) {
@@ -180,7 +180,8 @@ struct Adder {
       PawnMove(square, ahead, false);
       const int16_t twice = side == ColorWhite ? square + 16 : square - 16;
       const int16_t start = side == ColorWhite ? 1 : 6;
-      if (row[square] == start && pos.color[twice] == ColorNone) PawnMove(square, twice, false);
+      if (SquareRank[square] == start && pos.color[twice] == ColorNone)
+        PawnMove(square, twice, false);
     }
     const Hops& hops = PawnHops[side][square];
     for (int j = 0; j < hops.n; ++j) {
@@ -196,7 +197,7 @@ struct Adder {
   // The moves of the piece on square.
   QUORVANE_ALWAYS_INLINE void Piece(int16_t square, int16_t side) {
     const int16_t piece = pos.board[square];
-    if (sweep[piece]) return Slides(square, piece);
+    if (SlidingPiece[piece]) return Slides(square, piece);
     if (piece == PiecePawn) return Pawn(square, side);
     const Hops& hops = HopsOf(piece, side, square);
     for (int j = 0; j < hops.n; ++j) {
@@ -294,7 +295,7 @@ struct CaptureAdder {
       node.moveScore = 1100;
     } else {
       node.moveFlags = MoveCapture;
-      node.moveScore = static_cast<int16_t>(value[pos.board[to]] + pos.svalue[to] - piece);
+      node.moveScore = static_cast<int16_t>(PieceValue[pos.board[to]] + pos.svalue[to] - piece);
     }
     tree.keys[n - 1] = node.moveScore;
   }
@@ -318,10 +319,10 @@ struct CaptureAdder {
 
   void Piece(int16_t square, int16_t side) {
     const int16_t piece = pos.board[square];
-    if (sweep[piece]) return Slides(square, piece);
+    if (SlidingPiece[piece]) return Slides(square, piece);
     Steps(square, piece, side);
     if (piece == PiecePawn) {
-      const bool on7th = side == ColorWhite ? row[square] == 6 : row[square] == 1;
+      const bool on7th = side == ColorWhite ? SquareRank[square] == 6 : SquareRank[square] == 1;
       const int16_t ahead = side == ColorWhite ? square + 8 : square - 8;
       if (on7th && pos.color[ahead] == ColorNone) Add(square, ahead, piece);
     }

@@ -11,8 +11,8 @@ namespace {
 constexpr char kFiles[] = "abcdefgh";
 constexpr char kRanks[] = "12345678";
 
-char FileOf(Square sq) { return kFiles[column[sq]]; }
-char RankOf(Square sq) { return kRanks[row[sq]]; }
+char FileOf(Square sq) { return kFiles[SquareFile[sq]]; }
+char RankOf(Square sq) { return kRanks[SquareRank[sq]]; }
 
 void Coordinates(Square from, Square to, char* out) {
   out[0] = FileOf(from);

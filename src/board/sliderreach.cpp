@@ -58,7 +58,7 @@ Tables::Tables() : at{}, reach{} {
   }
 }
 
-const Tables tables;
+const Tables reachTables;
 
 }  // namespace sliderreach_detail
 

@@ -34,7 +34,7 @@ struct Tables {
   Tables();
 };
 
-extern const Tables tables;
+extern const Tables reachTables;
 
 }  // namespace sliderreach_detail
 
@@ -43,8 +43,8 @@ extern const Tables tables;
 // inline: the v3 copies take it in whole (flatten); the baseline code never calls it.
 __attribute__((target("arch=x86-64-v3"))) inline SquareSet SliderReach(LineSet kind, int s,
                                                                        SquareSet occ) {
-  const sliderreach_detail::Lookup& l = sliderreach_detail::tables.at[kind][s];
-  return sliderreach_detail::tables.reach[l.offset + _pext_u64(occ, l.mask)];
+  const sliderreach_detail::Lookup& l = sliderreach_detail::reachTables.at[kind][s];
+  return sliderreach_detail::reachTables.reach[l.offset + _pext_u64(occ, l.mask)];
 }
 #endif
 

@@ -95,7 +95,7 @@ inline constexpr Square MoveFrom(PackedMove packed) { return static_cast<Square>
 inline constexpr Square MoveTo(PackedMove packed) { return static_cast<Square>(packed & 0xFF); }
 
 // Constant tables.
-inline constexpr std::array<int16_t, 7> value = {0, 100, 350, 355, 550, 1100, 1200};
+inline constexpr std::array<int16_t, 7> PieceValue = {0, 100, 350, 355, 550, 1100, 1200};
 // One bit per kind, for the kinds that move along a line (Pdir).
 constexpr int16_t kPawnBit = 1, kKnightBit = 2, kBishopBit = 4, kRookBit = 8, kQueenBit = 16,
                   kKingBit = 32;
@@ -106,9 +106,9 @@ inline constexpr std::array<int16_t, 7> pbit = {0,        kPawnBit,  kKnightBit,
 constexpr uint16_t kCtlPawn = 0x4000, kCtlKnight = 0x2000, kCtlBishop = 0x1000, kCtlMinor = 0x0800,
                    kCtlRook = 0x0400, kCtlQueen = 0x0200, kCtlKing = 0x0100;
 constexpr uint16_t kCtlCount = 0x00FF;  // the number of attackers
-inline constexpr std::array<uint16_t, 7> control = {
+inline constexpr std::array<uint16_t, 7> ControlBits = {
     0, kCtlPawn, kCtlKnight | kCtlMinor, kCtlBishop | kCtlMinor, kCtlRook, kCtlQueen, kCtlKing};
-inline constexpr std::array<int16_t, 7> sweep = {0, 0, 0, 1, 1, 1, 0};
+inline constexpr std::array<int16_t, 7> SlidingPiece = {0, 0, 0, 1, 1, 1, 0};
 inline constexpr std::array<int16_t, 3> otherside = {1, 0, 2};
 inline constexpr std::array<int16_t, 3> rank7 = {6, 1, 0};
 inline constexpr std::array<int16_t, 16> Dir = {1,  16,  -1, -16, 15, 17,  -15, -17,

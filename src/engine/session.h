@@ -4,6 +4,7 @@
 // keeps its own choice, so two sessions in one process search apart, each as it would alone.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -33,14 +34,41 @@ struct SearchChoice {
   // engine, which reads its network.
   strong::nnue::EvalChoice strongEval;
   std::unique_ptr<strong::StrongEngine> strongEngine;
+  // The Hash option: the megabytes asked for the table of the search in use (0: its default).
+  int64_t hashMb = 0;
 
   SearchChoice();
   ~SearchChoice();
 };
 
+// The position SetUpPosition set up (see position.h): the side to move, which the classic board
+// does not hold, and whether there is a position at all. The console plays its game on the board
+// and keeps its sides itself.
+struct PositionSetUp {
+  int16_t sideToMove = ColorWhite;
+  bool fromStart = true;    // the start position and the moves played from it: the book knows it
+  bool hasPosition = true;  // false after a refused position: nothing to search
+  bool chess960 = false;    // positions and moves are Chess960's
+  // A Chess960 position lives here (the classic board, which castles only the standard way,
+  // holds the same pieces without castling rights).
+  strong::StrongPosition chess960Position;
+};
+
+// What may reach a running search from outside it (see go.h): a stop, and a new budget after
+// the opponent played the move pondered on.
+struct SearchSignals {
+  std::atomic<bool> stop{false};
+  bool budgetRenewed = false;
+  int64_t targetMs = 0;
+  int64_t hardMs = 0;
+};
+
 // Like the engine object's areas, the choice is a base, so the session is the engine object
 // that the searches and the front ends take.
 struct EngineSession : Search, SearchChoice {
+  PositionSetUp setUp;
+  SearchSignals signals;
+
   SearchChoice& choice() { return *this; }
   const SearchChoice& choice() const { return *this; }
 };

@@ -26,14 +26,16 @@ const std::array<int16_t, 64> KBNK = {
 
 namespace {
 
-constexpr int kKingValue = value[PieceKing];      // mtl of a side with nothing but its king
-constexpr int kTempo = 10;                        // the side to move's due
-constexpr int kBelowRook = value[PieceRook] - 1;  // too little to win without pawns
-constexpr int kBareKingPush = 200;                // a bare king facing more than a minor piece
+constexpr int kKingValue = PieceValue[PieceKing];      // mtl of a side with nothing but its king
+constexpr int kTempo = 10;                             // the side to move's due
+constexpr int kBelowRook = PieceValue[PieceRook] - 1;  // too little to win without pawns
+constexpr int kBareKingPush = 200;                     // a bare king facing more than a minor piece
 
 int16_t I16(int v) { return static_cast<int16_t>(v); }
 
-int Manhattan(int a, int b) { return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]); }
+int Manhattan(int a, int b) {
+  return std::abs(SquareRank[a] - SquareRank[b]) + std::abs(SquareFile[a] - SquareFile[b]);
+}
 
 // A side without pawns cannot win with less than a rook; a small edge with more is halved.
 int DrawishMaterial(const Position& pos, int score, int side, int xside) {
@@ -89,8 +91,8 @@ Score ScorePosition(EvalContext& ev, Position& pos, int16_t side, int16_t dither
   int s = pos.mtl[side] + sum[side] - pos.mtl[xside] - sum[xside] + kTempo;
   if (dither != 0) s += ev.noise.Next() % dither;
   s = DrawishMaterial(pos, s, side, xside);
-  if (pos.mtl[xside] == kKingValue && pos.emtl[side] > value[PieceBishop]) s += kBareKingPush;
-  if (pos.mtl[side] == kKingValue && pos.emtl[xside] > value[PieceBishop]) s -= kBareKingPush;
+  if (pos.mtl[xside] == kKingValue && pos.emtl[side] > PieceValue[PieceBishop]) s += kBareKingPush;
+  if (pos.mtl[side] == kKingValue && pos.emtl[xside] > PieceValue[PieceBishop]) s -= kBareKingPush;
   return I16(s);
 }
 
@@ -112,8 +114,8 @@ Score EvaluateLeaf(EvalContext& ev, Position& pos, SearchStatistics& stats,
     ev.Xscore = ScorePosition(ev, pos, side, settings.dither);
     ev.sliderReach = nullptr;
   } else {
-    if (SqAtakd(pos, pos.PieceList[xside][0], side)) return I16(kKingCapture - ply);
-    ev.InChk = SqAtakd(pos, pos.PieceList[side][0], xside);
+    if (InCheck(pos, xside)) return I16(kKingCapture - ply);
+    ev.InChk = InCheck(pos, side) ? 1 : 0;
     if (ev.slk == 1) ev.Xscore = BareKingScore(ev, pos, side);
   }
 
@@ -133,9 +135,9 @@ Score BareKingScore(EvalContext& ev, Position& pos, int16_t side) {
 
   int16_t c = 0;
   if (pos.pmtl[winner] == 0) {
-    if (pos.emtl[winner] == value[PieceKnight] + value[PieceBishop]) {
+    if (pos.emtl[winner] == PieceValue[PieceKnight] + PieceValue[PieceBishop]) {
       c = BishopKnightScore(ev, pos, winner, wk, lk);
-    } else if (pos.emtl[winner] > value[PieceBishop]) {
+    } else if (pos.emtl[winner] > PieceValue[PieceBishop]) {
       c = I16(pos.emtl[winner] + 500 - 2 * (KingEnding[lk] + SquareDistance(wk, lk)));
     }
   } else {
@@ -152,26 +154,26 @@ Score BareKingScore(EvalContext& ev, Position& pos, int16_t side) {
 Score BishopKnightScore(const EvalContext& ev, const Position& pos, int16_t winner, Square wk,
                         Square lk) {
   // For a light-squared bishop the table is read mirrored left to right.
-  const int corner = ev.KBNKsq == 0 ? lk : row[lk] * 8 + (7 - column[lk]);
+  const int corner = ev.KBNKsq == 0 ? lk : SquareRank[lk] * 8 + (7 - SquareFile[lk]);
   return I16(405 + KBNK[corner] - Manhattan(wk, lk) - SquareDistance(pos.PieceList[winner][1], lk) -
              SquareDistance(pos.PieceList[winner][2], lk));
 }
 
 Score PawnRaceScore(const Position& pos, int16_t side, int16_t winner, int16_t loser, Square wk,
                     Square lk, Square q) {
-  const int r = row[q];
+  const int r = SquareRank[q];
   const int t = side == loser ? 1 : 0;
   const int b = pos.PieceCnt[winner] == 1 ? 50 : 120;
   int f;
   int e;
   if (winner == ColorWhite) {
     const int d = r - t;
-    const bool outside = row[lk] < d || SquareDistance(q, lk) >= 8 - d;
+    const bool outside = SquareRank[lk] < d || SquareDistance(q, lk) >= 8 - d;
     f = outside ? 500 + 50 * r : b + 10 * r;
     e = r < 6 ? q + 16 : q + 8;
   } else {
     const int d = r + t;
-    const bool outside = row[lk] > d || SquareDistance(q, lk) > d;
+    const bool outside = SquareRank[lk] > d || SquareDistance(q, lk) > d;
     f = outside ? 850 - 50 * r : b + 70 - 10 * r;
     e = r > 1 ? q - 16 : q - 8;
   }

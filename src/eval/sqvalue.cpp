@@ -57,7 +57,9 @@ SquareSet PawnReach(const Position& pos, int c) {
   return c == ColorWhite ? west << 7 | east << 9 : west >> 9 | east >> 7;
 }
 
-int Manhattan(int a, int b) { return std::abs(row[a] - row[b]) + std::abs(column[a] - column[b]); }
+int Manhattan(int a, int b) {
+  return std::abs(SquareRank[a] - SquareRank[b]) + std::abs(SquareFile[a] - SquareFile[b]);
+}
 
 // Ahead of the pawn: an enemy pawn's attack ends the walk, any other attack or piece blocks.
 template <int C>
@@ -72,8 +74,8 @@ bool AheadBlocked(const EvalContext& ev, SquareSet ahead) {
 template <int C>
 int PassedPawnTerm(EvalContext& ev, const Position& pos, int sq, int side, uint16_t a2, int s) {
   constexpr bool white = C == ColorWhite;
-  const int R = row[sq];
-  const int F = column[sq];
+  const int R = SquareRank[sq];
+  const int F = SquareFile[sq];
   const int P = white ? R : 7 - R;
   if ((ev.shape1.heldAhead >> sq & 1) != 0) return s + PassedPawn3[P] * ev.stage / 10;
   const SquareSet ahead = RayMasks[sq][white ? 1 : 3];
@@ -81,13 +83,15 @@ int PassedPawnTerm(EvalContext& ev, const Position& pos, int sq, int side, uint1
   bool attackedEnemyToMove;
   if (white) {
     const int rr = side == ColorBlack ? R - 1 : R;
-    const int dist = std::max(std::abs(F - column[ev.bking]), std::abs(R - row[ev.bking]));
-    katch = row[ev.bking] >= rr && dist < 8 - rr;
+    const int dist =
+        std::max(std::abs(F - SquareFile[ev.bking]), std::abs(R - SquareRank[ev.bking]));
+    katch = SquareRank[ev.bking] >= rr && dist < 8 - rr;
     attackedEnemyToMove = a2 != 0 && side == ColorBlack;
   } else {
     const int rr = side == ColorWhite ? R + 1 : R;
-    const int dist = std::max(std::abs(F - column[ev.wking]), std::abs(R - row[ev.wking]));
-    katch = rr >= row[ev.wking] && dist <= rr;
+    const int dist =
+        std::max(std::abs(F - SquareFile[ev.wking]), std::abs(R - SquareRank[ev.wking]));
+    katch = rr >= SquareRank[ev.wking] && dist <= rr;
     attackedEnemyToMove = a2 != 0 && side == ColorWhite;
   }
   if (!attackedEnemyToMove && !katch && !AheadBlocked<C>(ev, ahead)) {
@@ -147,7 +151,7 @@ void PinOrDiscovery(EvalContext& ev, const Position& pos, int front, int q, int 
   if (pos.board[q] <= k && ev.atk2[q] != 0) return;
   if (pos.color[front] == ev.c2) {
     s += PINVAL;
-    if (ev.atk2[front] == 0 || ev.atk1[front] > control[pos.board[front]] + 1) ++ev.hung[ev.c2];
+    if (ev.atk2[front] == 0 || ev.atk1[front] > ControlBits[pos.board[front]] + 1) ++ev.hung[ev.c2];
   } else {
     s += XRAY;
   }
@@ -187,13 +191,13 @@ int LineValue(EvalContext& ev, const Position& pos, int sq) {
   }
   // Mobility counts the empty squares looked at, those past the first piece too.
   const int mobility = PopCount(look & ~ev.occupancy);
-  for (uint64_t near = look & ev.KfieldBits[ev.c1]; near != 0; near &= near - 1) {
-    s += ev.Kfield[ev.c1][__builtin_ctzll(near)];
+  for (uint64_t nearKing = look & ev.KfieldBits[ev.c1]; nearKing != 0; nearKing &= nearKing - 1) {
+    s += ev.Kfield[ev.c1][__builtin_ctzll(nearKing)];
   }
   if (K == PieceBishop) return s + Capped(BMBLTY, mobility);
 
-  const int R = row[sq];
-  const int F = column[sq];
+  const int R = SquareRank[sq];
+  const int F = SquareFile[sq];
   s += Capped(RMBLTY, mobility);
   s += (ev.files1 >> F & 1) != 0 ? 0 : RHOPN;
   s += (ev.files2 >> F & 1) != 0 ? 0 : RHOPNX;
@@ -268,7 +272,7 @@ int KingValue(EvalContext& ev, const Position& pos, int sq) {
   }
 
   // Open files by mask and count, not a list of files with a test each.
-  const uint8_t near = KingFiles[column[sq]];
+  const uint8_t near = KingFiles[SquareFile[sq]];
   s += ev.KHOPN * PopCount(near & ~ev.files1 & 0xFF) +
        ev.KHOPNX * PopCount(near & ~ev.files2 & 0xFF);
   return s;
@@ -418,7 +422,7 @@ inline int16_t ValueOf(EvalContext& ev, const Position& pos, Square sq, int16_t 
   }
   // Attacked, hanging or merely attacked: sums of tests, not branches, but for the rare
   // escape search.
-  constexpr int c = control[K] & kMask;
+  constexpr int c = ControlBits[K] & kMask;
   const bool hangs = a2 != 0 && (a1 == 0 || a2 > c + 1);
   const bool attacked =
       a2 != 0 && !hangs && (a2 > a1 || K != PiecePawn) && (a1 <= kPawnAttack || a2 >= c);

@@ -121,10 +121,10 @@ void UpdateStickyFacts(EvalContext& ev, const Position& pos) {
   if (ev.Developed[ColorBlack] == 0 && !MinorsAtHome(pos, kMinorHomes[ColorBlack]))
     ev.Developed[ColorBlack] = 1;
   if (ev.PawnStorm == 0 && ev.stage <= 4) {
-    if (column[ev.wking] <= 2) {
-      if (column[ev.bking] > 4) ev.PawnStorm = 1;
-    } else if (column[ev.wking] > 4) {
-      if (column[ev.bking] <= 2) ev.PawnStorm = 1;
+    if (SquareFile[ev.wking] <= 2) {
+      if (SquareFile[ev.bking] > 4) ev.PawnStorm = 1;
+    } else if (SquareFile[ev.wking] > 4) {
+      if (SquareFile[ev.bking] <= 2) ev.PawnStorm = 1;
     }
   }
 }
@@ -167,9 +167,9 @@ int CollectPawnPulls(const Position& pos, std::array<PawnPull, 32>& pulls) {
       if (pos.board[p] != PiecePawn) continue;
       int t;
       if (side == ColorWhite) {
-        t = row[p] == 6 ? p + 8 : p + 16;
+        t = SquareRank[p] == 6 ? p + 8 : p + 16;
       } else {
-        t = row[p] == 1 ? p - 8 : p - 16;
+        t = SquareRank[p] == 1 ? p - 8 : p - 16;
       }
       pulls[n++] = {I16(t), I16(IsPassed(pos, p, side) ? 5 : 1)};
     }
@@ -187,8 +187,8 @@ int CountNear(const Position& pos, int side, int j) {
 
 // The pawn tables: advance, the king's shield, a storm against the other king.
 void ExaminePawnSquare(EvalContext& ev, const Position& pos, int j) {
-  const int R = row[j];
-  const int F = column[j];
+  const int R = SquareRank[j];
+  const int F = SquareFile[j];
   const int lw = PawnOnNeighbourFile(pos, ColorWhite, F) ? PADVNCM : PADVNCI;
   const int lb = PawnOnNeighbourFile(pos, ColorBlack, F) ? PADVNCM : PADVNCI;
   int wp = ev.PawnBonus + lw * PawnAdvance[j] / 10;
@@ -205,8 +205,8 @@ void ExaminePawnSquare(EvalContext& ev, const Position& pos, int j) {
     bp += ev.PAWNSHIELD;
   }
   if (ev.PawnStorm == 1) {
-    const bool wStorm = column[ev.wking] > 3 ? F <= 2 : F >= 5;
-    const bool bStorm = column[ev.bking] < 4 ? F >= 5 : F <= 2;
+    const bool wStorm = SquareFile[ev.wking] > 3 ? F <= 2 : F >= 5;
+    const bool bStorm = SquareFile[ev.bking] < 4 ? F >= 5 : F <= 2;
     if (wStorm) wp += 3 * R - 21;
     if (bStorm) bp -= 3 * R;
   }
@@ -245,7 +245,8 @@ void ExamineKingSquare(EvalContext& ev, int j, const std::array<PawnPull, 32>& p
   int z = 0;
   for (int i = 0; i < npulls; ++i) {
     const int t = pulls[i].target;
-    z += (std::abs(row[j] - row[t]) + std::abs(column[j] - column[t])) * pulls[i].weight;
+    z += (std::abs(SquareRank[j] - SquareRank[t]) + std::abs(SquareFile[j] - SquareFile[t])) *
+         pulls[i].weight;
   }
   if (z != 0) {
     const int pull = z * ev.stage2 / 10;
@@ -260,7 +261,8 @@ void ExamineSquare(EvalContext& ev, const Position& pos, int j,
   ExamineMinorSquare(ev, pos, j, FileSafe(j, 8, pos.atak[ColorBlack]),
                      FileSafe(j, -8, pos.atak[ColorWhite]));
   // The last bishop met decides which corner the bishop-and-knight mate drives to.
-  if (pos.board[j] == PieceBishop) ev.KBNKsq = I16((row[j] % 2 == column[j] % 2) ? 0 : 7);
+  if (pos.board[j] == PieceBishop)
+    ev.KBNKsq = I16((SquareRank[j] % 2 == SquareFile[j] % 2) ? 0 : 7);
   ExamineKingSquare(ev, j, pulls, npulls);
 }
 
@@ -271,7 +273,7 @@ void UpdateWeights(EvalContext& ev, Position& pos) {
   ev.Zwmtl = pos.mtl[ColorWhite];
   ev.Zbmtl = pos.mtl[ColorBlack];
   for (int side = ColorWhite; side <= ColorBlack; ++side) {
-    pos.emtl[side] = I16(pos.mtl[side] - pos.pmtl[side] - value[PieceKing]);
+    pos.emtl[side] = I16(pos.mtl[side] - pos.pmtl[side] - PieceValue[PieceKing]);
   }
   const int t = pos.emtl[ColorWhite] + pos.emtl[ColorBlack];
   ev.stage = I16(t > 6600 ? 0 : t < 1400 ? 10 : (6600 - t) / 520);

@@ -112,20 +112,20 @@ bool LookupPosition(Search& s, int16_t side, int16_t ply, int16_t depth, Score* 
   *score = ptbl->entryScore;
   s.PV = ptbl->bestMove;
   if ((current ? ptbl->entryDepth : 0) >= depth) {
-    const int16_t s = ptbl->entryScore;
+    const int16_t stored = ptbl->entryScore;
     switch (ptbl->boundKind) {
       case kExact:
-        if (s >= *beta) {
+        if (stored >= *beta) {
           *alpha = *beta;
-        } else if (s <= *alpha) {
+        } else if (stored <= *alpha) {
           *beta = *alpha;
         }
         break;
       case kUpperBound:
-        if (s <= *alpha) *beta = *alpha;
+        if (stored <= *alpha) *beta = *alpha;
         break;
       case kLowerBound:
-        if (s >= *beta) *alpha = *beta;
+        if (stored >= *beta) *alpha = *beta;
         break;
       default: break;
     }

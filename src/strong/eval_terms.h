@@ -240,27 +240,27 @@ void ThreatTermsOf(const StrongPosition& p, int16_t us, const AttackMap& a, Sink
   const int16_t them = otherside[us];
   const SquareSet theirs = p.occupied[them] & ~p.kinds[PieceKing];
   const SquareSet nonPawn = theirs & ~p.kinds[PiecePawn];
+  // Counts of 0 are added too: sums without branches, which the data would decide.
   for (int piece = PieceKnight; piece <= PieceQueen; ++piece) {
-    const int n = PopCount(a.by[us][PiecePawn] & nonPawn & p.kinds[piece]);
-    if (n) sink.Add(kFThreatPawn + piece - 2, us, n);
+    sink.Add(kFThreatPawn + piece - 2, us,
+             PopCount(a.by[us][PiecePawn] & nonPawn & p.kinds[piece]));
   }
   const SquareSet strong = a.by[them][PiecePawn] | (a.twice[them] & ~a.twice[us]);
   const SquareSet weak = theirs & ~strong & a.all[us];
   const SquareSet byMinor = (nonPawn | weak) & (a.by[us][PieceKnight] | a.by[us][PieceBishop]);
   const SquareSet byRook = weak & a.by[us][PieceRook];
   for (int piece = PiecePawn; piece <= PieceQueen; ++piece) {
-    if (const int n = PopCount(byMinor & p.kinds[piece]))
-      sink.Add(kFThreatMinor + piece - 1, us, n);
-    if (const int n = PopCount(byRook & p.kinds[piece])) sink.Add(kFThreatRook + piece - 1, us, n);
+    sink.Add(kFThreatMinor + piece - 1, us, PopCount(byMinor & p.kinds[piece]));
+    sink.Add(kFThreatRook + piece - 1, us, PopCount(byRook & p.kinds[piece]));
   }
-  if (const int n = PopCount(weak & ~a.all[them])) sink.Add(kFHanging, us, n);
-  if (const int n = PopCount(weak & a.by[us][PieceKing])) sink.Add(kFThreatKing, us, n);
+  sink.Add(kFHanging, us, PopCount(weak & ~a.all[them]));
+  sink.Add(kFThreatKing, us, PopCount(weak & a.by[us][PieceKing]));
   // Pawn pushes, one or two steps, to squares the enemy's pawns do not hold.
   const SquareSet empty = ~(p.occupied[ColorWhite] | p.occupied[ColorBlack]);
   SquareSet push = ShiftAhead(us, PiecesOf(p, us, PiecePawn)) & empty;
   push |= ShiftAhead(us, push & RankSet(us == ColorWhite ? 2 : 5)) & empty;
   push &= ~a.by[them][PiecePawn] & (a.all[us] | ~a.all[them]);
-  if (const int n = PopCount(PawnAttackSet(us, push) & nonPawn)) sink.Add(kFPawnPushThreat, us, n);
+  sink.Add(kFPawnPushThreat, us, PopCount(PawnAttackSet(us, push) & nonPawn));
 }
 
 // The danger to them's king from us.
@@ -355,9 +355,11 @@ void PawnTerms(const StrongPosition& p, Sink& sink, PawnFacts& facts) {
   eval_detail::PawnTermsOf(p, ColorBlack, sink, facts);
 }
 
-// Every other term, for both sides, with the side to move's tempo.
+// Every other term but the king's shelter (KingTermsOf, which the pawns and the king's square
+// alone decide), for both sides, with the side to move's tempo.
 template <class Sink>
-void PieceTerms(const StrongPosition& p, int16_t sideToMove, const PawnFacts& facts, Sink& sink) {
+void PieceTermsBesideShelter(const StrongPosition& p, int16_t sideToMove, const PawnFacts& facts,
+                             Sink& sink) {
   using namespace eval_detail;
   const SquareSet occ = p.occupied[ColorWhite] | p.occupied[ColorBlack];
   AttackMap a;
@@ -384,7 +386,6 @@ void PieceTerms(const StrongPosition& p, int16_t sideToMove, const PawnFacts& fa
       }
     }
     if (PopCount(PiecesOf(p, us, PieceBishop)) >= 2) sink.Add(kFBishopPair, us, 1);
-    KingTermsOf(p, us, sink);
   }
   for (int16_t us : {ColorWhite, ColorBlack}) {
     ThreatTermsOf(p, us, a, sink);
@@ -392,6 +393,14 @@ void PieceTerms(const StrongPosition& p, int16_t sideToMove, const PawnFacts& fa
     KingDangerOf(p, us, a, danger[otherside[us]], sink);
   }
   sink.Add(kFTempo, sideToMove, 1);
+}
+
+// Every other term, for both sides, with the side to move's tempo.
+template <class Sink>
+void PieceTerms(const StrongPosition& p, int16_t sideToMove, const PawnFacts& facts, Sink& sink) {
+  PieceTermsBesideShelter(p, sideToMove, facts, sink);
+  eval_detail::KingTermsOf(p, ColorWhite, sink);
+  eval_detail::KingTermsOf(p, ColorBlack, sink);
 }
 
 // The game's phase: 24 with every piece on the board, 0 with pawns and kings alone.

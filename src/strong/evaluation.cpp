@@ -6,22 +6,32 @@ namespace quorvane::strong {
 
 namespace {
 
-// Sums the weights of the terms, white's view.
-struct ScoreSink {
-  int32_t mg = 0, eg = 0;
-  void Add(int feature, int16_t side, int count) {
-    const int n = side == ColorWhite ? count : -count;
-    mg += kEvalWeights[feature].mg * n;
-    eg += kEvalWeights[feature].eg * n;
+// A middle-game and an end-game value in one word, the middle game in the high half: one
+// multiply-add sums both, exactly while each part stays within 32 bits (far beyond any score).
+constexpr int64_t kHalf = int64_t{1} << 32;
+constexpr int64_t Packed(int32_t mg, int32_t eg) { return mg * kHalf + eg; }
+int32_t EgOf(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+int32_t MgOf(int64_t v) { return static_cast<int32_t>((v - EgOf(v)) / kHalf); }
+
+struct PackedWeights {
+  std::array<int64_t, kFeatureCount> w{};
+  constexpr PackedWeights() {
+    for (int i = 0; i < kFeatureCount; ++i) w[i] = Packed(kEvalWeights[i].mg, kEvalWeights[i].eg);
   }
+};
+constexpr PackedWeights kPacked;
+
+// Sums the weights of the terms, each side's apart; Total is white's view.
+struct ScoreSink {
+  std::array<int64_t, 2> sum{};
+  void Add(int feature, int16_t side, int count) { sum[side] += kPacked.w[feature] * count; }
   void KingDanger(int16_t defender, const KingDangerCounts& x) {
     int32_t d = 0;
     for (int j = 0; j < kKdCount; ++j) d += kKingDangerWeights[j] * x[j];
     if (d <= 0) return;
-    const int32_t sign = defender == ColorWhite ? -1 : 1;
-    mg += sign * (d * d / kDangerMgDivisor);
-    eg += sign * (d / kDangerEgDivisor);
+    sum[otherside[defender]] += Packed(d * d / kDangerMgDivisor, d / kDangerEgDivisor);
   }
+  int64_t Total() const { return sum[ColorWhite] - sum[ColorBlack]; }
 };
 
 int SideMaterial(const StrongPosition& p, int16_t side, bool pawns) {
@@ -120,7 +130,7 @@ Evaluator::Evaluator()
 
 void Evaluator::Clear() { pawns_->fill(PawnEntry{}); }
 
-const Evaluator::PawnEntry& Evaluator::Pawns(const StrongPosition& p) {
+Evaluator::PawnEntry& Evaluator::Pawns(const StrongPosition& p) {
   const SquareSet white = PiecesOf(p, ColorWhite, PiecePawn);
   const SquareSet black = PiecesOf(p, ColorBlack, PiecePawn);
   const uint64_t h = (white ^ (black * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
@@ -130,8 +140,8 @@ const Evaluator::PawnEntry& Evaluator::Pawns(const StrongPosition& p) {
   PawnTerms(p, sink, e.facts);
   e.white = white;
   e.black = black;
-  e.mg = sink.mg;
-  e.eg = sink.eg;
+  e.score = sink.Total();
+  e.shelterKing = {-1, -1};
   return e;
 }
 
@@ -142,15 +152,23 @@ int Evaluator::Evaluate(const StrongPosition& p, int16_t side) {
 }
 
 int Evaluator::HandMade(const StrongPosition& p, int16_t side) {
-  const PawnEntry& pawns = Pawns(p);
+  PawnEntry& pawns = Pawns(p);
+  // The king's shelter changes with its square or the pawns only: kept with the pawns.
+  for (int16_t us : {ColorWhite, ColorBlack}) {
+    if (pawns.shelterKing[us] == p.king[us]) continue;
+    ScoreSink shelter;
+    eval_detail::KingTermsOf(p, us, shelter);
+    pawns.shelterKing[us] = p.king[us];
+    pawns.shelter[us] = shelter.Total();
+  }
   ScoreSink sink;
-  sink.mg = pawns.mg;
-  sink.eg = pawns.eg;
-  PieceTerms(p, side, pawns.facts, sink);
+  PieceTermsBesideShelter(p, side, pawns.facts, sink);
+  const int64_t total = sink.Total() + pawns.score + pawns.shelter[0] + pawns.shelter[1];
+  const int32_t mg = MgOf(total), egSum = EgOf(total);
   const int phase = Phase(p);
-  const int16_t ahead = sink.eg >= 0 ? ColorWhite : ColorBlack;
-  const int eg = sink.eg * EndgameScale(p, ahead) / kScaleNormal + BareKingBonus(p);
-  const int score = (sink.mg * phase + eg * (kPhaseMax - phase)) / kPhaseMax;
+  const int16_t ahead = egSum >= 0 ? ColorWhite : ColorBlack;
+  const int eg = egSum * EndgameScale(p, ahead) / kScaleNormal + BareKingBonus(p);
+  const int score = (mg * phase + eg * (kPhaseMax - phase)) / kPhaseMax;
   return side == ColorWhite ? score : -score;
 }
 

@@ -32,12 +32,15 @@ class Evaluator {
  private:
   struct PawnEntry {
     SquareSet white = ~SquareSet{0}, black = ~SquareSet{0};  // no structure has all 64
-    int32_t mg = 0, eg = 0;
+    int64_t score = 0;  // the pawns' terms, middle game and end game packed
     PawnFacts facts;
+    // Each king's shelter terms (packed), for the square in shelterKing (-1: none yet).
+    std::array<int64_t, 2> shelter{};
+    std::array<int8_t, 2> shelterKing{-1, -1};
   };
   static constexpr int kPawnEntries = 1 << 14;
 
-  const PawnEntry& Pawns(const StrongPosition& p);
+  PawnEntry& Pawns(const StrongPosition& p);
 
   std::unique_ptr<std::array<PawnEntry, kPawnEntries>> pawns_;
   const nnue::Network* net_;

@@ -129,6 +129,47 @@ void MovePicker::ScoreQuiets(int first) {
     const bool check = (checks[p_.board[m.from]] & Bit(m.to)) != 0 && SeeAtLeast(p_, m, 0);
     list_.items[i].key = order_.Score(p_, side_, m) + (check ? kCheckBonus : 0);
   }
+}
+
+void MovePicker::KeepOnlyQuietChecks(const CheckSquares* checks) {
+  if (onlyChecks_ != nullptr) return;
+  onlyChecks_ = checks;
+  if (quietsGenerated_ && stage_ == PickStage::kQuiets) DropQuietsButChecks(next_);
+}
+
+void MovePicker::DropQuietsButChecks(int first) {
+  int kept = first;
+  for (int i = first; i < list_.count; ++i) {
+    if (p_.GivesCheck(list_.items[i].move, *onlyChecks_)) list_.items[kept++] = list_.items[i];
+  }
+  list_.count = kept;
+}
+
+// The quiet moves come highest key first, equal keys in the order generated. The first few are
+// taken by selection (a node is often cut by one of them), the rest sorted once.
+const ScoredMove& MovePicker::NextQuiet() {
+  if (quietsSorted_) return list_.items[next_++];
+  if (++quietsPicked_ > kQuietsSelected) {
+    SortQuiets(next_);
+    quietsSorted_ = true;
+    return list_.items[next_++];
+  }
+  int best = next_;
+  int32_t bestKey = list_.items[next_].key;
+  for (int k = next_ + 1; k < list_.count; ++k) {
+    const int32_t key = list_.items[k].key;
+    const bool higher = key > bestKey;
+    best = higher ? k : best;
+    bestKey = higher ? key : bestKey;
+  }
+  // The one taken goes to the front, the ones it passes keep their order behind it.
+  const ScoredMove x = list_.items[best];
+  for (int k = best; k > next_; --k) list_.items[k] = list_.items[k - 1];
+  list_.items[next_] = x;
+  return list_.items[next_++];
+}
+
+void MovePicker::SortQuiets(int first) {
   // Insertion sort, highest first: the list is short and often nearly in order.
   for (int i = first + 1; i < list_.count; ++i) {
     const ScoredMove x = list_.items[i];
@@ -164,9 +205,14 @@ void MovePicker::ScoreEvasions() {
 // Brings the highest key of the rest to the front and takes it.
 bool MovePicker::PickBest(Move* out) {
   if (next_ >= list_.count) return false;
+  // Without branches: which key is higher is hard to foretell.
   int best = next_;
+  int32_t bestKey = list_.items[next_].key;
   for (int k = next_ + 1; k < list_.count; ++k) {
-    if (list_.items[k].key > list_.items[best].key) best = k;
+    const int32_t key = list_.items[k].key;
+    const bool higher = key > bestKey;
+    best = higher ? k : best;
+    bestKey = higher ? key : bestKey;
   }
   if (best != next_) std::swap(list_.items[next_], list_.items[best]);
   *out = list_.items[next_++].move;
@@ -242,11 +288,12 @@ bool MovePicker::Next(Move* out) {
           }
           quietStart_ = next_ = list_.count;
           GenerateQuiets(p_, list_);
+          if (onlyChecks_ != nullptr) DropQuietsButChecks(quietStart_);
           ScoreQuiets(quietStart_);
           quietsGenerated_ = true;
         }
         while (!skipQuiets_ && next_ < list_.count) {
-          const ScoredMove& sm = list_.items[next_++];
+          const ScoredMove& sm = NextQuiet();
           if (!Fresh(sm.move)) continue;
           last_ = PickStage::kQuiets;
           lastBad_ = false;

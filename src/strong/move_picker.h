@@ -53,6 +53,10 @@ class MovePicker {
   bool Next(Move* out);
   // The rest of the quiet moves are not wanted (late move pruning).
   void SkipQuiets() { skipQuiets_ = true; }
+  // Of the rest of the quiet moves only those that give check are wanted (the others would all
+  // be pruned): the rest are left out before they are scored and sorted. The checks must
+  // outlive the picker.
+  void KeepOnlyQuietChecks(const CheckSquares* checks);
 
   // What the last move given was: a killer or the counter-move, a losing capture, its history.
   bool LastWasRefutation() const {
@@ -66,6 +70,9 @@ class MovePicker {
   bool TakeRefutation(const Move& m, Move* out);
   void ScoreCaptures();
   void ScoreQuiets(int first);
+  void SortQuiets(int first);
+  void DropQuietsButChecks(int first);  // from first on, keeping their order
+  const ScoredMove& NextQuiet();        // the next quiet move by key (next_ < list_.count)
   void ScoreEvasions();
   bool PickBest(Move* out);
 
@@ -77,6 +84,10 @@ class MovePicker {
   bool skipQuiets_ = false;
   bool generated_ = false;  // the stage's list is made
   bool quietsGenerated_ = false;
+  bool quietsSorted_ = false;
+  const CheckSquares* onlyChecks_ = nullptr;
+  int quietsPicked_ = 0;
+  static constexpr int kQuietsSelected = 3;
   uint16_t tableMove_;
   Move killers_[2];
   Move counter_;

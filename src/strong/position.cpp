@@ -62,7 +62,7 @@ void StrongPosition::Put(int16_t piece, int16_t c, int sq) {
   color[sq] = static_cast<int8_t>(c);
   occupied[c] |= Bit(sq);
   kinds[piece] |= Bit(sq);
-  mtl[c] = static_cast<int16_t>(mtl[c] + value[piece]);
+  mtl[c] = static_cast<int16_t>(mtl[c] + PieceValue[piece]);
   if (piece == PiecePawn) pmtl[c] = static_cast<int16_t>(pmtl[c] + 100);
   if (piece == PieceKing) king[c] = static_cast<int8_t>(sq);
   pieceKey ^= Keys().piece[c][piece][sq];
@@ -72,7 +72,7 @@ void StrongPosition::Remove(int sq) {
   const int16_t piece = board[sq], c = color[sq];
   occupied[c] ^= Bit(sq);
   kinds[piece] ^= Bit(sq);
-  mtl[c] = static_cast<int16_t>(mtl[c] - value[piece]);
+  mtl[c] = static_cast<int16_t>(mtl[c] - PieceValue[piece]);
   if (piece == PiecePawn) pmtl[c] = static_cast<int16_t>(pmtl[c] - 100);
   pieceKey ^= Keys().piece[c][piece][sq];
   board[sq] = PieceNone;
@@ -431,6 +431,43 @@ bool StrongPosition::IsLegal(const Move& m) const {
   }
   const int k = m.from == king[side] ? m.to : king[side];
   return (AttackersOf(k, occ) & enemies) == 0;
+}
+
+SquareSet StrongPosition::LoneBlockers(int k, SquareSet straight, SquareSet diagonal,
+                                       SquareSet candidates) const {
+  const SquareSet occ = All();
+  SquareSet result = 0;
+  // The candidates first met from k taken away, the sliders newly seen pin them: each pins
+  // the one on its line to k (the slider's other lines cross k's only at k or the slider).
+  if (LineSets[kRookLines][k] & straight) {
+    const SquareSet near = RookReach(k, occ), first = near & candidates, through = occ ^ first;
+    for (SquareSet s = RookReach(k, through) & ~near & straight; s != 0; s &= s - 1) {
+      result |= RookReach(LowestSquare(s), through) & first;
+    }
+  }
+  if (LineSets[kBishopLines][k] & diagonal) {
+    const SquareSet near = BishopReach(k, occ), first = near & candidates, through = occ ^ first;
+    for (SquareSet s = BishopReach(k, through) & ~near & diagonal; s != 0; s &= s - 1) {
+      result |= BishopReach(LowestSquare(s), through) & first;
+    }
+  }
+  return result;
+}
+
+void StrongPosition::PrepareChecks(CheckSquares& c) const {
+  const int16_t them = otherside[side];
+  const int k = king[them];
+  const SquareSet occ = All();
+  c.direct[PieceNone] = 0;
+  c.direct[PiecePawn] = PawnSets[them][k];
+  c.direct[PieceKnight] = KnightSets[k];
+  c.direct[PieceBishop] = BishopReach(k, occ);
+  c.direct[PieceRook] = RookReach(k, occ);
+  c.direct[PieceQueen] = c.direct[PieceBishop] | c.direct[PieceRook];
+  c.direct[PieceKing] = 0;
+  const SquareSet mine = occupied[side];
+  c.discoverers = LoneBlockers(k, (kinds[PieceRook] | kinds[PieceQueen]) & mine,
+                               (kinds[PieceBishop] | kinds[PieceQueen]) & mine, mine);
 }
 
 bool StrongPosition::CanCastle(int wing) const {

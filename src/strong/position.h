@@ -35,6 +35,14 @@ struct Undo {
 // engine keeps and the deepest line.
 constexpr int kKeyHistory = kGameListSize + kMaxPly + 8;
 
+// What the moves of one node share for GivesCheck: the squares from which each kind of piece of
+// the side to move attacks the other king, and its pieces that alone stand between one of its
+// sliders and that king.
+struct CheckSquares {
+  std::array<SquareSet, 7> direct;
+  SquareSet discoverers;
+};
+
 class StrongPosition {
  public:
   StrongPosition() { Clear(); }
@@ -58,8 +66,30 @@ class StrongPosition {
   void UnmakeNull(const Undo& u);
   // A pseudo-legal move of the side to move leaves its own king safe.
   bool IsLegal(const Move& m) const;
+  // The same, with the side to move not in check and Pinned() known: only a move of the king,
+  // of a pinned piece or en passant needs the whole test.
+  bool IsLegal(const Move& m, SquareSet pinned) const {
+    if ((pinned & Bit(m.from)) || m.from == king[side] || (m.flags & MoveEnPassant)) {
+      return IsLegal(m);
+    }
+    return true;
+  }
+  // The side to move's pieces that alone stand between its king and an enemy slider.
+  SquareSet Pinned() const {
+    const SquareSet them = occupied[otherside[side]];
+    return LoneBlockers(king[side], (kinds[PieceRook] | kinds[PieceQueen]) & them,
+                        (kinds[PieceBishop] | kinds[PieceQueen]) & them, occupied[side]);
+  }
   // The move, pseudo-legal for the side to move, attacks the other king.
   bool GivesCheck(const Move& m) const;
+  // The same by the node's check squares (PrepareChecks). The position must be one that can
+  // arise in play (the side not to move not in check), as every position after a legal move is.
+  bool GivesCheck(const Move& m, const CheckSquares& c) const {
+    if (m.flags & (MoveCastle | MoveEnPassant | MovePromote)) return GivesCheck(m);
+    if (c.direct[board[m.from]] & Bit(m.to)) return true;
+    return (c.discoverers & Bit(m.from)) && GivesCheck(m);
+  }
+  void PrepareChecks(CheckSquares& c) const;
   bool InCheck() const { return Attacked(king[side], otherside[side]); }
   bool Attacked(int sq, int16_t by) const { return (AttackersOf(sq, All()) & occupied[by]) != 0; }
   SquareSet AttackersOf(int sq, SquareSet occ) const;
@@ -110,6 +140,9 @@ class StrongPosition {
   void SetCastlingRight(int right, int rookSq);
   void FinishSetUp();
   void SetEnPassant(int sq);
+  // The pieces of candidates that alone stand between the square k and a slider of straight
+  // (along ranks and files) or diagonal.
+  SquareSet LoneBlockers(int k, SquareSet straight, SquareSet diagonal, SquareSet candidates) const;
   uint64_t StatePart() const;
 
   std::array<uint64_t, kKeyHistory> history_;

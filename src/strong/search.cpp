@@ -107,6 +107,13 @@ bool StrongSearch::MakeLegal(int ply, const Move& m) {
   return true;
 }
 
+bool StrongSearch::MakeLegal(int ply, const Move& m, SquareSet pinned) {
+  if (!pos_.IsLegal(m, pinned)) return false;
+  Make(ply, m);
+  At(ply + 1).inCheck = pos_.InCheck();
+  return true;
+}
+
 void StrongSearch::MakeNull(int ply) {
   Frame& f = At(ply);
   Frame& c = At(ply + 1);
@@ -474,11 +481,38 @@ int StrongSearch::SearchNode(int alpha, int beta, int depth, int ply, bool cutNo
   Move bestMove;
   const int alpha0 = alpha;
   const bool mayPrune = ply > 0 && HasPieces(p, side);
-  for (Move m; picker.Next(&m);) {
+  // Shared by the moves' tests: the pinned pieces (out of check), and the check squares once a
+  // move is asked about.
+  const SquareSet pinned = f.inCheck ? 0 : pos_.Pinned();
+  CheckSquares checks;
+  bool checksReady = false;
+  // Once the quiet moves are futile (below), they stay so: lmrDepth only falls as moves are
+  // searched, alpha and best only rise. Then every quiet move that gives no check would be
+  // pruned, and the picker leaves those out.
+  bool onlyQuietChecks = false;
+  auto quietsFutile = [&] {
+    if (!mayPrune || best <= -kMateBound || f.inCheck) return false;
+    const int lmrDepth = std::max(depth - 1 - kReduction(depth, legal + 1), 0);
+    return lmrDepth <= 7 && f.staticEval + 110 + 120 * lmrDepth <= alpha;
+  };
+  for (Move m;;) {
+    if (!onlyQuietChecks && quietsFutile()) {
+      if (!checksReady) {
+        pos_.PrepareChecks(checks);
+        checksReady = true;
+      }
+      picker.KeepOnlyQuietChecks(&checks);
+      onlyQuietChecks = true;
+    }
+    if (!picker.Next(&m)) break;
     if (excluding && m == f.excluded) continue;
     const bool quiet = m.IsQuiet();
     const bool refutation = picker.LastWasRefutation();  // a killer or the counter-move
     const int history = quiet ? picker.LastHistory() : 0;
+    // In check most of the moves leave the king attacked: they go before the pruning tests
+    // spend anything on them, as they would go after (the table move keeps its way through
+    // the singular test).
+    if (f.inCheck && m.Packed() != ttMove && !pos_.IsLegal(m)) continue;
     // Shallow pruning, once a move holds off being mated.
     if (mayPrune && best > -kMateBound) {
       const int lmrDepth = std::max(depth - 1 - kReduction(depth, legal + 1), 0);
@@ -487,7 +521,11 @@ int StrongSearch::SearchNode(int alpha, int beta, int depth, int ply, bool cutNo
           picker.SkipQuiets();
           continue;
         }
-        if (lmrDepth <= 7 && !pos_.GivesCheck(m)) {
+        if (!checksReady && lmrDepth <= 7) {
+          pos_.PrepareChecks(checks);
+          checksReady = true;
+        }
+        if (lmrDepth <= 7 && !pos_.GivesCheck(m, checks)) {
           if (!f.inCheck && f.staticEval + 110 + 120 * lmrDepth <= alpha) continue;
           if (lmrDepth <= 3 && history < -3000 * depth) continue;
           if (!SeeAtLeast(p, m, -25 * lmrDepth * lmrDepth)) continue;
@@ -512,7 +550,7 @@ int StrongSearch::SearchNode(int alpha, int beta, int depth, int ply, bool cutNo
         return singularBeta;
       }
     }
-    if (!MakeLegal(ply, m)) continue;
+    if (!(f.inCheck ? MakeLegal(ply, m) : MakeLegal(ply, m, pinned))) continue;
     ++legal;
     const bool childCheck = At(ply + 1).inCheck;
     const int newDepth = depth - 1 + std::max(extension, childCheck ? 1 : 0);

@@ -158,6 +158,7 @@ class StrongSearch {
   void Make(int ply, const Move& m);
   void Unmake(int ply, const Move& m);
   bool MakeLegal(int ply, const Move& m);
+  bool MakeLegal(int ply, const Move& m, SquareSet pinned);  // out of check, Pinned() known
   void MakeNull(int ply);
   void UnmakeNull(int ply);
   void ScoreMoves(MoveList& list, int ply, uint16_t tableMove, bool captures) const;

@@ -41,8 +41,9 @@ StrengthLimit LimitForElo(int elo) {
   const double weakness = below * below * fade;
   StrengthLimit l;
   l.nodes = static_cast<uint64_t>(std::llround(NodesAt(elo)));
-  l.lines = 4;
   l.marginCp = static_cast<int>(std::lround(200 * weakness));
+  // Lines only to choose among: with no margin left they would cost the search for nothing.
+  l.lines = l.marginCp > 0 ? 4 : 1;
   l.spreadCp = static_cast<int>(std::lround(10 + 70 * weakness));
   return l;
 }

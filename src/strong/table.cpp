@@ -69,15 +69,18 @@ TableData StrongTable::Unpack(uint64_t w) {
 bool StrongTable::Probe(uint64_t key, TableData* out) const {
   if (count_ == 0) return false;
   const Bucket& b = BucketOf(key);
+  // The first entry that holds the key, found without a branch for each: which one it is, if
+  // any, the processor cannot foretell.
+  uint64_t found = 0;
   for (const Entry& e : b.entries) {
     const uint64_t data = Load(e.data);
     const uint64_t check = Load(e.check);
-    if ((check ^ data) == key && data != 0) {
-      *out = Unpack(data);
-      return true;
-    }
+    const bool holds = (check ^ data) == key && data != 0;
+    found = holds && found == 0 ? data : found;
   }
-  return false;
+  if (found == 0) return false;
+  *out = Unpack(found);
+  return true;
 }
 
 void StrongTable::Store(uint64_t key, const TableData& data) {

@@ -4,16 +4,12 @@
 #include <string>
 #include <vector>
 
-namespace quorvane {
-struct EngineSession;
-}  // namespace quorvane
+#include "uci/session.h"
 
 namespace quorvane::uci {
 
-struct Session;
-
 // Every "go" ends in exactly one bestmove: "bestmove 0000" when there is no position or no
 // legal move; an infinite or ponder search sends it only after "stop" or "ponderhit".
-void Go(EngineSession& s, Session& session, const std::vector<std::string>& words);
+void AnswerGo(EngineSession& s, Session& session, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

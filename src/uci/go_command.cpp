@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/types.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 
 namespace quorvane::uci {
 

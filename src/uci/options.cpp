@@ -2,13 +2,15 @@
 
 #include <thread>
 
+#include "engine/options.h"
+#include "engine/position.h"
 #include "engine/session.h"
 #include "search/engine.h"
 #include "search/tt.h"
 #include "strong/nnue.h"
 #include "strong/strength.h"
 #include "strong/threads.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 #include "uci/session.h"
 
 namespace quorvane::uci {
@@ -39,26 +41,17 @@ bool ReadCheck(const std::string& value, bool* to) {
   return true;
 }
 
-// The size goes to the table of the search in use; the other search keeps a small one, so the
-// memory taken is about what was asked for.
-bool ApplyHash(EngineSession& s, int64_t mb) {
-  if (StrongSearchChosen(s)) return SetStrongTableSize(s, mb) && ResizeHashTable(s.table(), 0);
-  return ResizeHashTable(s.table(), static_cast<int>(mb)) && SetStrongTableSize(s, 1);
-}
-
 // A refused allocation keeps the table there was.
-void SetHash(EngineSession& s, Session& session, const std::string& value) {
+void SetHash(EngineSession& s, const std::string& value) {
   int64_t mb = 0;
   if (!ReadNumber(value, 0, kMaxHashMegabytes, &mb)) {
     Tell("bad value for Hash: " + value);
     return;
   }
-  if (!ApplyHash(s, mb)) {
+  if (!SetHashSize(s, mb)) {
     Tell("no memory for a Hash of " + value + " MB; the table stays as it was (Hash " +
-         std::to_string(session.options.hashMb) + ")");
-    return;
+         std::to_string(HashSize(s)) + ")");
   }
-  session.options.hashMb = mb;
 }
 
 // Threads above one while the classic search plays: it says that it uses one.
@@ -92,11 +85,11 @@ void SetSearch(EngineSession& s, const Session& session, const std::string& valu
     Tell("bad value for Search: " + value);
     return;
   }
-  ChooseSearch(s, v == "strong" ? SearchKind::Strong : SearchKind::Classic);
+  const bool tableMoved = SwitchSearch(s, v == "strong" ? SearchKind::Strong : SearchKind::Classic);
   TellClassicThreads(s);
   TellClassicIgnores(s, session);
-  if (!ApplyHash(s, session.options.hashMb)) {
-    Tell("no memory for a Hash of " + std::to_string(session.options.hashMb) +
+  if (!tableMoved) {
+    Tell("no memory for a Hash of " + std::to_string(HashSize(s)) +
          " MB for this search; its table stays as it was");
   }
 }
@@ -167,11 +160,9 @@ void SetOption(EngineSession& s, Session& session, const std::vector<std::string
   int64_t v = 0;
   bool ok = true;
   if (id == "hash") {
-    SetHash(s, session, value);
+    SetHash(s, value);
   } else if (id == "clear hash") {
-    // Every entry reads as wiped, at no cost whatever the size.
-    AgeHashTable(s.table(), s.pos.hashflag);
-    ClearStrongSearch(s);
+    ClearHash(s);
   } else if (id == "search") {
     SetSearch(s, session, value);
   } else if (id == "threads") {
@@ -196,14 +187,10 @@ void SetOption(EngineSession& s, Session& session, const std::vector<std::string
     o.multiPv = v;
     TellClassicIgnores(s, session);
   } else if (id == "uci_chess960") {
-    const bool was = o.chess960;
-    ok = ReadCheck(value, &o.chess960);
-    // Switched on, the position the GUI gave stays, now read as Chess960's.
-    if (ok && o.chess960 && !was) {
-      session.chess960Position = strong::FromBoard(s.pos, session.sideToMove);
-      session.chess960Position.chess960 = true;
-    }
-    if (ok && o.chess960 && !StrongSearchChosen(s)) {
+    bool chess960 = false;
+    ok = ReadCheck(value, &chess960);
+    if (ok) SetChess960(s, chess960);
+    if (ok && chess960 && !StrongSearchChosen(s)) {
       Tell("the classic search plays standard chess only: Chess960 needs Search Strong");
     }
   } else if (id == "uci_limitstrength") {

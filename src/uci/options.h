@@ -4,13 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace quorvane {
-struct EngineSession;
-}  // namespace quorvane
+#include "uci/session.h"
 
 namespace quorvane::uci {
-
-struct Session;
 
 // The id lines, the options and "uciok".
 void Handshake(const EngineSession& s);

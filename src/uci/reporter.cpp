@@ -9,7 +9,9 @@
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/state.h"
+#include "engine/go.h"
 #include "engine/platform.h"
+#include "engine/position.h"
 #include "engine/session.h"
 #include "search/clock.h"
 #include "search/engine.h"
@@ -18,7 +20,7 @@
 #include "search/tt.h"
 #include "strong/perft.h"
 #include "strong/wdl.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 #include "uci/session.h"
 
 namespace quorvane::uci {
@@ -48,7 +50,7 @@ std::string PvText(Search& s, const PackedMove* line, int16_t side) {
       MoveUndo undo;
       if (!MakeIfLegal(s.pos, s.game(), side, node, undo)) break;
       text += ' ';
-      text += UciMoveText(line[i], node.moveFlags);
+      text += CoordinateMoveText(line[i], node.moveFlags);
       played = true;
       break;
     }
@@ -87,12 +89,6 @@ std::string WdlText(Score score, int material) {
   const strong::Wdl w = strong::WdlOfScore(score, material);
   return "wdl " + std::to_string(w.win) + " " + std::to_string(w.draw) + " " +
          std::to_string(w.loss);
-}
-
-std::string UciMoveText(PackedMove move, uint16_t flags) {
-  std::string text = CoordinateText(move).mvstr1;
-  if (flags & MovePromote) text += 'q';
-  return text;
 }
 
 UciReporter::UciReporter(EngineSession& s, Session& session, const GoLimits& go,
@@ -159,7 +155,7 @@ void UciReporter::FinishReport(PackedMove bestMove, uint16_t flags, Score score)
   l.depth = std::max(lastDepth_ - 1, 0);
   l.selDepth = l.depth;
   l.score = score;
-  l.pv = " " + UciMoveText(bestMove, flags);
+  l.pv = " " + CoordinateMoveText(bestMove, flags);
   SendLine(l);
 }
 
@@ -170,8 +166,8 @@ bool UciReporter::StopNow() {
   // it looks every time.
   if (strong_ || ++calls_ % 4 == 0) ServeInput();
   if (!strong_) ReportCurrentMove();
-  if (go_.nodes > 0 && static_cast<int64_t>(s_.NodeCnt) >= go_.nodes) stop_ = true;
-  return stop_ || session_.quit;
+  if (go_.nodes > 0 && static_cast<int64_t>(s_.NodeCnt) >= go_.nodes) RequestStop(s_);
+  return session_.quit;
 }
 
 // Once a second in a long search: the root move being searched and its place in the list.
@@ -184,7 +180,7 @@ void UciReporter::ReportCurrentMove() {
   for (int i = s_.TrPnt[1]; i < s_.TrPnt[2]; ++i) {
     if (PackMove(s_.Tree[i].fromSq, s_.Tree[i].toSq) != move) continue;
     Send("info depth " + std::to_string(s_.Sdepth) + " currmove " +
-         UciMoveText(move, s_.Tree[i].moveFlags) + " currmovenumber " +
+         CoordinateMoveText(move, s_.Tree[i].moveFlags) + " currmovenumber " +
          std::to_string(i - s_.TrPnt[1] + 1));
     return;
   }
@@ -193,8 +189,8 @@ void UciReporter::ReportCurrentMove() {
 void UciReporter::Progress(const SearchProgress& p) {
   const int64_t ms = std::max<int64_t>(CurrentTimeMs() - startMs_, 0);
   // A Chess960 game's line is played out on its own position (the board cannot castle so).
-  const std::string pv = session_.options.chess960
-                             ? strong::LineText(session_.chess960Position, p.line, kMaxPly - 1)
+  const std::string pv = s_.setUp.chess960
+                             ? strong::LineText(s_.setUp.chess960Position, p.line, kMaxPly - 1)
                              : PvText(s_, p.line, side_);
   if (pv.empty()) return;  // a score goes out only with its line
   std::string text = "info depth " + std::to_string(p.depth);
@@ -217,21 +213,14 @@ void UciReporter::CurrentMove(int depth, uint16_t move, uint16_t flags, int numb
   const int64_t now = CurrentTimeMs();
   if (now - lastCurrMoveMs_ < kCurrMoveEveryMs) return;
   lastCurrMoveMs_ = now;
-  Send("info depth " + std::to_string(depth) + " currmove " + UciMoveText(move, flags) +
+  Send("info depth " + std::to_string(depth) + " currmove " + CoordinateMoveText(move, flags) +
        " currmovenumber " + std::to_string(number));
-}
-
-bool UciReporter::TakeNewBudget(int64_t* targetMs, int64_t* hardMs) {
-  if (!budgetRenewed_) return false;
-  budgetRenewed_ = false;
-  *targetMs = ponderBudget_.targetMs;
-  *hardMs = ponderBudget_.hardMs;
-  return true;
 }
 
 // Lines that arrive while the search runs: some are answered at once, the rest wait.
 void UciReporter::ServeInput() {
-  while (!stop_ && !session_.quit && quorvane::InputWaiting()) {  // the platform's, not ours
+  while (!StopRequested(s_) && !session_.quit &&
+         quorvane::InputWaiting()) {  // the platform's, not ours
     std::string line;
     if (!ReadAnyLine(&line)) {
       session_.quit = true;  // the end of input is a quit
@@ -247,11 +236,11 @@ void UciReporter::Serve(const std::string& line) {
   if (cmd == "isready") {
     Send("readyok");
   } else if (cmd == "stop") {
-    stop_ = true;
+    RequestStop(s_);
   } else if (cmd == "quit") {
     session_.quit = true;
   } else if (cmd == "ponderhit") {
-    PonderHit();
+    ServePonderHit();
   } else if (!cmd.empty()) {
     session_.pending.push_back(line);
   }
@@ -259,18 +248,14 @@ void UciReporter::Serve(const std::string& line) {
 
 // The opponent played the expected move: the search goes on, now on the clock (which starts
 // now), while its reports count time from "go ponder".
-void UciReporter::PonderHit() {
+void UciReporter::ServePonderHit() {
   if (!pondering_) return;
   pondering_ = false;
-  budgetRenewed_ = true;
-  s_.time0Ms = CurrentTimeMs();
-  s_.ResponseTime = static_cast<int32_t>(std::min<int64_t>(ponderBudget_.targetMs, 100000000));
-  s_.HardLimitMs = ponderBudget_.hardMs;
-  s_.ExtraTime = 0;
+  quorvane::PonderHit(s_, ponderBudget_.targetMs, ponderBudget_.hardMs);
 }
 
 void UciReporter::WaitForRelease() {
-  while ((go_.infinite || pondering_) && !stop_ && !session_.quit) {
+  while ((go_.infinite || pondering_) && !StopRequested(s_) && !session_.quit) {
     std::string line;
     if (!ReadAnyLine(&line)) {
       session_.quit = true;

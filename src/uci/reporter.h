@@ -7,15 +7,10 @@
 
 #include "board/types.h"
 #include "search/report.h"
+#include "uci/session.h"
 #include "uci/time_budget.h"
 
-namespace quorvane {
-struct EngineSession;
-}  // namespace quorvane
-
 namespace quorvane::uci {
-
-struct Session;
 
 // "cp S", or "mate N" (moves, negative when the side to move is mated) for a real mate score.
 std::string ScoreText(Score score);
@@ -25,9 +20,6 @@ std::string StrongScoreText(Score score);
 // "wdl W D L" for a strong-search score (per mille, for the side to move) on a board of that
 // material: a mate is a certain win or loss.
 std::string WdlText(Score score, int material);
-
-// A move as UCI writes it; the engine's own promotions make queens.
-std::string UciMoveText(PackedMove move, uint16_t flags);
 
 class UciReporter : public SearchReporter {
  public:
@@ -39,10 +31,10 @@ class UciReporter : public SearchReporter {
 
   void Iteration(int16_t score, const uint16_t* line, char mark) override;
   bool StopNow() override;
-  // The strong search's reports: its lines, its root move, the budget after "ponderhit".
+  // The strong search's reports: its lines, its root move. (A stop and the budget after
+  // "ponderhit" go to the session, which hands them to the search.)
   void Progress(const SearchProgress& progress) override;
   void CurrentMove(int depth, uint16_t move, uint16_t flags, int number) override;
-  bool TakeNewBudget(int64_t* targetMs, int64_t* hardMs) override;
 
   // After the search. A search stopped in the middle of an iteration ends its report with the
   // best line found (whose first move is bestMove), not with the unfinished depth.
@@ -65,7 +57,7 @@ class UciReporter : public SearchReporter {
   void ReportCurrentMove();
   void ServeInput();
   void Serve(const std::string& line);
-  void PonderHit();
+  void ServePonderHit();
 
   EngineSession& s_;
   Session& session_;
@@ -75,11 +67,9 @@ class UciReporter : public SearchReporter {
   int16_t rootCount_;  // GameCnt at the root: the move above it is the root move searched
   int64_t startMs_;    // "go": time and speed count from here, also after "ponderhit"
   int64_t lastCurrMoveMs_;
-  bool stop_ = false;
   bool pondering_;
-  bool strong_;                 // the strong search runs: it reports its own figures
-  int material_;                // the root's, for the chances of its scores (UCI_ShowWDL)
-  bool budgetRenewed_ = false;  // a "ponderhit" budget the strong search has not taken yet
+  bool strong_;   // the strong search runs: it reports its own figures
+  int material_;  // the root's, for the chances of its scores (UCI_ShowWDL)
   unsigned calls_ = 0;
   Line best_;                // the last line whose move led the root list
   bool unfinished_ = false;  // the last report was of a depth not finished

@@ -1,24 +1,16 @@
-// Positions as the GUI sends them: a new game, and "position startpos|fen ... [moves ...]".
+// Positions as the GUI sends them: "position startpos|fen ... [moves ...]".
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace quorvane {
-struct EngineSession;
-struct Search;
-}  // namespace quorvane
+#include "uci/session.h"
 
 namespace quorvane::uci {
-
-struct Session;
-
-// The start position, an empty record, fresh memory, the table wiped, the book read again.
-void NewGame(EngineSession& s, Session& session);
 
 // "position ...", already split into words. A position the engine refuses (a bad FEN, an
 // illegal move, a record too long) leaves none: "go" then answers at once with no move, so
 // no search ever runs on the wrong side's position.
-void SetPositionCommand(Search& s, Session& session, const std::vector<std::string>& words);
+void SetPositionCommand(EngineSession& s, const std::vector<std::string>& words);
 
 }  // namespace quorvane::uci

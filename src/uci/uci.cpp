@@ -1,17 +1,17 @@
 #include "uci/uci.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/bench.h"
 #include "engine/platform.h"
+#include "engine/position.h"
 #include "engine/session.h"
 #include "search/book.h"
 #include "search/engine.h"
 #include "search/tt.h"
 #include "uci/go.h"
-#include "uci/io.h"
+#include "uci/lines.h"
 #include "uci/options.h"
 #include "uci/session.h"
 #include "uci/setup.h"
@@ -19,6 +19,9 @@
 namespace quorvane::uci {
 
 namespace {
+
+// A new game forgets what the searches learned and keeps the settings, which each "go" sets.
+constexpr NewGameReset kUciNewGame{false, true};
 
 bool NextLine(Session& session, std::string* line) {
   if (!session.pending.empty()) {
@@ -49,13 +52,13 @@ void Execute(EngineSession& s, Session& session, const std::string& line) {
   } else if (cmd == "isready") {
     Send("readyok");
   } else if (cmd == "ucinewgame") {
-    uci::NewGame(s, session);
+    NewGame(s, kUciNewGame);
   } else if (cmd == "setoption") {
     SetOption(s, session, w);
   } else if (cmd == "position") {
-    SetPositionCommand(s, session, w);
+    SetPositionCommand(s, w);
   } else if (cmd == "go") {
-    Go(s, session, w);
+    AnswerGo(s, session, w);
   } else if (cmd == "bench") {
     Bench(w);
   } else if (cmd == "quit") {
@@ -69,11 +72,9 @@ void Execute(EngineSession& s, Session& session, const std::string& line) {
 }  // namespace
 
 int RunUci(EngineSession& s) {
-  // This run's, so nothing of it outlives the run; on the heap, as its Chess960 position is large.
-  const auto owned = std::make_unique<Session>();
-  Session& session = *owned;
+  Session session;                        // this run's, so nothing of it outlives the run
   InstallInterruptHandler(catch_sigint);  // an interface's interrupt does not end the program
-  uci::NewGame(s, session);
+  NewGame(s, kUciNewGame);
   Handshake(s);
   std::string line;
   while (!session.quit && NextLine(session, &line)) Execute(s, session, line);

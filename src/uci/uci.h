@@ -1,9 +1,7 @@
 // The UCI front end: a second front end over the same search, entered by the line "uci".
 #pragma once
 
-namespace quorvane {
-struct EngineSession;
-}  // namespace quorvane
+#include "uci/session.h"
 
 namespace quorvane::uci {
 

@@ -189,7 +189,7 @@ bool Edit(Console& s, const char*, const char*) {
   return false;
 }
 
-bool Go(Console&, const char*, const char*) { return true; }
+bool StartThinking(Console&, const char*, const char*) { return true; }
 
 bool Force(Console& s, const char*, const char*) {
   s.force = !s.force;
@@ -438,7 +438,7 @@ const Command kCommands[] = {
     {"switch", Switch, "switch    sides with computer"},
     {"white", Colour, "white     computer plays white"},
     {"black", Colour, "black     computer plays black"},
-    {"go", Go, "go        start engine search"},
+    {"go", StartThinking, "go        start engine search"},
     {"reverse", Reverse, "reverse   board display"},
     {"both", Both, "both      computer match"},
     {"random", Random, "random    randomize play"},

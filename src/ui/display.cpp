@@ -34,7 +34,7 @@ void UpdateDisplay(Console& s, int16_t, int16_t, int16_t redraw, int16_t) {
     const int r = s.reverse ? line : 7 - line;
     for (int k = 0; k < 8; ++k) {
       const int c = s.reverse ? 7 - k : k;
-      PrintSquare(s, locn[r][c]);
+      PrintSquare(s, SquareAt[r][c]);
     }
     std::printf("\n");
   }

@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "engine/platform.h"
+#include "engine/position.h"
 #include "search/clock.h"
 #include "search/engine.h"
 #include "ui/console.h"
@@ -105,27 +106,14 @@ void NewConsoleGame(Console& s) {
   bothsides = 0;
   quit = 0;
   s.playFlags() = PlayFlags{};  // mate, force, reverse off; post, beep, easy on
-  ResetSettings(s);
-  s.et0 = 0;
-  s.NodeCnt = 0;
-  s.GameCnt = -1;
-  s.Game50 = 0;
-  s.pos.epsquare = 0;
-  s.pos.castld = {0, 0};
-  s.pos.kingmoved = {0, 0};
-  s.pos.Mvboard.fill(0);
-  s.CptrFlag[0] = 0;
-  s.PawnThreat[0] = 0;
-  s.eval.Pscore[0] = kNoScoreYet;
-  s.Tscore[0] = kNoScoreYet;
-  s.ReportedEngineCs = s.ReportedOpponentCs = -1;
-  PlaceStartingPieces(s.pos);
+  // The console's new game keeps what the search remembers, as it always did.
+  NewGameReset reset;
+  reset.settings = true;
+  NewGame(s, reset);
   RememberNewGame(s);
   UpdateDisplay(s, 0, 0, 1, 0);
-  InitializeStats(s.pos);
   s.time0 = CurrentTime();
   ElapsedTime(s, kTurnBoundary);
-  GetOpenings(s.book());
 }
 
 void RememberNewGame(Console& s) { s.gameStart = CurrentAsStart(s, GameStart::New); }

@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "board/state.h"
+#include "engine/go.h"
 #include "engine/platform.h"
 #include "engine/session.h"
 #include "search/clock.h"
@@ -142,8 +143,10 @@ void EngineMove(Console& s, int16_t side, int16_t mode) {
     return;
   }
   ClassicReporter classic(s);
-  InstallReporter(s, &classic);
-  TurnOptions options;
+  GoRequest request;
+  request.side = side;
+  request.mode = mode;
+  TurnOptions& options = request.options;
   // Under an interface's clock the engine's own move is timed in milliseconds.
   options.msTiming = s.xboard_mode && s.TCflag != 0 && !s.analyze_on;
   // Pondering and analysis give way to the next line of input.
@@ -151,8 +154,7 @@ void EngineMove(Console& s, int16_t side, int16_t mode) {
   // Under xboard the analysed position belongs to the interface.
   options.play = !(s.analyze_on && s.xboard_mode);
   stopSearch = 0;  // an interrupt from before the turn stops nothing
-  const MoveDecision d = SelectChosenMove(s, side, mode, options);
-  InstallReporter(s, nullptr);  // the reporter is this turn's
+  const MoveDecision d = Go(s, request, classic);
   if (mode == kPonder) return;
   if (!options.play) {
     bothsides = 0;  // self-play cannot go on without a move

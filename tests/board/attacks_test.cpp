@@ -160,22 +160,23 @@ TEST_F(SqAtakdTest, AgreesWithTheAttackMapEverywhere) {
 namespace reference {
 
 int16_t SqAtakd(const Position& pos, int16_t square, int16_t side) {
-  const int m = map[square];
+  const int m = Square0x88[square];
   for (int u : {side == ColorBlack ? m + 15 : m - 15, side == ColorBlack ? m + 17 : m - 17}) {
-    if ((u & 0x88) == 0 && pos.board[unmap[u]] == PiecePawn && pos.color[unmap[u]] == side)
+    if ((u & 0x88) == 0 && pos.board[SquareFrom0x88[u]] == PiecePawn &&
+        pos.color[SquareFrom0x88[u]] == side)
       return 1;
   }
   if (SquareDistance(square, pos.PieceList[side][0]) == 1) return 1;
   for (int i = 1; i <= pos.PieceCnt[side]; ++i) {
     const int s = pos.PieceList[side][i];
     const int piece = pos.board[s];
-    const int d = map[s];
+    const int d = Square0x88[s];
     const int step = Dcode[std::abs(d - m)];
     if (piece == PiecePawn || step == 0 || (Pdir[step] & pbit[piece]) == 0) continue;
     if (piece == PieceKnight) return 1;
     const int signedStep = m < d ? -step : step;
     int u = d + signedStep;
-    while (u != m && pos.color[unmap[u]] == ColorNone) u += signedStep;
+    while (u != m && pos.color[SquareFrom0x88[u]] == ColorNone) u += signedStep;
     if (u == m) return 1;
   }
   return 0;
@@ -189,10 +190,10 @@ std::array<uint16_t, 64> Ataks(const Position& pos, int16_t side) {
     const int first = piece == PiecePawn ? Dpwn[side] : Dstart[piece];
     const int last = piece == PiecePawn ? Dpwn[side] + 1 : Dstop[piece];
     for (int d = first; d <= last; ++d) {
-      for (int u = map[s] + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
-        const int q = unmap[u];
-        a[q] = static_cast<uint16_t>((a[q] + 1) | control[piece]);
-        if (!sweep[piece] || pos.color[q] != ColorNone) break;
+      for (int u = Square0x88[s] + Dir[d]; (u & 0x88) == 0; u += Dir[d]) {
+        const int q = SquareFrom0x88[u];
+        a[q] = static_cast<uint16_t>((a[q] + 1) | ControlBits[piece]);
+        if (!SlidingPiece[piece] || pos.color[q] != ColorNone) break;
       }
     }
   }

@@ -115,7 +115,7 @@ TEST_F(LineTablesTest, DcodeMatchesTheGeometry) {
   for (int a = 0; a < 64; ++a) {
     for (int b = 0; b < 64; ++b) {
       if (a == b) continue;
-      const int hi = map[a] > map[b] ? a : b;
+      const int hi = Square0x88[a] > Square0x88[b] ? a : b;
       const int lo = hi == a ? b : a;
       const int dr = hi / 8 - lo / 8;  // >= 0
       const int df = hi % 8 - lo % 8;
@@ -133,7 +133,7 @@ TEST_F(LineTablesTest, DcodeMatchesTheGeometry) {
       } else if (dr == 2 && (df == 1 || df == -1)) {
         want = df == 1 ? 33 : 31;
       }
-      EXPECT_EQ(Dcode[std::abs(map[a] - map[b])], want)
+      EXPECT_EQ(Dcode[std::abs(Square0x88[a] - Square0x88[b])], want)
           << test::SquareName(a) << " " << test::SquareName(b);
     }
   }
@@ -143,9 +143,9 @@ TEST_F(LineTablesTest, DcodeMatchesTheGeometry) {
   };
   for (const Example& e : {Example{30, 15}, Example{34, 17}, Example{48, 16}, Example{119, 17}})
     EXPECT_EQ(Dcode[e.d], e.step) << e.d;
-  EXPECT_EQ(Dcode[std::abs(map[Sq("a1")] - map[Sq("b3")])], 33);
-  EXPECT_EQ(Dcode[std::abs(map[Sq("a1")] - map[Sq("c2")])], 18);
-  EXPECT_EQ(Dcode[std::abs(map[Sq("a1")] - map[Sq("d2")])], 0);
+  EXPECT_EQ(Dcode[std::abs(Square0x88[Sq("a1")] - Square0x88[Sq("b3")])], 33);
+  EXPECT_EQ(Dcode[std::abs(Square0x88[Sq("a1")] - Square0x88[Sq("c2")])], 18);
+  EXPECT_EQ(Dcode[std::abs(Square0x88[Sq("a1")] - Square0x88[Sq("d2")])], 0);
 }
 
 TEST_F(LineTablesTest, PdirNamesTheKindsMovingAlongEachStep) {
@@ -161,11 +161,11 @@ TEST_F(LineTablesTest, PdirNamesTheKindsMovingAlongEachStep) {
 
 TEST_F(LineTablesTest, MapUnmapAndOtherside) {
   for (int s = 0; s < 64; ++s) {
-    EXPECT_EQ(map[s] & 0x88, 0) << s;
-    EXPECT_EQ(unmap[map[s]], s);
+    EXPECT_EQ(Square0x88[s] & 0x88, 0) << s;
+    EXPECT_EQ(SquareFrom0x88[Square0x88[s]], s);
   }
   int offBoard = 0;
-  for (int i = 0; i < 128; ++i) offBoard += (i & 0x88) && unmap[i] == -1;
+  for (int i = 0; i < 128; ++i) offBoard += (i & 0x88) && SquareFrom0x88[i] == -1;
   EXPECT_EQ(offBoard, 64);
   EXPECT_EQ(otherside[ColorWhite], ColorBlack);
   EXPECT_EQ(otherside[ColorBlack], ColorWhite);

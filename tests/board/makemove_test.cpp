@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         IncCase{
             "promotion_capture", "w: Ke1 Pb7 b: Ke8 Ra8", "b7a8", {{"b7", 25}, {"a8", 30}}, -10},
         IncCase{"castling", "w: Ke1 Rh1 b: Ke8", "e1g1", {{"e1", 9}}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MakeMoveTest, EnPassantScoresNothing) {
   test::SetPosition(pos, tree, game, mem, "w: Ke1 Pe5 b: Ke8 Pd7");
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CastleCase{"g1_occupied", "w: Ke1 Ra1 Rh1 Ng1 b: Ke8", 0, 1},
                       CastleCase{"no_rooks", "w: Ke1 Nh1 Ba1 b: Ke8", 0, 0},
                       CastleCase{"rook_elsewhere", "w: Ke1 Rh2 Ra2 b: Ke8", 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CastleTest, MvboardOnKingOrRookSquareForbids) {
   struct Case {

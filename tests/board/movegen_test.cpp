@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"pawn_to_seventh", "w: Ke1 Pe6 b: Kh8", "e6e7", nullptr, 0x80, 600},
         KeyCase{"capture_to_seventh", "w: Ke1 Pe6 b: Kh8 Nd7", "e6d7", nullptr, 0x82, 949},
         KeyCase{"quiet_rook", "w: Ke1 Ra1 b: Ke8", "a1a5", nullptr, 0x00, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(MoveListTest, EnPassantAfterDoublePush) {
   struct Case {
@@ -216,27 +216,24 @@ TEST_F(MoveListTest, PreferredMovesAndTheirPrecedence) {
     int key;
   };
   const Case cases[] = {
-      {"PV", [](SearchMemory& mem, uint16_t mv, int16_t) { mem.PV = mv; }, 4, 2000},
-      {"killr0", [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr0[ply] = mv; }, 4,
-       2000},
-      {"killr1", [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr1[ply] = mv; }, 4, 60},
-      {"killr2", [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr2[ply] = mv; }, 4, 50},
-      {"killr3", [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr3[ply] = mv; }, 4, 40},
+      {"PV", [](SearchMemory& m, uint16_t mv, int16_t) { m.PV = mv; }, 4, 2000},
+      {"killr0", [](SearchMemory& m, uint16_t mv, int16_t ply) { m.killr0[ply] = mv; }, 4, 2000},
+      {"killr1", [](SearchMemory& m, uint16_t mv, int16_t ply) { m.killr1[ply] = mv; }, 4, 60},
+      {"killr2", [](SearchMemory& m, uint16_t mv, int16_t ply) { m.killr2[ply] = mv; }, 4, 50},
+      {"killr3", [](SearchMemory& m, uint16_t mv, int16_t ply) { m.killr3[ply] = mv; }, 4, 40},
       {"PV and killr3",
-       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.PV = mem.killr3[ply] = mv; }, 4, 2000},
+       [](SearchMemory& m, uint16_t mv, int16_t ply) { m.PV = m.killr3[ply] = mv; }, 4, 2000},
       {"killr1 and killr2",
-       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr1[ply] = mem.killr2[ply] = mv; },
-       4, 60},
-      {"Swag4 at ply 3",
-       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr1[ply - 2] = mv; }, 3, 30},
-      {"Swag4 at ply 4",
-       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr1[ply - 2] = mv; }, 4, 30},
-      {"no Swag4 at ply 2", [](SearchMemory& mem, uint16_t mv, int16_t) { mem.killr1[0] = mv; }, 2,
-       0},
-      {"no Swag4 at ply 1", [](SearchMemory& mem, uint16_t mv, int16_t) { mem.killr1[0] = mv; }, 1,
-       0},
+       [](SearchMemory& m, uint16_t mv, int16_t ply) { m.killr1[ply] = m.killr2[ply] = mv; }, 4,
+       60},
+      {"Swag4 at ply 3", [](SearchMemory& m, uint16_t mv, int16_t ply) { m.killr1[ply - 2] = mv; },
+       3, 30},
+      {"Swag4 at ply 4", [](SearchMemory& m, uint16_t mv, int16_t ply) { m.killr1[ply - 2] = mv; },
+       4, 30},
+      {"no Swag4 at ply 2", [](SearchMemory& m, uint16_t mv, int16_t) { m.killr1[0] = mv; }, 2, 0},
+      {"no Swag4 at ply 1", [](SearchMemory& m, uint16_t mv, int16_t) { m.killr1[0] = mv; }, 1, 0},
       {"killr0 of another ply",
-       [](SearchMemory& mem, uint16_t mv, int16_t ply) { mem.killr0[ply + 1] = mv; }, 4, 0},
+       [](SearchMemory& m, uint16_t mv, int16_t ply) { m.killr0[ply + 1] = mv; }, 4, 0},
   };
   for (const Case& c : cases) {
     test::ResetEngine(pos, tree, game, mem);

@@ -18,7 +18,7 @@ uint64_t Perft(test::Board& b, int16_t side, int16_t ply, int depth) {
   for (int i = b.tree.TrPnt[ply]; i < b.tree.TrPnt[ply + 1]; ++i) {
     MoveUndo undo;
     MakeMove(b.pos, b.game, side, b.tree.Tree[i], undo);
-    if (!SqAtakd(b.pos, b.pos.PieceList[side][0], otherside[side])) {
+    if (!InCheck(b.pos, side)) {
       if (depth == 1) {
         total += 1;
       } else {
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PerftCase{"rook_endgame",
                                 "w: Ka5 Rb4 Pb5 Pe2 Pg2 b: Kh4 Rh5 Pc7 Pd6 Pf4",
                                 {14, 191, 2812, 43238, 674624}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace quorvane

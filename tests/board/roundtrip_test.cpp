@@ -102,7 +102,7 @@ void Walk(test::Board& b, int16_t side, int16_t ply, int depth, const std::strin
     const std::string made = BoardInconsistency(b.pos);
     ASSERT_EQ(made, "") << "after making" << path;
     ASSERT_EQ(b.game.GameCnt, before.GameCnt + 1) << path;
-    if (depth > 1 && !SqAtakd(b.pos, b.pos.PieceList[side][0], otherside[side])) {
+    if (depth > 1 && !InCheck(b.pos, side)) {
       Walk(b, otherside[side], static_cast<int16_t>(ply + 1), depth - 1, path, seen);
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"middlegame_black", kMiddlegame, true, false, true, true},
                       RoundTripCase{"promotions", kPromotions, false, true, true, true},
                       RoundTripCase{"promotions_black", kPromotions, true, true, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The check the walk relies on must notice each kind of damage.
 TEST_F(BoardInconsistencyTest, ReportsEachKindOfDamage) {
@@ -173,25 +173,25 @@ TEST_F(BoardInconsistencyTest, ReportsEachKindOfDamage) {
     void (*apply)(Position& pos);
   };
   const Damage cases[] = {
-      {"piece without colour", [](Position& pos) { pos.board[boardtest::Sq("e4")] = PieceKnight; }},
-      {"mtl", [](Position& pos) { pos.mtl[ColorWhite] += 1; }},
-      {"pmtl", [](Position& pos) { pos.pmtl[ColorBlack] -= 100; }},
-      {"PieceCnt", [](Position& pos) { pos.PieceCnt[ColorWhite] -= 1; }},
-      {"PawnCnt", [](Position& pos) { pos.PawnCnt[ColorBlack][3] += 1; }},
+      {"piece without colour", [](Position& p) { p.board[boardtest::Sq("e4")] = PieceKnight; }},
+      {"mtl", [](Position& p) { p.mtl[ColorWhite] += 1; }},
+      {"pmtl", [](Position& p) { p.pmtl[ColorBlack] -= 100; }},
+      {"PieceCnt", [](Position& p) { p.PieceCnt[ColorWhite] -= 1; }},
+      {"PawnCnt", [](Position& p) { p.PawnCnt[ColorBlack][3] += 1; }},
       {"Pindex",
-       [](Position& pos) {
-         std::swap(pos.Pindex[boardtest::Sq("b1")], pos.Pindex[boardtest::Sq("g1")]);
+       [](Position& p) {
+         std::swap(p.Pindex[boardtest::Sq("b1")], p.Pindex[boardtest::Sq("g1")]);
        }},
-      {"list slot", [](Position& pos) { pos.PieceList[ColorWhite][3] = boardtest::Sq("e4"); }},
-      {"king slot", [](Position& pos) { pos.PieceList[ColorBlack][0] = boardtest::Sq("d8"); }},
-      {"hashkey", [](Position& pos) { pos.hashkey ^= 1; }},
-      {"hashbd", [](Position& pos) { pos.hashbd ^= 0x80000000u; }},
+      {"list slot", [](Position& p) { p.PieceList[ColorWhite][3] = boardtest::Sq("e4"); }},
+      {"king slot", [](Position& p) { p.PieceList[ColorBlack][0] = boardtest::Sq("d8"); }},
+      {"hashkey", [](Position& p) { p.hashkey ^= 1; }},
+      {"hashbd", [](Position& p) { p.hashbd ^= 0x80000000u; }},
       {"occupancy missing a piece",
-       [](Position& pos) { pos.occupied[ColorWhite] ^= uint64_t{1} << 12; }},
+       [](Position& p) { p.occupied[ColorWhite] ^= uint64_t{1} << 12; }},
       {"occupancy of an empty square",
-       [](Position& pos) { pos.occupied[ColorBlack] |= uint64_t{1} << 35; }},
+       [](Position& p) { p.occupied[ColorBlack] |= uint64_t{1} << 35; }},
       {"squares of a kind",
-       [](Position& pos) { pos.kinds[PieceKnight] ^= uint64_t{1} << boardtest::Sq("b1"); }},
+       [](Position& p) { p.kinds[PieceKnight] ^= uint64_t{1} << boardtest::Sq("b1"); }},
   };
   for (const Damage& d : cases) {
     test::ResetEngine(pos, tree, game, mem);

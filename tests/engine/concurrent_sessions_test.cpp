@@ -4,12 +4,16 @@
 // visits exactly the nodes, and plays the move, that it does when the session runs alone.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "board/gamemove.h"
+#include "engine/go.h"
+#include "engine/position.h"
 #include "engine/session.h"
 #include "search/bench_positions.h"
 #include "strong/engine.h"
@@ -116,6 +120,50 @@ TEST(ConcurrentSessions, TheEvaluationIsEachSessionsOwn) {
   EXPECT_EQ(nodes[0], RunStrong(p, kStrongDepth, nullptr).nodes);
   EXPECT_EQ(nodes[1], RunStrong(p, kStrongDepth).nodes);
   EXPECT_NE(nodes[0], nodes[1]);
+}
+
+// Says when the search has begun to ask whether to stop, and never stops it itself.
+class StartedReporter : public SearchReporter {
+ public:
+  bool StopNow() override {
+    started = true;
+    return false;
+  }
+  std::atomic<bool> started{false};
+};
+
+// A search without a limit on one session, stopped from another thread through the session
+// (as a front end's input thread would), while a second session searches on its own thread:
+// the stopped one still plays a legal move, and the other visits exactly its nodes.
+TEST(ConcurrentSessions, AStopFromAnotherThreadEndsOnlyThatSessionsSearch) {
+  const Played classic = PlayAll(SearchKind::Classic);
+  for (const SearchKind kind : {SearchKind::Classic, SearchKind::Strong}) {
+    const auto a = std::make_unique<EngineSession>();
+    ChooseSearch(*a, kind);
+    GoRequest request;
+    request.side = Prepare(*a, kPositions[0]);
+    a->MaxSearchDepth = 29;
+    request.options.msTiming = true;
+    request.options.budgetMs = request.options.hardMs = int64_t{1} << 40;
+    request.options.alwaysMove = true;
+    request.startsClock = true;
+    const std::vector<MoveNode> legal = LegalMovesWithoutTrace(*a, request.side);
+    StartedReporter reporter;
+    MoveDecision d{};
+    Played other;
+    std::thread search([&] { d = Go(*a, request, reporter); });
+    std::thread beside([&] { other = PlayAll(SearchKind::Classic); });
+    while (!reporter.started) std::this_thread::yield();
+    RequestStop(*a);
+    search.join();
+    beside.join();
+    EXPECT_TRUE(StopRequested(*a));
+    ASSERT_TRUE(d.played);  // the move is on the board now
+    bool found = false;
+    for (const MoveNode& node : legal) found = found || PackMove(node.fromSq, node.toSq) == d.move;
+    EXPECT_TRUE(found) << "search " << static_cast<int>(kind);
+    EXPECT_TRUE(other == classic);
+  }
 }
 
 }  // namespace

@@ -298,7 +298,8 @@ TEST(BishopKnightScore, DrivesTheKingToTheBishopsCorner) {
     e.Prepare(c.position);
     const int16_t wk = e.pos.PieceList[ColorWhite][0];
     const int16_t lk = Sq(c.loserKing);
-    const int distances = std::abs(row[wk] - row[lk]) + std::abs(column[wk] - column[lk]) +
+    const int distances = std::abs(SquareRank[wk] - SquareRank[lk]) +
+                          std::abs(SquareFile[wk] - SquareFile[lk]) +
                           SquareDistance(e.pos.PieceList[ColorWhite][1], lk) +
                           SquareDistance(e.pos.PieceList[ColorWhite][2], lk);
     EXPECT_EQ(BishopKnightScore(e.ev, e.pos, ColorWhite, wk, lk), 405 + c.kbnk - distances)

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"long_malformed_token",
                    "e2e4 " + std::string(1000, 'a') + " d2d4\n\nc2c4\n\n",
                    {"c2c4"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A malformed move spoils its opening only; the next one is read as usual.
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"two_character_castling", "e2e4 o-\n\nd2d4\n\n", {"d2d4"}},
         FormatCase{"three_characters_starting_o", "e2e4 oxo\n\nd2d4\n\n", {"d2d4"}},
         FormatCase{"after_a_good_opening", "d2d4\n\ne2e4 z9z9\n\n", {"d2d4"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(BookFileTest, CastlingTokensPackForTheSideToMove) {
   // White, black, white, black: short, short, long, long; a trailing CR or a long tail is
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 o-o g8f6\n\n"
                                  "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5 c2c3 g8f6\n\n",
                                  "e2e4 e7e5 g1f3 b8c6 f1c4 f8c5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(BookFileTest, FinishedLineThatWinsTheDrawDropsTheBook) {
   const std::string book = "e2e4 e7e5\n\ne2e4 e7e5 g1f3 b8c6\n\n";
@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"game_longer_than_every_line", "e2e4 e7e5\n\n", "e2e4 e7e5 g1f3"},
                       DropCase{"book_move_not_in_root_list", "e2e4 e7e5 e1e3\n\n", "e2e4 e7e5"},
                       DropCase{"the_only_line_is_finished", "e2e4 e7e5\n\n", "e2e4 e7e5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct LegalityCase {
   const char* name;
@@ -446,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
         LegalityCase{"king_steps_aside", "w: Ke1 Pg2 b: Kg8 Rf8", "e1d1 g8h8\n\n", true},
         LegalityCase{"castling", "w: Ke1 Rh1 Pg2 b: Kg8 Ra8", "o-o g8h8\n\n", true},
         LegalityCase{"ignores_a_check", "w: Ke1 Pg2 b: Kg8 Re8", "g2g3 g8h8\n\n", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace quorvane

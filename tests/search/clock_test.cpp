@@ -61,7 +61,7 @@ TEST_P(TargetTest, ComputesResponseTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, TargetTest, ::testing::ValuesIn(kTargetCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SearchTest, SetTimeControlFillsBothClocks) {
   s.TCflag = 1;
@@ -212,7 +212,7 @@ TEST_P(MsTargetTest, TargetAndHardLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, MsTargetTest, ::testing::ValuesIn(kMsCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Whatever the search does within its hard limit, the flag never falls: every move of a
 // period spends its whole hard limit plus a delay the interface adds. A whole-game clock

@@ -205,7 +205,7 @@ TEST_P(PinnedSearchTest, FixedDepthSearchIsUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, PinnedSearchTest, ::testing::ValuesIn(kPinned),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace quorvane

@@ -96,7 +96,7 @@ class SoakTest : public test::SearchTest {
     EXPECT_EQ(bad, "") << game << " after " << MoveText(played);
     const std::string recount = DisagreementWithRecount(s);
     EXPECT_EQ(recount, "") << game << " after " << MoveText(played);
-    EXPECT_FALSE(SqAtakd(s.pos, s.pos.PieceList[side][0], otherside[side]))
+    EXPECT_FALSE(InCheck(s.pos, side))
         << game << ": " << MoveText(played) << " leaves the king attacked";
     ++counts.positions;
     return !HasFailure();

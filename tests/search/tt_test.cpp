@@ -79,7 +79,7 @@ TEST_P(ProbeTest, AppliesTheBoundOfADeepEnoughEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, ProbeTest, ::testing::ValuesIn(kProbeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TableTest, BoundKindFollowsTheWindowAtStore) {
   struct Case {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "strong/move_picker.h"
 #include "strong/movegen.h"
@@ -138,6 +140,55 @@ TEST_F(StrongMovePickerTest, SkippedQuietsLeaveTheCaptures) {
   }
   EXPECT_EQ(quiets, 1);
   EXPECT_EQ(captures, 8);  // every capture of the position, losing ones last
+}
+
+// Told at any point that only quiet checks are wanted, the picker gives the same moves in the
+// same order less the quiet moves that give no check from there on (keys with many ties).
+TEST_F(StrongMovePickerTest, OnlyQuietChecksLeaveTheOrderOfTheRest) {
+  auto history = std::make_unique<strong::MoveHistory>();
+  for (auto& bySide : history->butterfly) {
+    for (auto& byFrom : bySide) {
+      for (int to = 0; to < 64; ++to) byFrom[to] = static_cast<int16_t>((to * 7 % 5 - 2) * 500);
+    }
+  }
+  const strong::QuietOrder order{history.get(), nullptr, nullptr};
+  const Move none[2] = {};
+  std::vector<const char*> fens(std::begin(kFens), std::end(kFens));
+  fens.push_back("4k3/8/8/4N3/8/8/1B6/R2QK1R1 w Q - 0 1");  // direct checks, uncovered ones
+  fens.push_back("r3k2r/8/8/8/3n4/8/2q5/R3K2R b KQkq - 0 1");
+  int quietChecks = 0;
+  for (const char* fen : fens) {
+    const int16_t side = test::SetFen(s, fen);
+    if (InCheck(s, side)) continue;
+    const strong::StrongPosition pos = strong::FromBoard(s.pos, side);
+    strong::CheckSquares checks;
+    pos.PrepareChecks(checks);
+    std::vector<Move> all;
+    MovePicker plain(pos, side, false, 0, none, Move{}, order);
+    for (Move m; plain.Next(&m);) {
+      all.push_back(m);
+      quietChecks += m.IsQuiet() && pos.GivesCheck(m);
+    }
+    for (size_t from : {size_t{0}, size_t{1}, size_t{4}, size_t{9}, all.size()}) {
+      std::vector<Move> wanted;
+      for (size_t i = 0; i < all.size(); ++i) {
+        if (i < from || !all[i].IsQuiet() || pos.GivesCheck(all[i])) wanted.push_back(all[i]);
+      }
+      MovePicker picker(pos, side, false, 0, none, Move{}, order);
+      std::vector<Move> got;
+      for (Move m;;) {
+        if (got.size() == from) picker.KeepOnlyQuietChecks(&checks);
+        if (!picker.Next(&m)) break;
+        got.push_back(m);
+      }
+      ASSERT_EQ(got.size(), wanted.size()) << fen << " from " << from;
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(got[i] == wanted[i] && got[i].flags == wanted[i].flags)
+            << fen << " from " << from << " move " << i;
+      }
+    }
+  }
+  EXPECT_GE(quietChecks, 10);
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ class StrongPositionGames : public ::testing::Test, protected test::Engine {};
 
 // Random games from a table of positions: at every node the same legal moves as the classic
 // board, the same castling rights, the key kept equal to the key worked out from scratch and
-// to the strong search's key of the classic board; taking every move back restores the start.
+// to the strong search's key of the classic board; the pins and check squares of a node give the
+// whole legality and check tests' answers; taking every move back restores the start.
 TEST_F(StrongPositionGames, LegalMovesAndKeysAgreeWithTheBoardAtEveryNode) {
   const char* starts[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -138,6 +139,24 @@ TEST_F(StrongPositionGames, LegalMovesAndKeysAgreeWithTheBoardAtEveryNode) {
       ASSERT_EQ(p.castling, strong::CastlingRights(s.pos)) << p.Fen();
       ASSERT_EQ(p.key, p.ComputeKey()) << p.Fen();
       ASSERT_EQ(p.key, strong::PieceKey(s.pos) ^ strong::StateKey(s.pos, side)) << p.Fen();
+      // The node's shortcuts answer as the whole tests do, for every move generated.
+      {
+        strong::MoveList all;
+        strong::GenerateNoisy(p, p.side, all);
+        strong::GenerateQuiets(p, all);
+        strong::CheckSquares checks;
+        p.PrepareChecks(checks);
+        const SquareSet pinned = p.Pinned();
+        for (int i = 0; i < all.count; ++i) {
+          const Move& m = all.items[i].move;
+          if (!p.InCheck()) {
+            ASSERT_EQ(p.IsLegal(m, pinned), p.IsLegal(m)) << p.Fen();
+          }
+          if (p.IsLegal(m)) {
+            ASSERT_EQ(p.GivesCheck(m, checks), p.GivesCheck(m)) << p.Fen();
+          }
+        }
+      }
       if (core.empty() || p.FiftyMoves()) break;
       strong::MoveList list;
       strong::GenerateLegal(p, list);

@@ -54,12 +54,14 @@ TEST_P(StrongTacticTest, FindsTheWinAtFixedDepth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StrongTacticTest, ::testing::ValuesIn(kTactics),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           std::replace(n.begin(), n.end(), '-', '_');
-                           return n;
-                         });
+// A case's name as a test name (gtest takes letters, digits and underscores only).
+constexpr auto CaseName = [](const auto& test) {
+  std::string n = test.param.name;
+  std::replace(n.begin(), n.end(), '-', '_');
+  return n;
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, StrongTacticTest, ::testing::ValuesIn(kTactics), CaseName);
 
 struct OddPosition {
   const char* name;
@@ -110,12 +112,7 @@ TEST_P(StrongOddPositionTest, PlaysALegalMove) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StrongOddPositionTest, ::testing::ValuesIn(kOdd),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           std::replace(n.begin(), n.end(), '-', '_');
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, StrongOddPositionTest, ::testing::ValuesIn(kOdd), CaseName);
 
 class StrongSearchTest : public ::testing::Test, protected test::Engine {};
 

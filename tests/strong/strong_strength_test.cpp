@@ -22,7 +22,8 @@ TEST(StrongStrengthTest, LimitsGrowWithTheRatingAndHoldAtTheEnds) {
     EXPECT_GT(l.nodes, before.nodes) << elo;
     EXPECT_LE(l.marginCp, before.marginCp) << elo;
     EXPECT_GT(l.spreadCp, 0) << elo;
-    EXPECT_GE(l.lines, 2) << elo;
+    // Lines to choose among while a worse one may be chosen; one once none may.
+    EXPECT_EQ(l.lines, l.marginCp > 0 ? 4 : 1) << elo;
     before = l;
   }
   EXPECT_EQ(LimitForElo(2400).marginCp, 0);  // from there on the best line is played

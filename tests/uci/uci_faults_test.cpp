@@ -315,7 +315,7 @@ TEST_P(UciSessionTest, AnswersAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, UciSessionTest, ::testing::ValuesIn(Cases()),
-                         [&](const auto& info) { return std::string(info.param.name); });
+                         [&](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The same sessions with the strong search: the protocol is the front end's, whichever search
 // plays. Its scores are its own: it holds positional scores short of the mate range, so the
@@ -331,7 +331,7 @@ std::vector<SessionCase> StrongCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(StrongSessions, UciSessionTest, ::testing::ValuesIn(StrongCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The variation of the last info line before the bestmove, and that move.
 void LastReport(const std::string& out, std::string* pv, std::string* best) {

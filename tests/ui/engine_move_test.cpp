@@ -157,7 +157,7 @@ TEST_F(SelectMoveTest, FiftyMovesWithoutProgressIsADrawForLegalMovesOnly) {
   s.Game50 = 0;
   const std::string out = Think(ColorWhite);
   EXPECT_EQ(s.GameCnt, 100);
-  EXPECT_EQ(SqAtakd(s.pos, s.pos.PieceList[ColorWhite][0], ColorBlack), 0) << LastMove();
+  EXPECT_FALSE(InCheck(s.pos, ColorWhite)) << LastMove();
   int draws = 0, illegal = 0;
   for (int i = s.TrPnt[1]; i < s.TrPnt[2]; ++i) {
     if (s.Tree[i].moveFlags & MoveDraw) {

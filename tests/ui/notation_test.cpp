@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Illegal move kf1\n"},
         Refusal{"check_not_met", "w: Ke1 b: Ke8 Qe7", "e1e2", "Illegal Move!!\n",
                 "Illegal move ke2\n"}),
-    [&](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Refusal>& test) { return std::string(test.param.name); });
 
 TEST_F(NotationTest, GoodTwinOfAnAmbiguousWordIsAccepted) {
   Prepare("w: Ke1 Ng1 Nd2 b: Ke8 Bb4");

@@ -38,9 +38,7 @@ std::vector<std::string> Referee::LegalMoves() {
   return out;
 }
 
-bool Referee::InCheck() {
-  return SqAtakd(board_->pos, board_->pos.PieceList[side_][0], otherside[side_]) != 0;
-}
+bool Referee::InCheck() { return quorvane::InCheck(board_->pos, side_); }
 
 bool Referee::Play(const std::string& move) {
   const std::string coord = move.substr(0, 4);

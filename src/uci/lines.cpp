@@ -1,4 +1,4 @@
-#include "uci/io.h"
+#include "uci/lines.h"
 
 #include <cctype>
 #include <cstdio>

@@ -10,13 +10,14 @@ namespace quorvane::strong {
 namespace {
 
 // The node limit at each rating, from matches against Stockfish at 10 s + 0.1 s (README.md):
-// 1500, 1800 and 2200 measured; above, the clock limits first. Between them, geometric.
+// 1500, 1800, 2200 and 2600 measured; from about 2400 the clock limits first. Between them,
+// geometric.
 struct Anchor {
   int elo;
   double nodes;
 };
 constexpr Anchor kAnchors[] = {
-    {1350, 400}, {1500, 2500}, {1800, 12000}, {2200, 500000}, {2600, 8000000}, {2850, 16000000},
+    {1350, 400}, {1500, 2500}, {1800, 12000}, {2200, 100000}, {2600, 8000000}, {2850, 16000000},
 };
 
 double NodesAt(int elo) {

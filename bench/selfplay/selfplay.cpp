@@ -42,6 +42,7 @@
 
 #include "board/board.h"
 #include "board/fen.h"
+#include "board/splitmix.h"
 #include "search/engine.h"
 #include "strong/board_access.h"
 #include "strong/evaluation.h"
@@ -74,13 +75,6 @@ struct Record {
   int16_t handMade;
 };
 static_assert(sizeof(Record) == 32, "the record is 32 bytes");
-
-uint64_t SplitMix(uint64_t& x) {
-  uint64_t z = (x += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
 
 Record Pack(const Position& p, int16_t side, int score, int ply) {
   Record r{};
@@ -169,12 +163,12 @@ class Player {
   // The random plies, then a short search: an opening already lost for one side is drawn again.
   bool Opening(uint64_t& rng) {
     NewGame();
-    const int plies = o_.randomPlies + static_cast<int>(SplitMix(rng) % 2);
+    const int plies = o_.randomPlies + static_cast<int>(SplitMix64(rng) % 2);
     Move moves[kMaxMoves];
     for (int i = 0; i < plies; ++i) {
       const int n = LegalMoves(moves);
       if (n == 0) return false;
-      Play(moves[SplitMix(rng) % n], 0);
+      Play(moves[SplitMix64(rng) % n], 0);
     }
     if (LegalMoves(moves) == 0) return false;
     const SearchResult r = Think(1000);

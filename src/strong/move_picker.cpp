@@ -145,6 +145,20 @@ void MovePicker::DropQuietsButChecks(int first) {
   list_.count = kept;
 }
 
+// The first of the highest keys from next_ on, found without branches: which key is higher is
+// hard to foretell.
+inline int MovePicker::HighestFromNext() const {
+  int best = next_;
+  int32_t bestKey = list_.items[next_].key;
+  for (int k = next_ + 1; k < list_.count; ++k) {
+    const int32_t key = list_.items[k].key;
+    const bool higher = key > bestKey;
+    best = higher ? k : best;
+    bestKey = higher ? key : bestKey;
+  }
+  return best;
+}
+
 // The quiet moves come highest key first, equal keys in the order generated. The first few are
 // taken by selection (a node is often cut by one of them), the rest sorted once.
 const ScoredMove& MovePicker::NextQuiet() {
@@ -154,14 +168,7 @@ const ScoredMove& MovePicker::NextQuiet() {
     quietsSorted_ = true;
     return list_.items[next_++];
   }
-  int best = next_;
-  int32_t bestKey = list_.items[next_].key;
-  for (int k = next_ + 1; k < list_.count; ++k) {
-    const int32_t key = list_.items[k].key;
-    const bool higher = key > bestKey;
-    best = higher ? k : best;
-    bestKey = higher ? key : bestKey;
-  }
+  const int best = HighestFromNext();
   // The one taken goes to the front, the ones it passes keep their order behind it.
   const ScoredMove x = list_.items[best];
   for (int k = best; k > next_; --k) list_.items[k] = list_.items[k - 1];
@@ -205,15 +212,7 @@ void MovePicker::ScoreEvasions() {
 // Brings the highest key of the rest to the front and takes it.
 bool MovePicker::PickBest(Move* out) {
   if (next_ >= list_.count) return false;
-  // Without branches: which key is higher is hard to foretell.
-  int best = next_;
-  int32_t bestKey = list_.items[next_].key;
-  for (int k = next_ + 1; k < list_.count; ++k) {
-    const int32_t key = list_.items[k].key;
-    const bool higher = key > bestKey;
-    best = higher ? k : best;
-    bestKey = higher ? key : bestKey;
-  }
+  const int best = HighestFromNext();
   if (best != next_) std::swap(list_.items[next_], list_.items[best]);
   *out = list_.items[next_++].move;
   return true;

@@ -71,6 +71,7 @@ class MovePicker {
   void ScoreCaptures();
   void ScoreQuiets(int first);
   void SortQuiets(int first);
+  int HighestFromNext() const;          // next_ < list_.count
   void DropQuietsButChecks(int first);  // from first on, keeping their order
   const ScoredMove& NextQuiet();        // the next quiet move by key (next_ < list_.count)
   void ScoreEvasions();

@@ -1,7 +1,9 @@
 // The letters of the piece kinds, the one alphabet the notations share: P N B R Q K.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
+#include <string>
 
 #include "board/types.h"
 
@@ -36,6 +38,12 @@ constexpr int16_t PieceOfLetter(char letter) {
     case 'k': return PieceKing;
     default: return PieceNone;
   }
+}
+
+// A word in lower case (command words, option names and values, coordinate moves).
+inline std::string LowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 }  // namespace quorvane

@@ -1,12 +1,12 @@
 #include "engine/go.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 
 #include "board/attacks.h"
 #include "board/board.h"
+#include "board/letters.h"
 #include "engine/position.h"
 #include "engine/session.h"
 #include "search/clock.h"
@@ -19,11 +19,6 @@
 namespace quorvane {
 
 namespace {
-
-std::string Lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The front end's reporter for one turn, with the session's signals: a stop requested and a
 // budget given by PonderHit reach the search whatever the front end's reporter answers.
@@ -162,7 +157,7 @@ bool FindSetUpMove(EngineSession& s, const std::string& text, PackedMove* move) 
     return true;
   }
   // The search makes queens only: a promotion to another piece is none it can make.
-  const std::string wanted = Lowered(text);
+  const std::string wanted = LowerCase(text);
   for (const MoveNode& node : LegalMovesWithoutTrace(s, s.setUp.sideToMove)) {
     const PackedMove packed = PackMove(node.fromSq, node.toSq);
     const std::string coordinates = CoordinateMoveText(packed, node.moveFlags);

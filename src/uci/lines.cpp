@@ -38,11 +38,6 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool ReadNumber(const std::string& word, int64_t lo, int64_t hi, int64_t* value) {
   if (word.empty() || word.size() > 15) return false;
   const size_t first = word[0] == '-' ? 1 : 0;

@@ -17,7 +17,6 @@ void Tell(const std::string& text);
 bool ReadAnyLine(std::string* line);
 
 std::vector<std::string> Words(const std::string& line);
-std::string Lower(std::string s);
 
 // A whole decimal number within [lo, hi]; false for anything else.
 bool ReadNumber(const std::string& word, int64_t lo, int64_t hi, int64_t* value);

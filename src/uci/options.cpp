@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "board/letters.h"
 #include "engine/options.h"
 #include "engine/position.h"
 #include "engine/session.h"
@@ -35,7 +36,7 @@ void SplitOption(const std::vector<std::string>& w, std::string* name, std::stri
 }
 
 bool ReadCheck(const std::string& value, bool* to) {
-  const std::string v = Lower(value);
+  const std::string v = LowerCase(value);
   if (v != "true" && v != "false") return false;
   *to = v == "true";
   return true;
@@ -80,7 +81,7 @@ void TellClassicIgnores(const EngineSession& s, const Session& session) {
 
 // The search that plays; the Hash size moves to its table.
 void SetSearch(EngineSession& s, const Session& session, const std::string& value) {
-  const std::string v = Lower(value);
+  const std::string v = LowerCase(value);
   if (v != "classic" && v != "strong") {
     Tell("bad value for Search: " + value);
     return;
@@ -155,7 +156,7 @@ void Handshake(const EngineSession& s) {
 void SetOption(EngineSession& s, Session& session, const std::vector<std::string>& words) {
   std::string name, value;
   SplitOption(words, &name, &value);
-  const std::string id = Lower(name);
+  const std::string id = LowerCase(name);
   Options& o = session.options;
   int64_t v = 0;
   bool ok = true;

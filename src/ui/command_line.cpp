@@ -2,19 +2,15 @@
 
 #include <cctype>
 
+#include "board/letters.h"
 #include "engine/version.h"
 
 namespace quorvane {
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool ApplySearch(CommandLine& line, const std::string& value) {
-  const std::string kind = Lower(value);
+  const std::string kind = LowerCase(value);
   if (kind == "classic" || kind == "strong") {
     line.searchGiven = true;
     line.search = kind == "strong" ? SearchKind::Strong : SearchKind::Classic;
